@@ -1,0 +1,2 @@
+// VERDANO: start-up placeholder until the program's library lands.
+int main() { return 0; }

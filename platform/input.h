@@ -1,0 +1,98 @@
+#pragma once
+// Keyboard, mouse and timed waits over a terminal backend. Key events are buffered
+// as a keyboard would; mouse events update a driver-like state (position, buttons,
+// press and release counters). Every wait blocks in the backend until input or a
+// deadline, so polling callers never spin.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/input_event.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace vd {
+
+struct MouseButtonCounters {
+  int presses = 0;
+  int pressRow = 0, pressCol = 0;
+  int releases = 0;
+  int releaseRow = 0, releaseCol = 0;
+};
+
+// What the mouse driver would hold; saved and restored to leave a press pending.
+struct MouseDriverState {
+  int row = 1, col = 1;
+  int buttons = 0;
+  MouseButtonCounters counters[3];  // left, right, middle
+  int rangeTop = 1, rangeLeft = 1, rangeBottom = kScreenRows, rangeRight = kScreenCols;
+};
+
+class Input {
+ public:
+  Input(Terminal& terminal, Clock& clock, Screen& screen)
+      : terminal_(terminal), clock_(clock), screen_(screen) {}
+
+  // Waits for all buttons up, then for a key or a button going down. Returns the
+  // key code, or 1000/1001/1002 with the clicked cell in row and col.
+  int WaitKeyOrClick(int& row, int& col);
+  // The code of a waiting key without removing it, 0 when none is waiting.
+  int PeekKey();
+  // Removes and returns a waiting key, 0 when none.
+  int ReadKey();
+  // Modifier bits (mod::) held with the key last read or peeked.
+  int ShiftState() const { return shiftState_; }
+  // Drops every waiting key.
+  void FlushKeyboard();
+
+  // Blocks until a key is waiting, a mouse event has been taken in, or the clock
+  // reaches deadlineMs. True when input arrived.
+  bool WaitForInput(std::optional<int64_t> deadlineMs);
+  // Takes in every event that is already waiting, without blocking.
+  void TakeWaitingEvents();
+
+  // Mouse, as a driver offers it. With no mouse every call gives zeros.
+  bool MouseInit();
+  bool MousePresent() const { return mousePresent_; }
+  void MouseShow() { ++pointerCounter_; }
+  void MouseHide() { --pointerCounter_; }
+  bool PointerShown() const { return pointerCounter_ > 0; }
+  void MouseState(int& row, int& col, int& buttons);
+  // Presses of `whichButton` (1 left, 2 right, 4 middle) since the last call, and
+  // where the last one was.
+  void MousePresses(int whichButton, int& count, int& row, int& col);
+  void MouseReleases(int whichButton, int& count, int& row, int& col);
+  void MouseSetRange(int top, int left, int bottom, int right);
+  MouseDriverState SaveMouseState() const { return mouse_; }
+  void RestoreMouseState(const MouseDriverState& state) { mouse_ = state; }
+
+  // Timer.
+  int64_t NowMs() const { return clock_.NowMs(); }
+  int64_t NowTicks() const { return TicksAtMs(clock_.NowMs()); }
+  // Waits for `count` tick changes (none for a negative count); input is kept.
+  void WaitTicks(int count);
+  void WaitSeconds(double seconds);
+  void WaitUntilMs(int64_t deadlineMs);
+
+  void Beep() { terminal_.Beep(); }
+
+ private:
+  // Takes one event from the backend (blocking until the deadline). False on timeout.
+  bool PumpOne(std::optional<int64_t> deadlineMs);
+  void Apply(const InputEvent& event);
+  MouseButtonCounters& CountersFor(int whichButton);
+  void Confine(int& row, int& col) const;
+
+  Terminal& terminal_;
+  Clock& clock_;
+  Screen& screen_;
+  std::deque<InputEvent> keys_;
+  int shiftState_ = 0;
+  bool mousePresent_ = false;
+  int pointerCounter_ = 0;
+  MouseDriverState mouse_;
+};
+
+}  // namespace vd

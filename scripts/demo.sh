@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and installs Verdano under ./demo, prepares a demo office directory with the
+# sample library, and starts the main program there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+cmake --install build --prefix "$PWD/demo/install" >/dev/null
+office="$PWD/demo/office"
+mkdir -p "$office"
+"$PWD/demo/install/bin/verdano-setup" "$office" 2>/dev/null || [ -f "$office/VERDANO.CFG" ] ||
+  printf ' 1 \r\n 1 \r\n\r\n\r\n' >"$office/VERDANO.CFG"
+cd "$office"
+exec "$OLDPWD/demo/install/bin/verdano"
