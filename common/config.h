@@ -1,0 +1,37 @@
+#pragma once
+// ProgramConfig: the 19 values of VERDANO.CFG, in file order.
+
+#include <string>
+
+namespace vd {
+
+struct PrintSettings {
+  int leftMargin = 0;
+  int rightMargin = 0;
+  int topMargin = 0;
+  int bottomMargin = 0;
+  int pageWidth = 0;
+  int pageLength = 0;
+  int copies = 0;
+  std::string paperFeed;     // "M" manual feed, anything else continuous
+  int outputPort = 0;        // 1 to 6
+  std::string controlCodes;  // decimal codes separated by commas
+  int baudIndex = 0;
+  int dataBitsCode = 0;
+  int stopBits = 0;
+  int parityIndex = 0;
+  std::string wordProcessorCommand;
+  // Per run, not stored.
+  int diskFormat = 1;  // 1 standard ASCII with CR/LF, 2 document ASCII
+  std::string diskFileName;
+};
+
+struct ProgramConfig {
+  int installType = 0;  // 0 not installed, 1 hard disk, 2 two floppy drives
+  int displayType = 0;  // -1 monochrome, 1 colour
+  std::string dataPath;
+  std::string helpPath;
+  PrintSettings print;
+};
+
+}  // namespace vd
