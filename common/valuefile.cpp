@@ -23,7 +23,8 @@ bool ValueReader::Fail(int error) {
 void ValueReader::SkipLeadingSeparators(bool forString) {
   while (pos_ < data_.size()) {
     const char c = data_[pos_];
-    if (c == ' ' || c == '\t' || IsLineEnd(c) || (!forString && c == ',')) {
+    // A string field may be empty: a line end ends it rather than being skipped.
+    if (c == ' ' || c == '\t' || (!forString && (IsLineEnd(c) || c == ','))) {
       ++pos_;
     } else {
       break;
@@ -56,7 +57,7 @@ bool ValueReader::AtEnd() const {
 std::optional<std::string> ValueReader::ReadString() {
   if (error_ != 0) return std::nullopt;
   SkipLeadingSeparators(/*forString=*/true);
-  if (AtEnd()) {
+  if (pos_ >= data_.size() || data_[pos_] == kEndOfFile) {
     Fail(kErrorInputPastEnd);
     return std::nullopt;
   }

@@ -21,7 +21,7 @@ class ValueReader {
 
   // A quoted string ends at its closing quote and keeps every character inside,
   // line ends included; an unquoted one ends at a comma or a line end and loses
-  // its leading and trailing blanks.
+  // its leading and trailing blanks; an empty line reads as an empty string.
   std::optional<std::string> ReadString();
   // A number ends at a blank, a comma or a line end. Integers must fit 16 bits.
   std::optional<int> ReadInt();
