@@ -261,24 +261,13 @@ std::optional<speed_t> BaudRate(int index) {
   return kRates[static_cast<size_t>(index - 1)];
 }
 
-bool ValidSerial(const SerialSettings& s) {
-  return BaudRate(s.baudIndex) && s.parityIndex >= 1 && s.parityIndex <= 3 && s.dataBitsCode >= 1 &&
-         s.dataBitsCode <= 2 && s.stopBits >= 1 && s.stopBits <= 2;
-}
-
-// `s` has passed ValidSerial.
-int ConfigureSerial(int fd, const SerialSettings& s) {
-  const speed_t speed = *BaudRate(s.baudIndex);
+int ConfigureSerial(int fd, const SerialLine& line) {
   termios t{};
   if (tcgetattr(fd, &t) != 0) return errno == ENOTTY ? 0 : kIoError;  // a plain file
   cfmakeraw(&t);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
-  t.c_cflag |= CLOCAL | CREAD | CRTSCTS | (s.dataBitsCode == 1 ? CS7 : CS8);
-  if (s.parityIndex == 1) t.c_cflag |= PARENB | PARODD;
-  if (s.parityIndex == 2) t.c_cflag |= PARENB;
-  if (s.stopBits == 2) t.c_cflag |= CSTOPB;
-  cfsetispeed(&t, speed);
-  cfsetospeed(&t, speed);
+  t.c_cflag = line.controlFlags;
+  cfsetispeed(&t, line.speed);
+  cfsetospeed(&t, line.speed);
   return tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : kIoError;
 }
 
@@ -305,6 +294,19 @@ std::optional<int> ReadModemLines(int fd) {
 }
 
 }  // namespace
+
+std::optional<SerialLine> SerialLineFor(const SerialSettings& s) {
+  const std::optional<speed_t> speed = BaudRate(s.baudIndex);
+  if (!speed || s.parityIndex < 1 || s.parityIndex > 3 || s.dataBitsCode < 1 ||
+      s.dataBitsCode > 2 || s.stopBits < 1 || s.stopBits > 2)
+    return std::nullopt;
+  // Hardware flow control: the printer holds the output back with clear-to-send.
+  tcflag_t flags = CLOCAL | CREAD | CRTSCTS | (s.dataBitsCode == 1 ? CS7 : CS8);
+  if (s.parityIndex == 1) flags |= PARENB | PARODD;
+  if (s.parityIndex == 2) flags |= PARENB;
+  if (s.stopBits == 2) flags |= CSTOPB;
+  return SerialLine{flags, *speed};
+}
 
 std::string_view PortName(int port) {
   return port >= 1 && port <= kPortCount ? kPortNames[static_cast<size_t>(port - 1)]
@@ -369,7 +371,8 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
   if (target.kind != DeviceTarget::Kind::kPath) return nullptr;
 
   const bool isSerial = port >= 4;
-  if (isSerial && !ValidSerial(serial)) {
+  const std::optional<SerialLine> line = SerialLineFor(serial);
+  if (isSerial && !line) {
     error = kBadSettings;
     return nullptr;
   }
@@ -383,7 +386,7 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
   }
   if (isSerial) {
     auto device = std::make_unique<SerialDevice>(fd, clock_, writeTimeoutMs_);
-    error = ConfigureSerial(fd, serial);
+    error = ConfigureSerial(fd, *line);
     if (error == 0) error = WaitForSignals(fd, modemLines_, clock_, serial.signalWaitMs);
     if (error != 0) return nullptr;
     return device;

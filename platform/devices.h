@@ -60,6 +60,14 @@ struct SerialSettings {
   int signalWaitMs = 9000;
 };
 
+// The termios control flags (c_cflag) and speed constant that a serial port gets
+// for `settings`; nullopt when a setting is out of range (code 64).
+struct SerialLine {
+  uint32_t controlFlags = 0;
+  uint32_t speed = 0;
+};
+std::optional<SerialLine> SerialLineFor(const SerialSettings& settings);
+
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
