@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly one of settings and error, and an error always names its line.
   if (result.settings.has_value() == !result.error.empty()) abort();
   if (!result.error.empty() && result.error.rfind("VERDANO.INI line ", 0) != 0) abort();
-  if (result.settings && (result.settings->passwordKey.empty() ||
-                          !result.settings->drives.HostRoot('C')))
+  if (result.settings &&
+      (result.settings->passwordKey.empty() || !result.settings->drives.HostRoot('C')))
     abort();
   return 0;
 }

@@ -314,16 +314,9 @@ std::string_view PortName(int port) {
 }
 
 int PortNumber(std::string_view name) {
-  for (size_t i = 0; i < kPortNames.size(); ++i) {
-    const std::string_view want = kPortNames[i];
-    if (name.size() != want.size()) continue;
-    bool same = true;
-    for (size_t j = 0; j < want.size(); ++j) {
-      const char c = name[j];
-      same = same && (c == want[j] || c - 'a' + 'A' == want[j]);
-    }
-    if (same) return static_cast<int>(i) + 1;
-  }
+  const std::string upper = DosUpper(name);
+  for (size_t i = 0; i < kPortNames.size(); ++i)
+    if (upper == kPortNames[i]) return static_cast<int>(i) + 1;
   return 0;
 }
 

@@ -34,12 +34,6 @@ char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -121,7 +115,7 @@ std::string JoinDos(const std::vector<std::string>& parts) {
   std::string out = "\\";
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += '\\';
-    out += UpperText(parts[i]);
+    out += DosUpper(parts[i]);
   }
   return out;
 }
@@ -160,9 +154,9 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
     const std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
     if (!SameIgnoringCase(entry, name)) continue;
-    const bool capital = entry == UpperText(entry);
-    if (!best || (capital && *best != UpperText(*best)) ||
-        (capital == (*best == UpperText(*best)) && entry < *best))
+    const bool capital = entry == DosUpper(entry);
+    if (!best || (capital && *best != DosUpper(*best)) ||
+        (capital == (*best == DosUpper(*best)) && entry < *best))
       best = std::string(entry);
   }
   closedir(d);
@@ -244,6 +238,12 @@ std::optional<std::string> DriveMap::HostRoot(char letter) const {
 
 // --- Names ---
 
+std::string DosUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
 bool IsDosName83(std::string_view name) {
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
@@ -317,6 +317,16 @@ Dos::~Dos() {
   CloseAll();
 }
 
+bool Dos::Fail(int code) {
+  lastError_ = code;
+  return false;
+}
+
+bool Dos::Succeed() {
+  lastError_ = kOk;
+  return true;
+}
+
 std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLast) {
   if (name.empty() || name.find('\0') != name.npos) {
     lastError_ = name.empty() ? kFileNotFound : kInvalidName;
@@ -365,7 +375,7 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
   }
   const std::optional<std::string> found = FindEntry(r.hostDir, last);
   r.exists = found.has_value();
-  r.last = found ? *found : UpperText(last);
+  r.last = found ? *found : DosUpper(last);
   if (!r.exists && !IsDirectory(r.hostDir)) {
     lastError_ = kPathNotFound;
     return std::nullopt;
@@ -399,7 +409,7 @@ std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size
     if (r->last.empty() || !DosWildcardMatch(r->last, entry)) continue;
     struct stat st;
     if (stat(JoinHost(r->hostDir, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.insert(UpperText(entry));
+    names.insert(DosUpper(entry));
   }
   closedir(d);
   std::vector<std::string> out;
@@ -466,13 +476,9 @@ std::optional<DosFileInfo> Dos::GetFileInfo(std::string_view name) {
 
 bool Dos::SetCurrentDrive(char letter) {
   const char drive = Upper(letter);
-  if (drive < 'A' || drive > 'Z' || !drives_.HostRoot(drive)) {
-    lastError_ = kDeviceUnavailable;
-    return false;
-  }
+  if (drive < 'A' || drive > 'Z' || !drives_.HostRoot(drive)) return Fail(kDeviceUnavailable);
   currentDrive_ = drive;
-  lastError_ = kOk;
-  return true;
+  return Succeed();
 }
 
 std::string Dos::CurrentDirectory(char drive) const {
@@ -483,13 +489,9 @@ std::string Dos::CurrentDirectory(char drive) const {
 bool Dos::ChangeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
-  if (!r->exists || !IsDirectory(r->HostPath())) {
-    lastError_ = kPathNotFound;
-    return false;
-  }
+  if (!r->exists || !IsDirectory(r->HostPath())) return Fail(kPathNotFound);
   currentDirs_[r->drive] = JoinDos(ParseDosName(path, currentDrive_, currentDirs_).parts);
-  lastError_ = kOk;
-  return true;
+  return Succeed();
 }
 
 int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
@@ -553,12 +555,8 @@ bool Dos::FileClose(int handle) {
   if (fd < 0) return false;
   handles_.erase(handle);
   // The descriptor is released whatever close reports.
-  if (close(fd) != 0 && errno != EINTR) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+  if (close(fd) != 0 && errno != EINTR) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 void Dos::CloseAll() {
@@ -600,100 +598,59 @@ int64_t Dos::FileReadBlock(int handle, void* buffer, int64_t count) {
 bool Dos::FileWriteBlock(int handle, const void* buffer, int64_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
-  if (count > 0 && !WriteAll(fd, static_cast<const char*>(buffer), static_cast<size_t>(count))) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+  if (count > 0 && !WriteAll(fd, static_cast<const char*>(buffer), static_cast<size_t>(count)))
+    return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 bool Dos::FileFlush(int handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
   // EINVAL: the descriptor does not support syncing (a device); nothing to wait for.
-  if (fsync(fd) != 0 && errno != EINVAL) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+  if (fsync(fd) != 0 && errno != EINVAL) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 bool Dos::DeleteFile(std::string_view name) {
   const std::optional<Resolved> r = Resolve(name, false);
   if (!r) return false;
   struct stat st;
-  if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) {
-    lastError_ = kFileNotFound;
-    return false;
-  }
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) {
-    lastError_ = kAccessDenied;
-    return false;
-  }
-  if (unlink(r->HostPath().c_str()) != 0) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+  if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) return Fail(kFileNotFound);
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
+  if (unlink(r->HostPath().c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 bool Dos::RenameFile(std::string_view from, std::string_view to) {
   const std::optional<Resolved> src = Resolve(from, false);
   if (!src) return false;
-  if (!src->exists || src->last.empty()) {
-    lastError_ = kFileNotFound;
-    return false;
-  }
+  if (!src->exists || src->last.empty()) return Fail(kFileNotFound);
   const std::optional<Resolved> dst = Resolve(to, false);
   if (!dst) return false;
-  if (dst->drive != src->drive) {
-    lastError_ = kNotSameDevice;
-    return false;
-  }
+  if (dst->drive != src->drive) return Fail(kNotSameDevice);
   const std::string srcPath = src->HostPath();
   std::string dstPath = dst->HostPath();
   if (dst->exists) {
     struct stat a, b;
     const bool same = lstat(srcPath.c_str(), &a) == 0 && lstat(dstPath.c_str(), &b) == 0 &&
                       a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    if (!same) {
-      lastError_ = 58;
-      return false;
-    }
+    if (!same) return Fail(58);
     // The same entry under another spelling: give it the spelling asked for.
-    dstPath = JoinHost(dst->hostDir, UpperText(dst->last));
-  } else if (!IsCreatableName(dst->last)) {
-    lastError_ = kInvalidName;
-    return false;
-  }
-  if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+    dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
+  } else if (!IsCreatableName(dst->last))
+    return Fail(kInvalidName);
+  if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0)
+    return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 bool Dos::MakeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
-  if (r->exists) {
-    lastError_ = 58;
-    return false;
-  }
-  if (!IsCreatableName(r->last)) {
-    lastError_ = kInvalidName;
-    return false;
-  }
-  if (mkdir(r->HostPath().c_str(), 0777) != 0) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
-  lastError_ = kOk;
-  return true;
+  if (r->exists) return Fail(58);
+  if (!IsCreatableName(r->last)) return Fail(kInvalidName);
+  if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
 }
 
 std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
@@ -727,27 +684,16 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
     if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       // Replace the file the link points to, not the link.
       char* real = realpath(target.c_str(), nullptr);
-      if (real == nullptr) {
-        lastError_ = DosErrorFromErrno(errno);
-        return false;
-      }
+      if (real == nullptr) return Fail(DosErrorFromErrno(errno));
       target = real;
       free(real);
     }
-    if (stat(target.c_str(), &st) != 0) {
-      lastError_ = DosErrorFromErrno(errno);
-      return false;
-    }
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) {
-      lastError_ = kAccessDenied;
-      return false;
-    }
+    if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
     mode = st.st_mode & 07777;
     keepMode = true;
-  } else if (!IsCreatableName(r->last)) {
-    lastError_ = kInvalidName;
-    return false;
-  }
+  } else if (!IsCreatableName(r->last))
+    return Fail(kInvalidName);
   const std::string dir = target.substr(0, target.rfind('/') + 1);
 
   // A dot name keeps the temporary file out of every listing.
@@ -758,10 +704,7 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    lastError_ = DosErrorFromErrno(errno);
-    return false;
-  }
+  if (fd < 0) return Fail(DosErrorFromErrno(errno));
   bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, data.data(), data.size()) &&
             fsync(fd) == 0;
   int error = ok ? 0 : errno;
@@ -784,8 +727,7 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
     fsync(dirFd);
     close(dirFd);
   }
-  lastError_ = kOk;
-  return true;
+  return Succeed();
 }
 
 }  // namespace vd

@@ -107,6 +107,8 @@ class Dos {
   std::optional<std::vector<std::string>> Matches(std::string_view spec, size_t maxNames);
   int OpenHandle(std::string_view name, int flags, bool creates);
   int HostFd(int handle);
+  bool Fail(int code);  // sets the code, false
+  bool Succeed();       // clears the code, true
 
   DriveMap drives_;
   char currentDrive_ = 'C';
@@ -115,6 +117,8 @@ class Dos {
   int lastError_ = 0;
 };
 
+// The text with a to z in capitals.
+std::string DosUpper(std::string_view text);
 // True for a name of 1 to 8 DOS characters with an optional extension of 1 to 3.
 bool IsDosName83(std::string_view name);
 // DOS wildcard match of an 8.3 name against a pattern ("*.*", "A?C.T*", "NAME.").

@@ -25,19 +25,12 @@ bool EndsWithFolder(std::string_view dir, std::string_view folder) {
          dir[dir.size() - folder.size() - 1] == '/';
 }
 
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> ProgramPath(std::string_view name, std::string_view ownExecutable) {
   const std::string bin = VERDANO_BIN_SUBDIR;
   const std::string libexec = VERDANO_LIBEXEC_SUBDIR;
-  const std::string upper = UpperText(name);
+  const std::string upper = DosUpper(name);
   std::string relative;
   if (upper == "VERDANO.EXE" || upper == "VERDANO")
     relative = bin + "/verdano";

@@ -17,13 +17,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // Splits a command at blanks; double quotes group words with blanks in them.
 std::optional<std::vector<std::string>> SplitCommand(std::string_view text) {
   std::vector<std::string> words;
@@ -111,7 +104,7 @@ struct Parser {
         return Fail(line, "control character in the line");
     const size_t eq = text.find('=');
     if (eq == text.npos) return Fail(line, "missing '=' in \"" + std::string(text) + "\"");
-    const std::string name = Upper(Trim(text.substr(0, eq)));
+    const std::string name = DosUpper(Trim(text.substr(0, eq)));
     const std::string_view value = Trim(text.substr(eq + 1));
     if (name.empty()) return Fail(line, "missing name before '='");
 
