@@ -19,8 +19,8 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/cp437.h"
 #include "platform/input_event.h"
-#include "tests/e2e/cp437_glyphs.h"
 
 extern char** environ;
 
@@ -307,7 +307,9 @@ std::string PtySession::EndedText() const {
 
 ::testing::AssertionResult PtySession::WaitForText(int row, int col, std::string_view utf8,
                                                    int timeoutMs) {
-  const int len = static_cast<int>(DecodeUtf8(utf8).size());
+  // One cell per code point: count the bytes that do not continue a character.
+  const int len = static_cast<int>(std::count_if(
+      utf8.begin(), utf8.end(), [](char ch) { return (static_cast<uint8_t>(ch) & 0xC0) != 0x80; }));
   const std::string want(utf8);
   return WaitFor(
       [&] { return Text(row, col, len) == want; },
@@ -365,7 +367,8 @@ std::string PtySession::Text(int row, int col, int len) const {
 std::string PtySession::TextCp437(int row, int col, int len) const {
   std::string out;
   for (int c = col; c < col + len; ++c) {
-    out += static_cast<char>(UnicodeToCp437(CellChar(row, c)).value_or('?'));
+    const int code = UnicodeToCp437(CellChar(row, c));
+    out += static_cast<char>(code < 0 ? '?' : code);
   }
   return out;
 }

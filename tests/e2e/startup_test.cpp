@@ -5,60 +5,79 @@
 #include <string>
 
 #include "platform/input_event.h"
+#include "platform/screen_buffer.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
 namespace {
 
-// The cells that differ from the start-up screen: the shaded backdrop, the
-// banner window and its shadow.
-std::string StartupScreenDifferences(const PtySession& s) {
+// The shaded backdrop with the title banner window (rows 2-4, columns 21-59,
+// attribute 30, single frame) and its shadow: attribute 8 over the backdrop from
+// (3, 22) to (5, 61), visible below and to the right of the window.
+ScreenBuffer StartupPicture() {
+  ScreenBuffer picture;
+  for (Cell& cell : picture.cells) cell = {0xB0, 7};
+  for (int row = 3; row <= 5; ++row) {
+    for (int col = 22; col <= 61; ++col) picture.at(row, col).attr = 8;
+  }
+  for (int row = 2; row <= 4; ++row) {
+    for (int col = 21; col <= 59; ++col) {
+      const bool top = row == 2, bottom = row == 4, left = col == 21, right = col == 59;
+      uint8_t ch = ' ';
+      if (top || bottom) ch = 0xC4;
+      if (left || right) ch = 0xB3;
+      if (top && left) ch = 0xDA;
+      if (top && right) ch = 0xBF;
+      if (bottom && left) ch = 0xC0;
+      if (bottom && right) ch = 0xD9;
+      picture.at(row, col) = {ch, 30};
+    }
+  }
   const std::string title = "\xF9 V E R D A N O \xF9";
+  for (size_t i = 0; i < title.size(); ++i) {
+    picture.at(3, 22 + static_cast<int>(i)).ch = static_cast<uint8_t>(title[i]);
+  }
+  return picture;
+}
+
+// The first cells where the screen differs from the picture; empty when it matches.
+std::string Differences(const PtySession& s, const ScreenBuffer& picture) {
   std::string diffs;
   int count = 0;
-  auto differ = [&](int row, int col, const std::string& what) {
-    if (++count <= 10) {
-      diffs +=
-          "row " + std::to_string(row) + ", column " + std::to_string(col) + ": " + what + "\n";
-    }
-  };
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      const bool banner = row >= 2 && row <= 4 && col >= 21 && col <= 59;
-      const bool shadow =
-          (row == 5 && col >= 23 && col <= 61) || (col >= 60 && col <= 61 && row >= 3 && row <= 5);
-      const int attr = banner ? 30 : shadow ? 8 : 7;
-      if (s.CellColors(row, col) != attr) {
-        differ(row, col,
-               "attribute " + std::to_string(s.CellColors(row, col)) + ", not " +
-                   std::to_string(attr));
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell want = picture.at(row, col);
+      const int attr = s.CellColors(row, col);
+      if (static_cast<uint8_t>(s.TextCp437(row, col, 1)[0]) == want.ch && attr == want.attr) {
+        continue;
       }
-      if (!banner && s.TextCp437(row, col, 1) != "\xB0") differ(row, col, "not character 176");
+      if (++count > 8) continue;
+      diffs += "row " + std::to_string(row) + ", column " + std::to_string(col) + ": \"" +
+               s.Text(row, col, 1) + "\" in " + std::to_string(attr) + ", not character " +
+               std::to_string(want.ch) + " in " + std::to_string(want.attr) + "\n";
     }
   }
-  if (s.TextCp437(3, 22, static_cast<int>(title.size())) != title) {
-    differ(3, 22, "no title, but \"" + s.Text(3, 22, static_cast<int>(title.size())) + "\"");
-  }
-  if (count > 10) diffs += std::to_string(count - 10) + " more\n";
+  if (count > 8) diffs += "and " + std::to_string(count - 8) + " more cells\n";
   return diffs;
 }
 
 TEST(StartupScreenTest, VerdanoShowsTheBannerAndEndsOnAKey) {
-#ifndef VD_E2E_HAVE_TERMINAL_BACKEND
-  GTEST_SKIP() << "the programs have no terminal backend yet (platform/curses_terminal.*)";
-#endif
+  const ScreenBuffer picture = StartupPicture();
   ScratchDir dir;
   PtySession session;
   ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
-  const bool shown =
-      session.WaitFor([&] { return StartupScreenDifferences(session).empty(); }, "start-up screen");
-  ASSERT_TRUE(shown) << StartupScreenDifferences(session);
+  const auto shown =
+      session.WaitFor([&] { return Differences(session, picture).empty(); }, "start-up screen");
+  ASSERT_TRUE(shown) << Differences(session, picture);
+  EXPECT_TRUE(session.AltScreen());
+  EXPECT_GE(session.MouseMode(), 1) << "clicks must reach the program";
 
   session.SendKey(key::kEnter);
   EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
   EXPECT_FALSE(session.AltScreen()) << "the terminal is given back";
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.MouseMode(), 0);
+  EXPECT_FALSE(session.AppCursorKeys());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "tests/e2e/xterm_input.h"
 
+#include "platform/cp437.h"
 #include "platform/input_event.h"
-#include "tests/e2e/cp437_glyphs.h"
 
 namespace vd::e2e {
 namespace {
