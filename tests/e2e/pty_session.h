@@ -3,9 +3,10 @@
 // xterm would show it. Rows and columns are 1-based.
 //
 // Waits block in poll() on the terminal until the screen shows what the test asks
-// for; the timeout only guards against a hung program. Send keys only once the
-// program shows that it is waiting for them: earlier bytes meet the terminal
-// still in cooked mode.
+// for; the timeout only guards against a hung program. Wait for the whole of what
+// a screen must show (one predicate over all its cells), not for one piece of a
+// frame that is still being drawn. Send keys only once the program shows that it
+// is waiting for them: earlier bytes meet the terminal still in cooked mode.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
