@@ -2,6 +2,7 @@
 // ProgramConfig: the 19 values of VERDANO.CFG, in file order.
 
 #include <string>
+#include <string_view>
 
 namespace vd {
 
@@ -33,5 +34,13 @@ struct ProgramConfig {
   std::string helpPath;
   PrintSettings print;
 };
+
+// Reads the first `fieldCount` values (4 for the main program, 19 for the
+// document program). On failure returns false with the reader's error number.
+bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
+// All 19 lines, integers in the numeric print form, fields 14 and 19 quoted.
+std::string FormatConfig(const ProgramConfig& config);
+
+inline constexpr std::string_view kConfigFileName = "VERDANO.CFG";
 
 }  // namespace vd

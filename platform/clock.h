@@ -36,8 +36,12 @@ class FakeClock final : public Clock {
 };
 
 // The BIOS timer ticks about 18.2 times a second (65536 / 3600 per second).
-constexpr int64_t TicksAtMs(int64_t ms) { return ms * 1092 / 60000; }
+constexpr int64_t TicksAtMs(int64_t ms) {
+  return ms * 1092 / 60000;
+}
 // First millisecond at which the tick count reaches `ticks`.
-constexpr int64_t MsAtTick(int64_t ticks) { return (ticks * 60000 + 1091) / 1092; }
+constexpr int64_t MsAtTick(int64_t ticks) {
+  return (ticks * 60000 + 1091) / 1092;
+}
 
 }  // namespace vd

@@ -9,7 +9,9 @@ bool OnScreen(int row, int col) {
   return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
 }
 
-bool KeepsAttribute(int attr) { return attr == kKeepAttribute || attr == -1; }
+bool KeepsAttribute(int attr) {
+  return attr == kKeepAttribute || attr == -1;
+}
 
 struct BoxGlyphs {
   uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
@@ -17,10 +19,14 @@ struct BoxGlyphs {
 
 BoxGlyphs GlyphsForStyle(int style) {
   switch (style) {
-    case 1: return {196, 179, 218, 191, 192, 217};
-    case 2: return {205, 186, 201, 187, 200, 188};
-    case 3: return {205, 179, 213, 184, 212, 190};
-    case 4: return {196, 186, 214, 183, 211, 189};
+    case 1:
+      return {196, 179, 218, 191, 192, 217};
+    case 2:
+      return {205, 186, 201, 187, 200, 188};
+    case 3:
+      return {205, 179, 213, 184, 212, 190};
+    case 4:
+      return {196, 186, 214, 183, 211, 189};
     default: {
       const auto c = static_cast<uint8_t>(style);
       return {c, c, c, c, c, c};
@@ -155,7 +161,9 @@ std::string Screen::TextAt(int row, int col, int length) const {
   return text;
 }
 
-void Screen::Flush() { terminal_.Present(buffer_); }
+void Screen::Flush() {
+  terminal_.Present(buffer_);
+}
 
 std::string_view Substring(std::string_view text, int start, int length) {
   if (start < 1) start = 1;

@@ -17,10 +17,10 @@ class InputTest : public ::testing::Test {
 
 TEST_F(InputTest, WaitKeyOrClickWaitsForHeldButtonRelease) {
   input.MouseInit();
-  terminal.Press(3, 4);               // held when the wait begins
+  terminal.Press(3, 4);  // held when the wait begins
   terminal.Release(3, 4, button::kLeft, 300);
   terminal.Press(7, 8, button::kRight, 50);
-  input.TakeWaitingEvents();          // takes the first press only
+  input.TakeWaitingEvents();  // takes the first press only
   int row = 0, col = 0;
   EXPECT_EQ(input.WaitKeyOrClick(row, col), key::kRightClick);
   EXPECT_EQ(row, 7);

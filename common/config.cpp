@@ -1,0 +1,86 @@
+#include "common/config.h"
+
+#include <array>
+
+#include "common/valuefile.h"
+
+namespace vd {
+namespace {
+
+enum class FieldKind { kInt, kString, kQuoted };
+
+struct FieldRef {
+  FieldKind kind;
+  int* number;
+  std::string* text;
+};
+
+// The 19 fields in file order.
+std::array<FieldRef, 19> Fields(ProgramConfig& c) {
+  PrintSettings& p = c.print;
+  return {{{FieldKind::kInt, &c.installType, nullptr},
+           {FieldKind::kInt, &c.displayType, nullptr},
+           {FieldKind::kString, nullptr, &c.dataPath},
+           {FieldKind::kString, nullptr, &c.helpPath},
+           {FieldKind::kInt, &p.leftMargin, nullptr},
+           {FieldKind::kInt, &p.rightMargin, nullptr},
+           {FieldKind::kInt, &p.topMargin, nullptr},
+           {FieldKind::kInt, &p.bottomMargin, nullptr},
+           {FieldKind::kInt, &p.pageWidth, nullptr},
+           {FieldKind::kInt, &p.pageLength, nullptr},
+           {FieldKind::kInt, &p.copies, nullptr},
+           {FieldKind::kString, nullptr, &p.paperFeed},
+           {FieldKind::kInt, &p.outputPort, nullptr},
+           {FieldKind::kQuoted, nullptr, &p.controlCodes},
+           {FieldKind::kInt, &p.baudIndex, nullptr},
+           {FieldKind::kInt, &p.dataBitsCode, nullptr},
+           {FieldKind::kInt, &p.stopBits, nullptr},
+           {FieldKind::kInt, &p.parityIndex, nullptr},
+           {FieldKind::kQuoted, nullptr, &p.wordProcessorCommand}}};
+}
+
+}  // namespace
+
+bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error) {
+  ValueReader reader(data);
+  ProgramConfig parsed = config;
+  const auto fields = Fields(parsed);
+  for (int i = 0; i < fieldCount && i < static_cast<int>(fields.size()); ++i) {
+    const FieldRef& field = fields[static_cast<size_t>(i)];
+    if (field.kind == FieldKind::kInt) {
+      const std::optional<int> value = reader.ReadInt();
+      if (!value) break;
+      *field.number = *value;
+    } else {
+      std::optional<std::string> value = reader.ReadString();
+      if (!value) break;
+      *field.text = std::move(*value);
+    }
+  }
+  error = reader.Error();
+  if (error != 0) return false;
+  config = std::move(parsed);
+  return true;
+}
+
+std::string FormatConfig(const ProgramConfig& config) {
+  ProgramConfig copy = config;
+  std::string text;
+  for (const FieldRef& field : Fields(copy)) {
+    switch (field.kind) {
+      case FieldKind::kInt:
+        text += NumberField(*field.number);
+        break;
+      case FieldKind::kString:
+        text += *field.text;
+        break;
+      case FieldKind::kQuoted:
+        text += QuotedField(*field.text);
+        break;
+    }
+    text += kLineEnd;
+  }
+  return text;
+}
+
+}  // namespace vd

@@ -1,0 +1,144 @@
+#include "common/valuefile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace vd {
+namespace {
+
+constexpr char kEndOfFile = 26;
+
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+bool ValueReader::Fail(int error) {
+  if (error_ == 0) error_ = error;
+  return false;
+}
+
+void ValueReader::SkipLeadingSeparators(bool forString) {
+  while (pos_ < data_.size()) {
+    const char c = data_[pos_];
+    // A string field may be empty: a line end ends it rather than being skipped.
+    if (c == ' ' || c == '\t' || (!forString && (IsLineEnd(c) || c == ','))) {
+      ++pos_;
+    } else {
+      break;
+    }
+  }
+}
+
+// After a value: trailing blanks, then one comma or one line end (CR LF as one).
+void ValueReader::SkipFieldEnd() {
+  while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
+  if (pos_ >= data_.size()) return;
+  if (data_[pos_] == ',') {
+    ++pos_;
+  } else if (data_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+  } else if (data_[pos_] == '\n') {
+    ++pos_;
+  }
+}
+
+bool ValueReader::AtEnd() const {
+  for (size_t i = pos_; i < data_.size(); ++i) {
+    const char c = data_[i];
+    if (c != ' ' && c != '\t' && !IsLineEnd(c) && c != kEndOfFile && c != '\0') return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ValueReader::ReadString() {
+  if (error_ != 0) return std::nullopt;
+  SkipLeadingSeparators(/*forString=*/true);
+  if (pos_ >= data_.size() || data_[pos_] == kEndOfFile) {
+    Fail(kErrorInputPastEnd);
+    return std::nullopt;
+  }
+  std::string value;
+  if (data_[pos_] == '"') {
+    const size_t close = data_.find('"', pos_ + 1);
+    const size_t end = close == std::string_view::npos ? data_.size() : close;
+    value.assign(data_.substr(pos_ + 1, end - pos_ - 1));
+    pos_ = close == std::string_view::npos ? data_.size() : close + 1;
+    // Anything between the closing quote and the separator is not part of the value.
+    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
+  } else {
+    const size_t start = pos_;
+    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_]) &&
+           data_[pos_] != kEndOfFile) {
+      ++pos_;
+    }
+    value.assign(data_.substr(start, pos_ - start));
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  }
+  SkipFieldEnd();
+  return value;
+}
+
+std::optional<std::string> ValueReader::NumberToken() {
+  if (error_ != 0) return std::nullopt;
+  SkipLeadingSeparators(/*forString=*/false);
+  if (AtEnd()) {
+    Fail(kErrorInputPastEnd);
+    return std::nullopt;
+  }
+  const size_t start = pos_;
+  while (pos_ < data_.size() && data_[pos_] != ' ' && data_[pos_] != '\t' && data_[pos_] != ',' &&
+         !IsLineEnd(data_[pos_]) && data_[pos_] != kEndOfFile) {
+    ++pos_;
+  }
+  std::string token(data_.substr(start, pos_ - start));
+  SkipFieldEnd();
+  return token;
+}
+
+std::optional<double> ValueReader::ReadNumber() {
+  const std::optional<std::string> token = NumberToken();
+  if (!token) return std::nullopt;
+  std::string_view text = *token;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
+      !std::isfinite(value)) {
+    Fail(kErrorTypeMismatch);
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> ValueReader::ReadInt() {
+  const std::optional<double> value = ReadNumber();
+  if (!value) return std::nullopt;
+  const double rounded = std::nearbyint(*value);
+  if (rounded < -32768.0 || rounded > 32767.0) {
+    Fail(kErrorOverflow);
+    return std::nullopt;
+  }
+  return static_cast<int>(rounded);
+}
+
+std::string NumberField(int64_t value) {
+  std::string text = value < 0 ? "-" : " ";
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
+}
+
+std::string QuotedField(std::string_view value) {
+  std::string text;
+  text.reserve(value.size() + 2);
+  text += '"';
+  text += value;
+  text += '"';
+  return text;
+}
+
+}  // namespace vd

@@ -1,0 +1,54 @@
+#pragma once
+// Free-format values in text files: numbers, quoted and unquoted strings,
+// separated by commas, blanks and line ends. One reader and one set of writers
+// serve every text file of the system that holds values.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+// Error numbers of a failed read, in the system's file-error numbering.
+constexpr int kErrorTypeMismatch = 13;
+constexpr int kErrorOverflow = 6;
+constexpr int kErrorInputPastEnd = 62;
+
+class ValueReader {
+ public:
+  explicit ValueReader(std::string_view data) : data_(data) {}
+
+  // A quoted string ends at its closing quote and keeps every character inside,
+  // line ends included; an unquoted one ends at a comma or a line end and loses
+  // its leading and trailing blanks; an empty line reads as an empty string.
+  std::optional<std::string> ReadString();
+  // A number ends at a blank, a comma or a line end. Integers must fit 16 bits.
+  std::optional<int> ReadInt();
+  std::optional<double> ReadNumber();
+
+  // True when only blanks, line ends and end-of-file characters remain.
+  bool AtEnd() const;
+  // The error number of the first failed read, 0 while none failed.
+  int Error() const { return error_; }
+  size_t Offset() const { return pos_; }
+
+ private:
+  void SkipLeadingSeparators(bool forString);
+  void SkipFieldEnd();
+  std::optional<std::string> NumberToken();
+  bool Fail(int error);
+
+  std::string_view data_;
+  size_t pos_ = 0;
+  int error_ = 0;
+};
+
+// The numeric print form: a blank or a minus sign, the digits, one trailing blank.
+std::string NumberField(int64_t value);
+// A string between double quotes. Pre: value holds no double quote.
+std::string QuotedField(std::string_view value);
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace vd
