@@ -126,7 +126,15 @@ void VerticalMenu::Show(std::vector<std::string>& items, int& choice, int width,
   saved_ = screen_.SaveArea(top_, left_, savedBottom_, savedRight_);
   shown_ = true;
 
+  if (count_ == 0) choice = 0;
   if (count_ > 0 && (choice < 1 || choice > count_)) choice = 1;
+  // Never start on a separator: the next item that is not one, else the one before.
+  for (int i = choice; IsSeparator(items, choice) && i <= count_; ++i) {
+    if (!IsSeparator(items, i)) choice = i;
+  }
+  for (int i = choice; IsSeparator(items, choice) && i >= 1; --i) {
+    if (!IsSeparator(items, i)) choice = i;
+  }
   offset_ = 0;
   ShowChoice(choice);
 

@@ -161,6 +161,32 @@ TEST_F(VerticalMenuTest, OneItem) {
   EXPECT_EQ(key, "\r");
 }
 
+TEST_F(VerticalMenuTest, EmptyListAndSeparatorFirst) {
+  items = {"", ""};
+  bottomLimit = 10;
+  choice = 3;
+  Call(menu_action::kShow, 3, 3);
+  EXPECT_EQ(choice, 0);
+  terminal.Key(key::kDown);
+  terminal.Key('a');
+  terminal.Key(key::kEsc);
+  while (Call(menu_action::kPoll) == menu_action::kPoll) {
+  }
+  EXPECT_EQ(key, "\x1b");
+  Call(menu_action::kRestore);
+
+  items = {"-", "First", "-"};
+  choice = 1;
+  Call(menu_action::kShow, 3, 3);
+  EXPECT_EQ(choice, 2);
+  terminal.Key(key::kHome);
+  Call(menu_action::kPoll);
+  EXPECT_EQ(choice, 2);
+  terminal.Key(key::kEnd);
+  Call(menu_action::kPoll);
+  EXPECT_EQ(choice, 2);
+}
+
 TEST_F(VerticalMenuTest, PollingHandsBackOtherKeysAndBlocksUntilInput) {
   ShowShort();
   terminal.Key(key::kF1, 0, 700);
