@@ -15,25 +15,6 @@ constexpr uint8_t kDownArrowGlyph = 25;
 constexpr uint8_t kTrackGlyph = 178;
 constexpr uint8_t kThumbGlyph = 8;
 
-struct FrameGlyphs {
-  uint8_t topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
-};
-
-FrameGlyphs GlyphsFor(int style) {
-  switch (style) {
-    case 0:
-      return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 2:
-      return {201, 205, 187, 186, 200, 188};
-    case 3:
-      return {213, 205, 184, 179, 212, 190};
-    case 4:
-      return {214, 196, 183, 186, 211, 189};
-    default:
-      return {218, 196, 191, 179, 192, 217};
-  }
-}
-
 // Foreground and background exchanged, no blink.
 int TrackColour(int frame) {
   return (((frame & 0x0F) << 4) | ((frame >> 4) & 0x0F)) & 0x7F;
@@ -142,12 +123,8 @@ void VerticalMenu::Show(std::vector<std::string>& items, int& choice, int width,
   pressZone_ = repeatZone_ = Zone::kNone;
   releaseRecorded_ = false;
 
-  const FrameGlyphs g = GlyphsFor(style_);
-  const std::string horizontal(static_cast<size_t>(std::max(right_ - left_ - 1, 0)),
-                               static_cast<char>(g.horizontal));
-  screen_.PrintAt(Glyph(g.topLeft) + horizontal + Glyph(g.topRight), top_, left_, colours_.frame);
-  screen_.PrintAt(Glyph(g.bottomLeft) + horizontal + Glyph(g.bottomRight), lastRow_ + 1, left_,
-                  colours_.frame);
+  // Style 0 is a frame of blanks.
+  screen_.DrawBox(top_, left_, lastRow_ + 1, right_, style_ == 0 ? ' ' : style_, colours_.frame);
   screen_.PaintArea(firstRow_, right_ + 1, lastRow_ + 1, right_ + 2, kShadowAttribute);
   screen_.PaintArea(lastRow_ + 2, left_ + 2, lastRow_ + 2, right_ + 2, kShadowAttribute);
 
@@ -176,12 +153,10 @@ void VerticalMenu::ReleasePointer() {
 }
 
 void VerticalMenu::DrawList(const std::vector<std::string>& items, int choice) {
-  const FrameGlyphs g = GlyphsFor(style_);
   const int track = TrackColour(colours_.frame);
   for (int i = 0; i < visible_; ++i) {
     const int row = firstRow_ + i;
     const int item = offset_ + i + 1;
-    screen_.PrintAt(Glyph(g.vertical), row, left_, colours_.frame);
     if (IsSeparator(items, item)) {
       screen_.PrintAt(Glyph(kSeparatorGlyph), row, left_ + 1, colours_.frame);
       screen_.PrintAt(std::string(static_cast<size_t>(width_ + 1), '\xC4'), row, left_ + 2,
@@ -193,9 +168,7 @@ void VerticalMenu::DrawList(const std::vector<std::string>& items, int choice) {
       text.resize(static_cast<size_t>(width_ + 1), ' ');
       screen_.PrintAt(text, row, left_ + 2, colours_.item);
     }
-    if (!scrolling_) {
-      screen_.PrintAt(Glyph(g.vertical), row, right_, colours_.frame);
-    } else {
+    if (scrolling_) {
       const uint8_t c = row == firstRow_  ? kUpArrowGlyph
                         : row == lastRow_ ? kDownArrowGlyph
                                           : kTrackGlyph;

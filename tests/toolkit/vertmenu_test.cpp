@@ -97,6 +97,36 @@ TEST_F(VerticalMenuTest, ShowDrawsFrameItemsBarAndShadowAndRestoreUndoesIt) {
   EXPECT_FALSE(input.PointerShown());
 }
 
+TEST_F(VerticalMenuTest, FrameStyles) {
+  struct Case {
+    int style;
+    uint8_t topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
+  };
+  const Case cases[] = {{0, ' ', ' ', ' ', ' ', ' ', ' '},
+                        {1, 218, 196, 191, 179, 192, 217},
+                        {2, 201, 205, 187, 186, 200, 188},
+                        {3, 213, 205, 184, 179, 212, 190},
+                        {4, 214, 196, 183, 186, 211, 189}};
+  for (const Case& c : cases) {
+    items = {"a", "b"};
+    bottomLimit = 20;
+    screen.Locate(4, 4);
+    action = menu_action::kShow;
+    menu.Run(items, choice, 6, bottomLimit, c.style, key, action, kColours);
+    // Frame rows 4 to 7, columns 4 to 13.
+    EXPECT_EQ(screen.CellAt(4, 4).ch, c.topLeft) << c.style;
+    EXPECT_EQ(screen.CellAt(4, 8).ch, c.horizontal) << c.style;
+    EXPECT_EQ(screen.CellAt(4, 13).ch, c.topRight) << c.style;
+    EXPECT_EQ(screen.CellAt(6, 4).ch, c.vertical) << c.style;
+    EXPECT_EQ(screen.CellAt(6, 13).ch, c.vertical) << c.style;
+    EXPECT_EQ(screen.CellAt(7, 4).ch, c.bottomLeft) << c.style;
+    EXPECT_EQ(screen.CellAt(7, 13).ch, c.bottomRight) << c.style;
+    EXPECT_EQ(screen.CellAt(7, 4).attr, 0x1F) << c.style;
+    Call(menu_action::kRestore);
+  }
+  EXPECT_EQ(screen.Buffer().cells, backdrop.cells);
+}
+
 TEST_F(VerticalMenuTest, ModalRunsUntilEnterOrEscape) {
   items = {"Wills", "Leases", "-", "Trusts", "Licences"};
   bottomLimit = 13;
