@@ -38,6 +38,8 @@ int Fold(int c) {
 void VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
                        int frameStyle, std::string& key, int& action, const MenuColours& colours) {
   key.clear();
+  // A list the caller shortened since showing: never index past its end.
+  count_ = std::min(count_, static_cast<int>(items.size()));
   switch (action) {
     case menu_action::kModal: {
       Show(items, choice, width, bottomLimit, frameStyle, colours);
@@ -119,8 +121,7 @@ void VerticalMenu::Show(std::vector<std::string>& items, int& choice, int width,
   offset_ = 0;
   ShowChoice(choice);
 
-  held_ = thumbDrag_ = false;
-  pressZone_ = repeatZone_ = Zone::kNone;
+  ReleasePointer();
   releaseRecorded_ = false;
 
   // Style 0 is a frame of blanks.

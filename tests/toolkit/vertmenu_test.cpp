@@ -217,6 +217,17 @@ TEST_F(VerticalMenuTest, EmptyListAndSeparatorFirst) {
   EXPECT_EQ(choice, 2);
 }
 
+TEST_F(VerticalMenuTest, ListShortenedWhileShownIsNotReadPastItsEnd) {
+  ShowShort();
+  items.resize(2);
+  terminal.Key(key::kEnd);
+  Call(menu_action::kPoll);
+  EXPECT_EQ(choice, 2);
+  terminal.Key('t');
+  Call(menu_action::kPoll);
+  EXPECT_EQ(choice, 2);
+}
+
 TEST_F(VerticalMenuTest, PollingHandsBackOtherKeysAndBlocksUntilInput) {
   ShowShort();
   terminal.Key(key::kF1, 0, 700);
