@@ -1,8 +1,5 @@
 #include "platform/settings.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <map>
 #include <vector>
 
@@ -157,12 +154,6 @@ SettingsResult LoadPlatformSettings(const std::string& startDirectory) {
             "VERDANO.INI cannot be read (error " + std::to_string(dos.LastDosError()) + ")"};
   }
   return ParsePlatformSettings(*text, startDirectory);
-}
-
-std::string CurrentHostDirectory() {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return {};
-  return buffer;
 }
 
 }  // namespace vd

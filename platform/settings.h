@@ -42,7 +42,4 @@ SettingsResult ParsePlatformSettings(std::string_view text, const std::string& s
 // Reads VERDANO.INI (any case) from `startDirectory`; a missing file gives the defaults.
 SettingsResult LoadPlatformSettings(const std::string& startDirectory);
 
-// The host's current directory, where the programs start; empty if it cannot be had.
-std::string CurrentHostDirectory();
-
 }  // namespace vd
