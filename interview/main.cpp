@@ -1,2 +1,4 @@
 // VERDANO.002: start-up placeholder until the program's library lands.
-int main() { return 0; }
+int main() {
+  return 0;
+}

@@ -1,2 +1,4 @@
 // VERDANO: start-up placeholder until the program's library lands.
-int main() { return 0; }
+int main() {
+  return 0;
+}

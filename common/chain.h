@@ -1,0 +1,38 @@
+#pragma once
+// How a program run ends: back to the operating system, leaving some lines
+// readable on the normal screen, or by starting the next program in its place.
+// Each program's run returns one of these; its thin main() carries it out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd {
+
+inline constexpr std::string_view kMainProgramName = "VERDANO.EXE";
+inline constexpr std::string_view kInterviewProgramName = "VERDANO.002";
+inline constexpr std::string_view kDocumentProgramName = "VERDANO.003";
+
+struct ProgramExit {
+  enum class Kind { kEnd, kStart };
+  Kind kind = Kind::kEnd;
+  std::string program;                  // kStart: the DOS name of the next program
+  std::vector<std::string> finalLines;  // kEnd: why the program ended, if it says
+  int status = 0;                       // kEnd: the process exit status
+
+  static ProgramExit End(std::vector<std::string> lines = {}, int status = 0) {
+    ProgramExit e;
+    e.finalLines = std::move(lines);
+    e.status = status;
+    return e;
+  }
+  static ProgramExit Start(std::string_view name) {
+    ProgramExit e;
+    e.kind = Kind::kStart;
+    e.program = std::string(name);
+    return e;
+  }
+  friend bool operator==(const ProgramExit&, const ProgramExit&) = default;
+};
+
+}  // namespace vd
