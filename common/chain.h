@@ -3,9 +3,12 @@
 // readable on the normal screen, or by starting the next program in its place.
 // Each program's run returns one of these; its thin main() carries it out.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/terminal.h"
 
 namespace vd {
 
@@ -34,5 +37,16 @@ struct ProgramExit {
   }
   friend bool operator==(const ProgramExit&, const ProgramExit&) = default;
 };
+
+// Ends the program as `exit` says and returns the process exit status. A next
+// program is started by `start`, which returns only when it failed; then
+// `showFailure` shows the message (in the program's own box) and the system ends
+// with that message left on the normal screen.
+using StartProgramFn = std::function<bool(std::string_view program)>;
+using ShowFailureFn = std::function<void(const std::string& message)>;
+int CarryOutExit(Terminal& terminal, const ProgramExit& exit, const StartProgramFn& start,
+                 const ShowFailureFn& showFailure);
+
+std::string StartFailureText(std::string_view program);
 
 }  // namespace vd
