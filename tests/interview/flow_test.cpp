@@ -46,7 +46,7 @@ TEST_F(InterviewFlowTest, MissingCommonVarsGoesThroughTheHandlerBackToTheMainPro
   ASSERT_TRUE(exit);
   EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
   EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - 31) / 2, 31), "Internal Error Number 53  - 10 ");
-  EXPECT_EQ(RowText(AtLastWait(), 10, 32, 16), "(File not found)");
+  EXPECT_EQ(RowText(AtLastWait(), 10, 33, 16), "(File not found)");
 }
 
 }  // namespace
