@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace vd {
@@ -39,14 +41,21 @@ struct ProgramExit {
 };
 
 // Ends the program as `exit` says and returns the process exit status. A next
-// program is started by `start`, which returns only when it failed; then
+// program is started by `starter`, which returns only when that failed; then
 // `showFailure` shows the message (in the program's own box) and the system ends
 // with that message left on the normal screen.
-using StartProgramFn = std::function<bool(std::string_view program)>;
 using ShowFailureFn = std::function<void(const std::string& message)>;
-int CarryOutExit(Terminal& terminal, const ProgramExit& exit, const StartProgramFn& start,
+int CarryOutExit(Terminal& terminal, const ProgramExit& exit, ProgramStarter& starter,
                  const ShowFailureFn& showFailure);
 
 std::string StartFailureText(std::string_view program);
+
+// Carries out `exit` with the real program starter.
+int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure);
+
+// A program's run on the real terminal: `body` gets the platform and the
+// password key of the settings and returns the exit status (from FinishRun).
+using ProgramBody = std::function<int(Platform& platform, const std::string& passwordKey)>;
+int RunChainedProgram(const ProgramBody& body);
 
 }  // namespace vd

@@ -10,24 +10,26 @@ namespace {
 TEST(CarryOutExit, EndLeavesTheLinesAndAFailedStartEndsWithItsMessage) {
   FakeClock clock;
   HeadlessTerminal terminal(clock);
-  std::vector<std::string> started;
+  RecordingProgramStarter starter;
+  starter.startResult = 53;
   std::vector<std::string> shown;
-  const StartProgramFn failingStart = [&](std::string_view name) {
-    started.emplace_back(name);
-    return false;
-  };
   const ShowFailureFn show = [&](const std::string& message) { shown.push_back(message); };
 
-  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::End({"why"}, 1), failingStart, show), 1);
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::End({"why"}, 1), starter, show), 1);
   EXPECT_TRUE(terminal.Finished());
   EXPECT_EQ(terminal.FinalLines(), std::vector<std::string>{"why"});
-  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(starter.started.empty());
 
-  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.002"), failingStart, show), 1);
-  EXPECT_EQ(started, std::vector<std::string>{"VERDANO.002"});
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.002"), starter, show), 1);
+  EXPECT_EQ(starter.started, std::vector<std::string>{"VERDANO.002"});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("VERDANO.002"), std::string::npos);
   EXPECT_EQ(terminal.FinalLines(), shown);
+
+  // A started program has taken over: nothing more is shown.
+  starter.startResult = 0;
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.EXE"), starter, show), 0);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 }  // namespace
