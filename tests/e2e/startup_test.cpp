@@ -140,6 +140,15 @@ TEST(StartupTest, StartupScreenCellForCellAndEscEnds) {
   EXPECT_EQ(session.MouseMode(), 0);
 }
 
+// The program now running is the main program at its start-up screen; Esc ends it.
+void ExpectMainProgramEndingOnEsc(PtySession& session) {
+  const ScreenBuffer picture = StartupPicture();
+  ASSERT_TRUE(
+      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
+  session.SendKey(key::kEsc);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+}
+
 // The main program's hand-over code writes COMVAR.$$$ into the directory, as it
 // does before it starts the interview program.
 void HandOverFrom(const std::string& directory, const std::string& title,
@@ -171,11 +180,7 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   EXPECT_EQ(session.CellColors(1, col), 48);
 
   session.SendKey('q');  // gives up: back to the main program
-  const ScreenBuffer picture = StartupPicture();
-  ASSERT_TRUE(
-      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
-  session.SendKey(key::kEsc);
-  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+  ExpectMainProgramEndingOnEsc(session);
 }
 
 TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainProgram) {
@@ -187,11 +192,7 @@ TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainP
   EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
   EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
   session.SendKey(key::kEnter);
-  const ScreenBuffer picture = StartupPicture();
-  ASSERT_TRUE(
-      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
-  session.SendKey(key::kEsc);
-  EXPECT_EQ(session.WaitForExit(), 0);
+  ExpectMainProgramEndingOnEsc(session);
 }
 
 TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProgram) {
@@ -204,11 +205,7 @@ TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProg
   ASSERT_TRUE(session.WaitForText(13, col + 2, text));
   EXPECT_EQ(session.CellColors(13, col + 2), 79);
   session.SendKey(key::kEnter);
-  const ScreenBuffer picture = StartupPicture();
-  ASSERT_TRUE(
-      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
-  session.SendKey(key::kEsc);
-  EXPECT_EQ(session.WaitForExit(), 0);
+  ExpectMainProgramEndingOnEsc(session);
 }
 
 }  // namespace
