@@ -1,7 +1,6 @@
 #include "common/chain.h"
 
 #include "platform/program_main.h"
-#include "platform/settings.h"
 
 namespace vd {
 
@@ -28,14 +27,8 @@ int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& 
 }
 
 int RunChainedProgram(const ProgramBody& body) {
-  return RunProgram([&](Platform& platform) {
-    const SettingsResult settings = LoadPlatformSettings(CurrentHostDirectory());
-    if (!settings.settings) {
-      platform.terminal.Finish({settings.error});
-      return 1;
-    }
-    return body(platform, settings.settings->passwordKey);
-  });
+  // The platform settings (with the password key) are loaded before the terminal opens.
+  return RunProgram([&](Platform& platform) { return body(platform, platform.passwordKey); });
 }
 
 }  // namespace vd
