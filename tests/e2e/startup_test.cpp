@@ -46,11 +46,13 @@ ScreenBuffer StartupPicture() {
   return picture;
 }
 
-// The first cells where the screen differs from the picture; empty when it matches.
-std::string Differences(const PtySession& s, const ScreenBuffer& picture) {
+// The first cells where the screen differs from the picture, rows `first` to
+// `last`; empty when they match.
+std::string Differences(const PtySession& s, const ScreenBuffer& picture, int first = 1,
+                        int last = kScreenRows) {
   std::string diffs;
   int count = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = first; row <= last; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       const Cell want = picture.at(row, col);
       const int attr = s.CellColors(row, col);
@@ -121,32 +123,50 @@ TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
   EXPECT_NE(RowHolding(session, text), 0) << session.ScreenDump();
 }
 
-TEST(StartupTest, StartupScreenCellForCellAndEscEnds) {
+// Without menu files the main program shows its start-up screen, then the box
+// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on row 25.
+bool StartupScreenUnderMissingMenuBox(PtySession& session) {
   const ScreenBuffer picture = StartupPicture();
+  const bool shown = session.WaitFor(
+      [&] {
+        return Differences(session, picture, 1, 11).empty() &&
+               Differences(session, picture, 16, 24).empty() &&
+               session.Text(13, 25, 31) == "Menu file GROUP0.MNU not found.";
+      },
+      "start-up screen");
+  EXPECT_TRUE(shown) << Differences(session, picture, 1, 11)
+                     << Differences(session, picture, 16, 24) << session.ScreenDump();
+  return shown;
+}
+
+// The box goes on a key; Escape leaves the empty menu, Enter confirms the exit.
+void EndMainProgram(PtySession& session) {
+  session.SendKey('x');
+  session.SendKey(key::kEsc);
+  ASSERT_TRUE(session.WaitForText(11, 24, "Exit program and return to DOS?"));
+  session.SendKey(key::kEnter);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+}
+
+TEST(StartupTest, StartupScreenCellForCellAndTheExitGivesTheTerminalBack) {
   ScratchDir dir;
   dir.Write("VERDANO.CFG", kColourConfig);
   PtySession session;
   ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
-  const auto shown =
-      session.WaitFor([&] { return Differences(session, picture).empty(); }, "start-up screen");
-  ASSERT_TRUE(shown) << Differences(session, picture);
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
   EXPECT_TRUE(session.AltScreen());
   EXPECT_GE(session.MouseMode(), 1) << "clicks must reach the program";
 
-  session.SendKey(key::kEsc);
-  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+  EndMainProgram(session);
   EXPECT_FALSE(session.AltScreen()) << "the terminal is given back";
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.MouseMode(), 0);
 }
 
-// The program now running is the main program at its start-up screen; Esc ends it.
-void ExpectMainProgramEndingOnEsc(PtySession& session) {
-  const ScreenBuffer picture = StartupPicture();
-  ASSERT_TRUE(
-      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
-  session.SendKey(key::kEsc);
-  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+// The program now running is the main program at its start-up screen.
+void ExpectMainProgramAndEnd(PtySession& session) {
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
+  EndMainProgram(session);
 }
 
 // The main program's hand-over code writes COMVAR.$$$ into the directory, as it
@@ -180,7 +200,7 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   EXPECT_EQ(session.CellColors(1, col), 48);
 
   session.SendKey('q');  // gives up: back to the main program
-  ExpectMainProgramEndingOnEsc(session);
+  ExpectMainProgramAndEnd(session);
 }
 
 TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainProgram) {
@@ -192,7 +212,7 @@ TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainP
   EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
   EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
   session.SendKey(key::kEnter);
-  ExpectMainProgramEndingOnEsc(session);
+  ExpectMainProgramAndEnd(session);
 }
 
 TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProgram) {
@@ -205,7 +225,7 @@ TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProg
   ASSERT_TRUE(session.WaitForText(13, col + 2, text));
   EXPECT_EQ(session.CellColors(13, col + 2), 79);
   session.SendKey(key::kEnter);
-  ExpectMainProgramEndingOnEsc(session);
+  ExpectMainProgramAndEnd(session);
 }
 
 }  // namespace

@@ -100,8 +100,10 @@ TEST_F(MainStartupTest, StartupScreenCellForCell) {
   EXPECT_EQ(s.CellAt(3, 23).ch, ' ');
   EXPECT_EQ(s.CellAt(3, 40).ch, ' ');
 
+  // Any key takes down the missing-menu box; Escape and Enter confirm the exit.
   terminal.headless.Key('a');
   terminal.headless.Key(key::kEsc);
+  terminal.headless.Key(key::kEnter);
   const ProgramExit exit = program.MainMenuLoop();
   EXPECT_EQ(exit, ProgramExit::End());
   EXPECT_TRUE(terminal.headless.ScriptEmpty());

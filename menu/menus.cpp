@@ -1,0 +1,141 @@
+// The category menu (GROUP0.MNU) and the four document menus (GROUP1.MNU to
+// GROUP4.MNU), each with its description pane.
+
+#include "common/errors.h"
+#include "menu/mainmenu.h"
+#include "toolkit/fastfile.h"
+#include "toolkit/vertmenu.h"
+
+namespace vd {
+namespace {
+
+constexpr int kEmptyFileCode = textfile_error::kEmpty;
+constexpr int kFileNotFoundCode = 53;
+
+}  // namespace
+
+MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
+  const std::string name = MenuFileName(n);
+  TextBlock block;
+  const int count = LoadTextFile(dos_, name, block);
+  std::vector<std::string> lines;
+  if (block.valid) {
+    lines.resize(static_cast<size_t>(count));
+    SplitLines(dos_, block, lines);
+  }
+  const int code = block.valid ? 0 : dos_.LastDosError();
+  MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
+  // A menu that cannot be read is shown empty, so that Escape leads back.
+  if (code == kFileNotFoundCode) {
+    program_.MessageBox("Menu file " + name + " not found.", 12, 0);
+  } else if (code == kEmptyFileCode || (code == 0 && menu.entries == 0)) {
+    program_.MessageBox("Menu file " + name + " is empty.", 12, 0);
+  } else if (code != 0) {
+    program_.MessageBox("Unable to read menu file " + name + ". " + MainErrorText(code), 12, 0);
+  }
+  return menu;
+}
+
+bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
+                        int frameAttr, int itemAttr, int barAttr, int descriptionRow,
+                        int descriptionCol) {
+  auto describe = [&](int entry) {
+    const std::vector<std::string> description = menu.Description(entry);
+    screen_.Locate(descriptionRow, descriptionCol);
+    screen_.PrintLines(description.data(), kDescriptionLines, 1, kDescriptionWidth, frameAttr);
+  };
+  if (menu.entries == 0) {
+    // Nothing to choose: wait for Escape (or the right button).
+    screen_.SetCursorVisible(false);
+    for (;;) {
+      int row = 0, col = 0;
+      const int code = input_.WaitKeyOrClick(row, col);
+      if (code == key::kEsc || code == key::kRightClick) return false;
+    }
+  }
+  std::vector<std::string> items = menu.Titles();
+  MenuColours colours{frameAttr, itemAttr, barAttr};
+  VerticalMenu list(screen_, input_);
+  std::string lastKey;
+  int action = menu_action::kShow;
+  screen_.SetCursorVisible(false);
+  list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  int described = choice;
+  describe(choice);
+  while (action != menu_action::kDone) {
+    action = menu_action::kPoll;
+    list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+    if (choice != described) {
+      described = choice;
+      describe(choice);
+    }
+  }
+  const bool entered = lastKey == "\r";
+  action = menu_action::kRestore;
+  list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  return entered;
+}
+
+int MainMenu::CategoryMenu(int show) {
+  if (show == 0) {
+    if (categoryShown_) {
+      ClearStatusLine();
+      windows_.Close(2);
+      windows_.Close(3);
+      categoryShown_ = false;
+    }
+    return 0;
+  }
+  if (categoryShown_) return 0;
+  StatusLine(" \x18\x19=move selection bar  Enter=select category                     " +
+             std::string(kVersionTail));
+  const MenuFile menu = LoadMenu(0, kCategoryEntryLines, 99);
+  categoryShown_ = true;
+  windows_.Open(3, 6, 39, 21, 75, colors_[1]);
+  windows_.Open(2, 6, 2, 12, 36, colors_[1]);
+  screen_.Locate(6, 2);
+  int choice = 1;
+  const bool entered =
+      PollMenu(menu, choice, 31, menu.entries + 8, colors_[1], colors_[1], colors_[2], 7, 41);
+  return entered ? choice : 0;
+}
+
+int MainMenu::DocumentMenu(int n, int show) {
+  if (n < 1 || n > 4) return -1;
+  if (show == 0) {
+    if (documentShown_[static_cast<size_t>(n)]) {
+      ClearStatusLine();
+      windows_.Close(5);
+      windows_.Close(4);
+      documentShown_[static_cast<size_t>(n)] = false;
+    }
+    return -1;
+  }
+  if (documentShown_[static_cast<size_t>(n)]) return -1;
+  StatusLine(" \x18\x19=move selection bar  Enter=select document  Escape=main menu   " +
+             std::string(kVersionTail));
+  const MenuFile menu = LoadMenu(n, kDocumentEntryLines, kMaxDocumentEntries);
+  documentShown_[static_cast<size_t>(n)] = true;
+  const int attr = colors_[3];
+  windows_.Open(5, 7, 41, 22, 77, attr);
+  windows_.Open(4, 7, 2, menu.entries + 8, 38, attr);
+  input_.MouseShow();
+  // The titles stay readable in the list window after the menu is closed.
+  const std::vector<std::string> titles = menu.Titles();
+  screen_.Locate(8, 4);
+  screen_.PrintLines(titles.data(), menu.entries, 1, 33, attr);
+  screen_.Locate(7, 2);
+  int choice = 1;
+  const bool entered = PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[4], 8, 43);
+  int result = -1;
+  if (entered) {
+    program_.documentTitle = menu.Line(choice, 1);
+    program_.baseName = TrimBlanks(menu.Line(choice, 16));
+    program_.fileSpec = TrimBlanks(menu.Line(choice, 17));
+    result = SelectMode(program_.documentTitle, program_.fileSpec);
+  }
+  input_.MouseHide();
+  return result;
+}
+
+}  // namespace vd

@@ -1,0 +1,124 @@
+// The new-document dialog: a file name, checked and completed, and a password
+// typed twice.
+
+#include "common/errors.h"
+#include "menu/docpath.h"
+#include "menu/mainmenu.h"
+#include "toolkit/editfield.h"
+#include "toolkit/strrest.h"
+
+namespace vd {
+namespace {
+
+constexpr int kDialogAttr = 112;
+constexpr int kNameRow = 9, kFieldCol = 17, kNameWidth = 56;
+constexpr int kPasswordRow = 11, kPasswordWidth = 11;
+constexpr int kButtonRow = 15;
+
+std::string Padded(std::string text, int width) {
+  text.resize(static_cast<size_t>(width), ' ');
+  return text;
+}
+
+}  // namespace
+
+void MainMenu::Prompt(std::string_view text, int attr) {
+  screen_.PrintAt(std::string(68, ' '), 13, 7, kDialogAttr);
+  screen_.PrintAt(text, 13, 7 + (69 - static_cast<int>(text.size())) / 2, attr);
+}
+
+int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
+  if (show == 0) {
+    if (newDocumentShown_) {
+      ClearStatusLine();
+      windows_.Close(7);
+      newDocumentShown_ = false;
+    }
+    return -1;
+  }
+  if (newDocumentShown_) return -1;
+  newDocumentShown_ = true;
+  const std::string spec(fileSpec);
+  const std::string documentDir = DocumentDirectory(dos_);
+  windows_.Open(7, 8, 5, 16, 75, kDialogAttr);
+
+  std::string fullName;
+  for (bool named = false; !named;) {
+    screen_.PrintAt("\xC3" + std::string(69, '\xC4') + "\xB4", 14, 5, kDialogAttr);
+    screen_.PrintAt("<  OK  >       <Cancel>", kButtonRow, 28, kDialogAttr);
+    screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
+    screen_.PrintAt("Password:", kPasswordRow, 7, kDialogAttr);
+    StatusLine(" Enter=Accept filename entry  Escape=main menu                    " +
+               std::string(kVersionTail));
+    Prompt("Enter the filename for the new document (without extension).", kDialogAttr);
+
+    std::string field = Padded(documentDir, kNameWidth);
+    int cursorCol = kFieldCol + static_cast<int>(documentDir.size());
+    screen_.SetCursorVisible(true);
+    bool accepted = false;
+    while (!accepted) {
+      int length = 0, exitCode = 0, row = kNameRow, col = kFieldCol;
+      EditField(screen_, input_, field, length, exitCode, false, true, kDialogAttr, 7, row, col,
+                cursorCol);
+      if (exitCode == key::kEnter) {
+        accepted = true;
+      } else if (exitCode == key::kEsc ||
+                 (exitCode == key::kLeftClick && row == kButtonRow && col >= 43 && col <= 50)) {
+        screen_.PrintAt("<Cancel>", kButtonRow, 43, 15);
+        return -1;
+      } else if (exitCode == key::kLeftClick && row == kButtonRow && col >= 28 && col <= 35) {
+        accepted = true;
+      } else {
+        cursorCol = kFieldCol + std::min(length, kNameWidth - 1);
+      }
+    }
+
+    std::string name = TrimBlanks(field);
+    const int state = CheckDocumentPath(dos_, name, spec, program_.errorText, MainErrorText);
+    if (state == kPathRefused || state == kPathBadName || state == kPathDirectory) {
+      program_.MessageBox(program_.errorText, 12, 16);
+    } else if (!name.empty() && name.back() == '\\') {
+      program_.MessageBox("Invalid filename", 12, 16);
+    } else if (state == kPathExists) {
+      input_.Beep();
+      if (OverwriteWarning() == 1) named = true;
+    } else {
+      named = true;
+    }
+    fullName = name;
+  }
+
+  screen_.PrintAt(Padded(fullName, kNameWidth), kNameRow, kFieldCol, kDialogAttr);
+  StatusLine(" Enter=Accept password entry  Escape=main menu                    " +
+             std::string(kVersionTail));
+  const std::string blanks(kPasswordWidth, ' ');
+  for (;;) {
+    Prompt("Enter a password that will protect this new document.", kDialogAttr);
+    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
+    std::string first;
+    if (ReadField(first, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
+        input_exit::kEscape) {
+      return -1;
+    }
+    Prompt("Enter your password again for verification", kDialogAttr);
+    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
+    std::string second;
+    if (ReadField(second, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
+        input_exit::kEscape) {
+      return -1;
+    }
+    if (first == second) {
+      program_.modeFlag = 0;
+      program_.documentFile = fullName;
+      program_.documentPassword = TrimBlanks(first);
+      return 1;
+    }
+    input_.Beep();
+    Prompt("Invalid password. Please re-enter.", 240);
+    WaitSeconds(2);
+    Prompt("Invalid password. Please re-enter.", kDialogAttr);
+    WaitSeconds(2);
+  }
+}
+
+}  // namespace vd

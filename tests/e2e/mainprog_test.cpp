@@ -1,0 +1,159 @@
+// The main program end to end, as a user runs it in an xterm: category and
+// document menus, a new document or an existing one, and the hand-over to the
+// interview program through COMVAR.$$$.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/comvars.h"
+#include "common/config.h"
+#include "platform/input_event.h"
+#include "tests/e2e/pty_session.h"
+
+namespace vd::e2e {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> Entry(const std::string& title, int size,
+                               const std::vector<std::string>& tail) {
+  std::vector<std::string> entry{title};
+  for (int i = 1; i <= 14; ++i) entry.push_back(title + " description " + std::to_string(i));
+  entry.insert(entry.end(), tail.begin(), tail.end());
+  entry.resize(static_cast<size_t>(size));
+  return entry;
+}
+
+class MainProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramConfig config;
+    config.installType = 1;
+    config.displayType = 1;
+    config.dataPath = "C:\\DATA\\";
+    dir.Write("VERDANO.CFG", FormatConfig(config));
+    std::vector<std::string> categories = Entry("Real estate", 16, {});
+    const std::vector<std::string> business = Entry("Business", 16, {});
+    categories.insert(categories.end(), business.begin(), business.end());
+    dir.Write("GROUP0.MNU", Lines(categories));
+    dir.Write("GROUP1.MNU", Lines(Entry("Residential lease", 18, {"  LEASE.  ", " *.LSE ", ""})));
+  }
+
+  std::string ReadBack(const std::string& name) {
+    std::ifstream in(dir.path() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Category 1, its first document, then the mode `downs` steps below "Create".
+  void ChooseMode(int downs) {
+    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+    ASSERT_TRUE(session.WaitForText(7, 4, "Real estate"));
+    ASSERT_TRUE(session.WaitForText(7, 41, "Real estate description 1"));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(8, 43, "Residential lease description 1"));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(9, 32, "Residential lease"));
+    for (int i = 0; i < downs; ++i) session.SendKey(key::kDown);
+    ASSERT_TRUE(session.WaitForTextCp437(11 + downs, 24, "(\x07)"));
+    session.SendKey(key::kEnter);
+  }
+
+  // The interview program took over: it shows the document's title alone on row 1.
+  void ExpectInterviewStarted() {
+    const std::string row1 = std::string(31, ' ') + "Residential lease" + std::string(32, ' ');
+    ASSERT_TRUE(session.WaitFor([&] { return session.Text(1, 1, 80) == row1; },
+                                "the interview program's first screen"));
+  }
+
+  CommonVars HandedOver() {
+    CommonVars vars;
+    int error = 0;
+    const std::string text = ReadBack("COMVAR.$$$");
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, 16u) << text;
+    EXPECT_TRUE(ParseCommonVars(text, kCommonVarsFields, vars, error)) << text;
+    return vars;
+  }
+
+  ScratchDir dir;
+  PtySession session;
+};
+
+TEST_F(MainProgramTest, ANewDocumentIsNamedProtectedAndHandedToTheInterview) {
+  ChooseMode(0);
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText("smith");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
+  session.SendText("secret");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
+  session.SendText("secret");
+  session.SendKey(key::kEnter);
+  ExpectInterviewStarted();
+
+  const CommonVars vars = HandedOver();
+  EXPECT_EQ(vars.documentTitle, "Residential lease");
+  EXPECT_EQ(vars.dataFiles[0], "C:\\DATA\\LEASE.1");
+  EXPECT_EQ(vars.dataFiles[4], "C:\\DATA\\LEASE.5");
+  EXPECT_EQ(vars.helpFile, "LEASE.HLP");
+  EXPECT_EQ(vars.helpIndexFile, "LEASE.HLX");
+  EXPECT_EQ(vars.hintFile, "LEASE.HNT");
+  EXPECT_EQ(vars.hintIndexFile, "LEASE.HNX");
+  EXPECT_EQ(vars.documentFile, "C:\\SMITH.LSE");
+  EXPECT_EQ(vars.fileSpec, "*.LSE");
+  EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "SECRET");
+  EXPECT_NE(vars.documentPassword, "SECRET");
+  EXPECT_EQ(vars.displayType, 1);
+  EXPECT_EQ(vars.newInterviewFlag, 0);
+  EXPECT_EQ(vars.installType, 1);
+}
+
+TEST_F(MainProgramTest, AnExistingDocumentOpensOnlyWithItsPassword) {
+  std::string scrambled;
+  ASSERT_TRUE(ScramblePassword("OPEN", "KTR", scrambled));
+  dir.Write("JONES.LSE", "\"" + scrambled + "\"\r\n\"an answer\"\r\n");
+  dir.Write("JONES.LS$", " 1 \r\n");
+  ChooseMode(1);
+  ASSERT_TRUE(session.WaitForText(5, 4, "JONES"));
+  ASSERT_TRUE(session.WaitForText(19, 32, " 1 Files Found "));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(22, 30, "* Enter password *"));
+  session.SendText("wrong");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(22, 30, "* Invalid password *"));
+  // After two seconds a new pass lists the directory again.
+  ASSERT_TRUE(session.WaitForText(22, 30, "                    "));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(22, 30, "* Enter password *"));
+  session.SendText("open");
+  session.SendKey(key::kEnter);
+  ExpectInterviewStarted();
+
+  const CommonVars vars = HandedOver();
+  EXPECT_EQ(vars.documentFile, "C:\\JONES.LSE");
+  EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "OPEN");
+}
+
+TEST_F(MainProgramTest, EscapeAndTheExitConfirmationEndTheProgram) {
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  ASSERT_TRUE(session.WaitForText(7, 4, "Real estate"));
+  session.SendKey(key::kEsc);
+  ASSERT_TRUE(session.WaitForText(11, 24, "Exit program and return to DOS?"));
+  session.SendKey(key::kEnter);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+}
+
+}  // namespace
+}  // namespace vd::e2e

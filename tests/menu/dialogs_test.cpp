@@ -1,0 +1,238 @@
+// The new-document dialog, the existing-document picker and the main loop's
+// hand-over, on the headless backend over a drive in a temporary directory.
+
+#include "common/comvars.h"
+#include "tests/menu/menu_fixture.h"
+
+namespace vd {
+namespace {
+
+class DialogsTest : public MenuFixture {
+ protected:
+  // A document as the interview program leaves it: the password line, quoted
+  // and scrambled, and its support file.
+  void WriteDocument(const std::string& name, const std::string& password, bool support = true) {
+    std::string scrambled;
+    ASSERT_TRUE(ScramblePassword(password, "KTR", scrambled));
+    WriteFile(name, {"\"" + scrambled + "\"", "\"answer\""});
+    if (support) {
+      std::string supportName = name;
+      supportName.back() = '$';
+      WriteFile(supportName, {"1"});
+    }
+  }
+  std::string ReadHostFile(const std::string& name) {
+    std::ifstream in(root / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
+  std::filesystem::create_directories(root / "CLIENTS");
+  terminal.Type("CLIENTS\\smith");
+  terminal.Key(key::kEnter);
+  terminal.Type("secret");
+  terminal.Key(key::kEnter);
+  TypeLater("secrex");  // a different second entry: both are asked again
+  terminal.Key(key::kEnter);
+  TypeLater("pass\"w", 5000);  // after the message; the double quote is refused
+  terminal.Key(key::kEnter);
+  TypeLater("passw");
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
+  EXPECT_EQ(program->documentFile, "C:\\CLIENTS\\SMITH.WIL");
+  EXPECT_EQ(program->documentPassword, "PASSW");
+  EXPECT_TRUE(Saw(9, 17, "C:\\CLIENTS\\SMITH.WIL "));
+  EXPECT_TRUE(SawSomewhere("Invalid password. Please re-enter."));
+  EXPECT_EQ(terminal.BeepCount(), 2);  // the refusal, the quote
+  EXPECT_TRUE(Saw(11, 17, std::string(5, '\xFE')));
+  // Checking the name left no file behind.
+  EXPECT_FALSE(std::filesystem::exists(root / "CLIENTS" / "SMITH.WIL"));
+  menu->NewDocumentDialog(0, "*.WIL");
+  EXPECT_FALSE(program->windows.IsOpen(7));
+}
+
+TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
+  WriteFile("SMITH.WIL", {"x"});
+  terminal.Type("JONES.DOC");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // the message box
+  terminal.Type("SMITH");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // overwrite warning: Cancel has the focus
+  terminal.Type("SMITH");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kLeft);  // to OK
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // two empty passwords
+  KeyLater(key::kEnter);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
+  EXPECT_TRUE(SawSomewhere("Invalid file extension"));
+  EXPECT_TRUE(Saw(11, 33, "PROBLEM!"));
+  EXPECT_EQ(program->documentFile, "C:\\SMITH.WIL");
+  EXPECT_EQ(program->documentPassword, "");
+  // The old document is still there.
+  EXPECT_EQ(ReadHostFile("SMITH.WIL"), "x\r\n");
+}
+
+TEST_F(DialogsTest, EscapeOrCancelLeavesTheDialog) {
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  menu->NewDocumentDialog(0, "*.WIL");
+  terminal.Click(15, 45);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  menu->NewDocumentDialog(0, "*.WIL");
+  terminal.Type("NEW");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+}
+
+TEST_F(DialogsTest, PickerListsSortedNamesAndOpensWithThePassword) {
+  for (const char* name : {"ZED.WIL", "ABLE.WIL", "MID.WIL"}) WriteDocument(name, "KEY");
+  WriteFile("OTHER.DOC", {"x"});
+  terminal.Key(key::kEnd);  // ZED
+  KeyLater(key::kEnter);
+  TypeLater("wrong");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kDown, 3000);  // after the message, a new pass starts on name 1
+  KeyLater(key::kEnter);       // MID
+  TypeLater("key");
+  terminal.Key(key::kEnter);
+  EXPECT_TRUE(menu->PickExistingDocument(" Last Will ", "*.WIL"));
+  EXPECT_EQ(program->documentFile, "C:\\MID.WIL");
+  EXPECT_EQ(program->documentPassword, "KEY");
+  EXPECT_TRUE(Saw(5, 4, "ABLE"));
+  EXPECT_TRUE(Saw(6, 4, "MID"));
+  EXPECT_TRUE(Saw(7, 4, "ZED"));
+  EXPECT_TRUE(Saw(19, 32, " 3 Files Found "));
+  EXPECT_TRUE(Saw(1, 35, " Last Will "));
+  EXPECT_TRUE(Saw(20, 13, "C:\\ZED.WIL "));
+  EXPECT_TRUE(Saw(22, 30, "* Invalid password *"));
+  EXPECT_FALSE(SawSomewhere("OTHER"));
+  EXPECT_EQ(program->windows.Level(), 0);
+}
+
+TEST_F(DialogsTest, PickerRefusesDocumentsWithoutSupportFileAndOpensEmptyPasswords) {
+  WriteDocument("PLAIN.WIL", "");
+  WriteDocument("LONE.WIL", "X", false);
+  terminal.Key(key::kEnter);  // LONE, name 1
+  KeyLater(key::kDown, 3000);
+  KeyLater(key::kEnter);  // PLAIN
+  KeyLater(key::kEnter);  // no password
+  EXPECT_TRUE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(22, 30, "* Support file not found (.WI$)"));
+  EXPECT_EQ(program->documentFile, "C:\\PLAIN.WIL");
+  EXPECT_EQ(program->documentPassword, std::string(kNoPasswordPlaceholder));
+}
+
+TEST_F(DialogsTest, PickerListsATypedDirectoryAndClicksOpenTheHighlightedName) {
+  std::filesystem::create_directories(root / "OLD");
+  WriteDocument("OLD/A.WIL", "P");
+  terminal.Type("OLD\\");  // the empty list: an ordinary field
+  terminal.Key(key::kEnter);
+  terminal.Press(5, 8, button::kLeft, 1);  // already highlighted: opens it
+  terminal.Release(5, 8);
+  TypeLater("P");
+  terminal.Key(key::kEnter);
+  EXPECT_TRUE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(19, 32, " 0 Files Found "));
+  EXPECT_TRUE(SawSomewhere("List of Files in C:\\OLD\\*.WIL"));
+  EXPECT_EQ(program->documentFile, "C:\\OLD\\A.WIL");
+}
+
+TEST_F(DialogsTest, PickerEscapeLeavesAndUnknownNamesAreReported) {
+  WriteDocument("A.WIL", "P");
+  terminal.Key(key::kBackspace);  // leaves the list: the field edits "C:\A.WIL"
+  TypeLater("X");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  terminal.Key(25);       // Ctrl-Y empties the field
+  TypeLater("B");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // "File not found." box
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(20, 13, "C:\\A.WIX "));
+  EXPECT_TRUE(SawSomewhere("Invalid file extension"));
+  EXPECT_TRUE(Saw(20, 13, "C:\\B.WIL "));
+  EXPECT_TRUE(Saw(22, 17, "  File not found.  "));
+  EXPECT_EQ(program->windows.Level(), 0);
+  EXPECT_FALSE(std::filesystem::exists(root / "B.WIL"));
+}
+
+class LoopTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    WriteFile("GROUP0.MNU", Join(CategoryEntry("Estate"), CategoryEntry("Business")));
+    WriteFile("GROUP2.MNU", Join(DocumentEntry("Lease", "LEASE.", "*.LSE"),
+                                 DocumentEntry("  Partnership  ", " PART. ", " *.PRT ")));
+  }
+  CommonVars ReadCommonVarsBack() {
+    CommonVars vars;
+    int error = 0;
+    EXPECT_TRUE(ParseCommonVars(ReadHostFile("COMVAR.$$$"), kCommonVarsFields, vars, error));
+    return vars;
+  }
+};
+
+TEST_F(LoopTest, CreateHandsOverToTheInterviewProgram) {
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);  // Business
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);  // Partnership
+  terminal.Key(key::kEnter);  // create
+  terminal.Type("ACME");
+  terminal.Key(key::kEnter);
+  terminal.Type("pw");
+  terminal.Key(key::kEnter);
+  TypeLater("pw");
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->Loop(), ProgramExit::Start(kInterviewProgramName));
+  const CommonVars vars = ReadCommonVarsBack();
+  EXPECT_EQ(vars.documentTitle, "Partnership");
+  EXPECT_EQ(vars.dataFiles[0], "PART.1");
+  EXPECT_EQ(vars.hintIndexFile, "PART.HNX");
+  EXPECT_EQ(vars.documentFile, "C:\\ACME.PRT");
+  EXPECT_EQ(vars.fileSpec, "*.PRT");
+  EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "PW");
+  EXPECT_EQ(vars.displayType, 1);
+  EXPECT_EQ(vars.newInterviewFlag, 0);
+  EXPECT_EQ(vars.installType, 1);
+}
+
+TEST_F(LoopTest, PrintStartsTheDocumentProgramAndEscapesLeadBack) {
+  WriteDocument("OLD.LSE", "");
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);  // Business
+  terminal.Key(key::kEsc);    // back to the categories
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // Lease
+  terminal.Key(key::kUp);
+  terminal.Key(key::kEnter);  // print
+  terminal.Key(key::kEsc);    // leave the picker: the loop starts over
+  KeyLater(key::kDown);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kUp);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // OLD.LSE
+  KeyLater(key::kEnter);      // no password
+  EXPECT_EQ(menu->Loop(), ProgramExit::Start(kDocumentProgramName));
+  EXPECT_EQ(ReadCommonVarsBack().documentFile, "C:\\OLD.LSE");
+}
+
+TEST_F(LoopTest, EscapeInTheCategoryMenuAsksBeforeLeaving) {
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEsc);    // focus to Cancel
+  terminal.Key(key::kEnter);  // stay
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEnter);  // leave
+  EXPECT_EQ(menu->Loop().kind, ProgramExit::Kind::kEnd);
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,139 @@
+#pragma once
+// A main program over the headless backend and a drive C: in a temporary
+// directory, with every screen that waited for input kept for the assertions.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menu/mainmenu.h"
+#include "platform/headless.h"
+
+namespace vd {
+
+// Passes events through and keeps the screen shown at each wait for input.
+class RecordingTerminal final : public Terminal {
+ public:
+  explicit RecordingTerminal(HeadlessTerminal& inner) : inner_(inner) {}
+  void Present(const ScreenBuffer& screen) override { inner_.Present(screen); }
+  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
+    if (seen_.empty() || !(seen_.back().cells == inner_.Shown().cells)) {
+      seen_.push_back(inner_.Shown());
+    }
+    return inner_.NextEvent(deadlineMs);
+  }
+  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
+  bool ColorAvailable() const override { return inner_.ColorAvailable(); }
+  void Beep() override { inner_.Beep(); }
+  void Suspend() override { inner_.Suspend(); }
+  void Resume() override { inner_.Resume(); }
+  void Finish(const std::vector<std::string>& lines) override { inner_.Finish(lines); }
+
+  const std::vector<ScreenBuffer>& Seen() const { return seen_; }
+
+ private:
+  HeadlessTerminal& inner_;
+  std::vector<ScreenBuffer> seen_;
+};
+
+inline std::string RowText(const ScreenBuffer& screen, int row, int col, int length) {
+  std::string text;
+  for (int c = col; c < col + length && c <= kScreenCols; ++c) {
+    text += static_cast<char>(screen.at(row, c).ch);
+  }
+  return text;
+}
+
+class MenuFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = std::filesystem::temp_directory_path() /
+           (std::string("vd_menu_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    DriveMap drives;
+    drives.Set('C', root.string());
+    platform = std::make_unique<Platform>(recorder, clock, drives);
+    program = std::make_unique<MainProgram>(*platform, "KTR");
+    program->config.installType = 1;
+    program->config.displayType = 1;
+    program->colors = MainColorScheme(1);
+    platform->input.MouseInit();
+    menu = std::make_unique<MainMenu>(*program);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+
+  // Lines joined with carriage return and line feed.
+  void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream out(root / name, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  // A document menu entry of 18 lines.
+  static std::vector<std::string> DocumentEntry(const std::string& title, const std::string& base,
+                                                const std::string& spec) {
+    std::vector<std::string> entry{title};
+    for (int i = 1; i <= 14; ++i) entry.push_back(title + " line " + std::to_string(i));
+    entry.push_back(base);
+    entry.push_back(spec);
+    entry.push_back("");
+    return entry;
+  }
+  static std::vector<std::string> CategoryEntry(const std::string& title) {
+    std::vector<std::string> entry{title};
+    for (int i = 1; i <= 14; ++i) entry.push_back(title + " text " + std::to_string(i));
+    entry.push_back("");
+    return entry;
+  }
+  template <typename... Parts>
+  static std::vector<std::string> Join(const Parts&... parts) {
+    std::vector<std::string> all;
+    (all.insert(all.end(), parts.begin(), parts.end()), ...);
+    return all;
+  }
+
+  // Text input empties the keyboard buffer when it ends: what follows is typed
+  // a moment later.
+  // Keys typed during a timed message would be taken in and then dropped too, so
+  // those that follow one come after it.
+  void TypeLater(std::string_view text, int64_t delayMs = 1) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      terminal.Key(static_cast<unsigned char>(text[i]), 0, i == 0 ? delayMs : 0);
+    }
+  }
+  void KeyLater(int code, int64_t delayMs = 1) { terminal.Key(code, 0, delayMs); }
+
+  const ScreenBuffer& Now() { return platform->screen.Buffer(); }
+  std::string Text(int row, int col, int length) { return RowText(Now(), row, col, length); }
+  // True when some screen that waited for input showed `text` at (row, col).
+  bool Saw(int row, int col, const std::string& text) const {
+    for (const ScreenBuffer& s : recorder.Seen()) {
+      if (RowText(s, row, col, static_cast<int>(text.size())) == text) return true;
+    }
+    return false;
+  }
+
+  // True when some screen that waited for input showed `text` on any row.
+  bool SawSomewhere(const std::string& text) const {
+    for (const ScreenBuffer& s : recorder.Seen()) {
+      for (int row = 1; row <= kScreenRows; ++row) {
+        if (RowText(s, row, 1, kScreenCols).find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+
+  std::filesystem::path root;
+  FakeClock clock{1000};
+  HeadlessTerminal terminal{clock};
+  RecordingTerminal recorder{terminal};
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<MainProgram> program;
+  std::unique_ptr<MainMenu> menu;
+};
+
+}  // namespace vd

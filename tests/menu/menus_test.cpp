@@ -1,0 +1,148 @@
+// The category and document menus, the mode selection and the exit confirmation.
+
+#include "tests/menu/menu_fixture.h"
+
+namespace vd {
+namespace {
+
+using MenusTest = MenuFixture;
+
+TEST_F(MenusTest, CategoryMenuFollowsTheBarWithItsDescription) {
+  WriteFile("GROUP0.MNU", Join(CategoryEntry("Wills"), CategoryEntry("Leases")));
+  terminal.Key(key::kDown, 0, 10);
+  terminal.Key(key::kUp);
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->CategoryMenu(1), 2);
+  EXPECT_TRUE(Saw(7, 41, "Wills text 1" + std::string(21, ' ')));
+  EXPECT_TRUE(Saw(20, 41, "Wills text 14"));
+  EXPECT_TRUE(Saw(7, 41, "Leases text 1"));
+  EXPECT_EQ(Text(7, 41, 13), "Leases text 1");
+  EXPECT_TRUE(Saw(7, 4, "Wills "));
+  EXPECT_EQ(Text(25, 1, 24), " \x18\x19=move selection bar  ");
+  EXPECT_EQ(Text(25, 67, 14), "\xB3 Version 2.0 ");
+  // Shown again without hiding: nothing happens; hidden: its windows close.
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  menu->CategoryMenu(0);
+  EXPECT_FALSE(program->windows.IsOpen(2));
+  EXPECT_FALSE(program->windows.IsOpen(3));
+  EXPECT_EQ(Text(25, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(MenusTest, MouseMovesOfTheBarUpdateTheDescription) {
+  WriteFile("GROUP0.MNU",
+            Join(CategoryEntry("Wills"), CategoryEntry("Leases"), CategoryEntry("Trusts")));
+  terminal.Click(9, 6);  // Trusts
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_TRUE(Saw(7, 41, "Trusts text 1"));
+}
+
+TEST_F(MenusTest, AMissingMenuFileIsNamedAndGivesAnEmptyMenu) {
+  terminal.Key(key::kEnter);  // closes the message box
+  terminal.Key(key::kEnter);  // nothing to choose
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->DocumentMenu(3, 1), -1);
+  EXPECT_TRUE(SawSomewhere("Menu file GROUP3.MNU not found."));
+  EXPECT_TRUE(terminal.ScriptEmpty());
+  EXPECT_EQ(terminal.BeepCount(), 1);
+}
+
+TEST_F(MenusTest, AnEmptyMenuFileIsNamedToo) {
+  WriteFile("GROUP0.MNU", {});
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_TRUE(Saw(13, 26, "Menu file GROUP0.MNU is empty."));
+}
+
+TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string n = std::to_string(i);
+    lines = Join(lines, DocumentEntry("Doc " + n, "  DOC" + n + ".  ", " *.D" + n + " "));
+  }
+  WriteFile("GROUP2.MNU", lines);
+  terminal.Key(key::kEnd);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEsc);  // mode selection
+  EXPECT_EQ(menu->DocumentMenu(2, 1), -1);
+  EXPECT_TRUE(Saw(23, 4, "Doc 16"));
+  EXPECT_TRUE(Saw(24, 2, "\xC0"));  // the list window ends on row 24
+  EXPECT_FALSE(Saw(24, 4, "Doc 17"));
+  EXPECT_EQ(program->documentTitle, "Doc 16");
+  EXPECT_EQ(program->baseName, "DOC16.");
+  EXPECT_EQ(program->fileSpec, "*.D16");
+  // The titles stay in the list window after the menu is closed.
+  EXPECT_EQ(Text(8, 4, 5), "Doc 1");
+  menu->DocumentMenu(2, 0);
+  EXPECT_FALSE(program->windows.IsOpen(4));
+}
+
+TEST_F(MenusTest, ModeSelectionKeysAndClicks) {
+  struct Case {
+    const char* what;
+    std::vector<InputEvent> events;
+    int result, mode, modeFlag;
+  } cases[] = {
+      {"Escape cancels at once", {InputEvent::Key(key::kEsc)}, -1, 1, 0},
+      {"Down wraps, Enter accepts",
+       {InputEvent::Key(key::kUp), InputEvent::Key(key::kEnter)},
+       1,
+       3,
+       1},
+      {"revise", {InputEvent::Key(key::kDown), InputEvent::Key(key::kEnter)}, 1, 2, 0},
+      {"Cancel focused by Tab and Right",
+       {InputEvent::Key(key::kTab), InputEvent::Key(key::kRight), InputEvent::Key(key::kEnter)},
+       -1,
+       1,
+       0},
+      {"a click on an option only selects it",
+       {InputEvent::Mouse(EventKind::kMousePress, button::kLeft, 13, 40),
+        InputEvent::Mouse(EventKind::kMouseRelease, button::kLeft, 13, 40),
+        InputEvent::Mouse(EventKind::kMousePress, button::kLeft, 16, 30),
+        InputEvent::Mouse(EventKind::kMouseRelease, button::kLeft, 16, 30)},
+       1,
+       3,
+       1},
+      {"a click past an option's text does nothing",
+       {InputEvent::Mouse(EventKind::kMousePress, button::kLeft, 13, 54),
+        InputEvent::Mouse(EventKind::kMouseRelease, button::kLeft, 13, 54),
+        InputEvent::Mouse(EventKind::kMousePress, button::kLeft, 16, 45),
+        InputEvent::Mouse(EventKind::kMouseRelease, button::kLeft, 16, 45)},
+       -1,
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    program->modeFlag = 0;
+    for (const InputEvent& e : c.events) terminal.Push(e);
+    EXPECT_EQ(menu->SelectMode("  A Will  ", "*.WIL"), c.result) << c.what;
+    EXPECT_EQ(menu->Mode(), c.mode) << c.what;
+    EXPECT_EQ(program->modeFlag, c.modeFlag) << c.what;
+    EXPECT_FALSE(program->windows.IsOpen(6)) << c.what;
+  }
+  EXPECT_TRUE(Saw(9, 37, "A Will"));
+  EXPECT_TRUE(Saw(11, 24, "(\x07) Create a new document"));
+  EXPECT_TRUE(Saw(13, 24, "(\x07) Print an existing document"));
+}
+
+TEST_F(MenusTest, ExitConfirmationEscapeOnlyMovesTheFocus) {
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->ConfirmExit(), -1);
+  EXPECT_TRUE(Saw(11, 24, "Exit program and return to DOS?"));
+  EXPECT_EQ(program->windows.Level(), 0);
+
+  terminal.Key(key::kTab);
+  terminal.Key(key::kShiftTab);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->ConfirmExit(), 1);
+  terminal.Click(14, 45);
+  EXPECT_EQ(menu->ConfirmExit(), -1);
+  terminal.Click(14, 29);
+  EXPECT_EQ(menu->ConfirmExit(), 1);
+}
+
+}  // namespace
+}  // namespace vd
