@@ -259,11 +259,17 @@ void CursesTerminal::EnterModes() {
   raw();
   noecho();
   nonl();
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // never cut a refresh short to look at input
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // UTF-8 needs all eight bits. (Not through meta(): its terminal string makes
+  // xterm send Alt as the eighth bit in place of the Esc prefix.)
+  termios settings{};
+  if (tcgetattr(inFd_, &settings) == 0 && (settings.c_iflag & ISTRIP) != 0) {
+    settings.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);
+    tcsetattr(inFd_, TCSADRAIN, &settings);
+  }
   keypad(stdscr, TRUE);
   Record(Mode::kKeypad);
   clearok(curscr, TRUE);
