@@ -89,6 +89,17 @@ void OnResize(int) {
   errno = saved;
 }
 
+// Puts back the signal actions found at the start and closes the wake-up pipe.
+void ReleaseProcessHooks() {
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
+  }
+  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  close(gWakePipe[0]);
+  close(gWakePipe[1]);
+  gWakePipe[0] = gWakePipe[1] = -1;
+}
+
 void OnTerminate() {
   RestoreInEmergency();
   if (gPreviousTerminate != nullptr) gPreviousTerminate();
@@ -176,17 +187,20 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     sigaction(kEndingSignals[i], &action, nullptr);
   }
 
+  const char* term = std::getenv("TERM");
+  const std::string termName = term ? term : "";
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    openError_ = std::string("Unknown terminal type \"") + (term ? term : "") + "\".";
-    for (size_t i = 0; i < kEndingSignalCount; ++i) {
-      sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
-    }
-    sigaction(SIGWINCH, &gPreviousWinch, nullptr);
-    close(gWakePipe[0]);
-    close(gWakePipe[1]);
-    gWakePipe[0] = gWakePipe[1] = -1;
+    openError_ = "Unknown terminal type \"" + termName + "\".";
+    ReleaseProcessHooks();
+    return;
+  }
+  // A terminal that cannot place the cursor cannot show a screen of cells.
+  if (TerminfoString("cup").empty()) {
+    endwin();
+    delscreen(screen);
+    openError_ = "The terminal type \"" + termName + "\" cannot show full screens.";
+    ReleaseProcessHooks();
     return;
   }
   screen_ = screen;
@@ -201,8 +215,7 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   undoKeypad_ = TerminfoString("rmkx");
   undoFullScreen_ = TerminfoString("sgr0") + TerminfoString("op") + TerminfoString("cnorm") +
                     TerminfoString("rmcup");
-  const char* term = std::getenv("TERM");
-  const std::string_view termName = term ? term : "";
+  noAlternateScreen_ = TerminfoString("smcup").empty();
   mouse_ = XtermLike(termName);
   cursorShapeKnown_ = !TerminfoString("Ss").empty() || StartsWithAny(termName, {"xterm", "tmux"});
 
@@ -238,13 +251,7 @@ CursesTerminal::~CursesTerminal() {
   if (!open_) return;
   RestoreModes();
   delscreen(static_cast<SCREEN*>(screen_));
-  for (size_t i = 0; i < kEndingSignalCount; ++i) {
-    sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
-  }
-  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
-  close(gWakePipe[0]);
-  close(gWakePipe[1]);
-  gWakePipe[0] = gWakePipe[1] = -1;
+  ReleaseProcessHooks();
   gActive = nullptr;
 }
 
@@ -303,6 +310,11 @@ void CursesTerminal::Undo(Mode mode) {
       keypad(stdscr, FALSE);
       break;
     case Mode::kFullScreen:
+      // Without an alternate screen the cells would stay under the shell's prompt.
+      if (noAlternateScreen_) {
+        erase();
+        refresh();
+      }
       endwin();
       break;
   }
