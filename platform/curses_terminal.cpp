@@ -226,14 +226,12 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
       depth_ = ColorDepth::kColors8;
     }
   }
-  for (int fg = 0; fg < (depth_ == ColorDepth::kColors16 ? 16 : 8); ++fg) {
-    for (int bg = 0; bg < 8 && depth_ != ColorDepth::kMonochrome; ++bg) {
-      init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(fg),
-                static_cast<short>(bg));
-    }
-  }
   for (int attr = 0; attr < 256; ++attr) {
     const TerminalAttribute t = MapAttribute(static_cast<uint8_t>(attr), depth_);
+    if (t.pair != 0) {
+      init_pair(static_cast<short>(t.pair), static_cast<short>(t.foreground),
+                static_cast<short>(t.background));
+    }
     CellLook& look = looks_[attr];
     attr_t bits = A_NORMAL;
     if (t.bold) bits |= A_BOLD;
