@@ -20,6 +20,7 @@
 #include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -226,12 +227,13 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
       depth_ = ColorDepth::kColors8;
     }
   }
+  // Colours of each pair, defined in ascending order afterwards: this curses
+  // loses a node of its pair index when pairs are defined out of order.
+  std::vector<std::pair<int, int>> pairColors(static_cast<size_t>(ColorPairCount(depth_)) + 1,
+                                              {-1, -1});
   for (int attr = 0; attr < 256; ++attr) {
     const TerminalAttribute t = MapAttribute(static_cast<uint8_t>(attr), depth_);
-    if (t.pair != 0) {
-      init_pair(static_cast<short>(t.pair), static_cast<short>(t.foreground),
-                static_cast<short>(t.background));
-    }
+    if (t.pair != 0) pairColors[static_cast<size_t>(t.pair)] = {t.foreground, t.background};
     CellLook& look = looks_[attr];
     attr_t bits = A_NORMAL;
     if (t.bold) bits |= A_BOLD;
@@ -241,6 +243,11 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     look.attrs = bits;
     look.pair = static_cast<short>(t.pair);
     look.invisible = t.invisible;
+  }
+  for (size_t pair = 1; pair < pairColors.size(); ++pair) {
+    if (pairColors[pair].first < 0) continue;
+    init_pair(static_cast<short>(pair), static_cast<short>(pairColors[pair].first),
+              static_cast<short>(pairColors[pair].second));
   }
   EnterModes();
 }
