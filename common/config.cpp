@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/errors.h"
 #include "common/valuefile.h"
 
 namespace vd {
@@ -81,6 +82,21 @@ std::string FormatConfig(const ProgramConfig& config) {
     text += kLineEnd;
   }
   return text;
+}
+
+LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error) {
+  std::string text;
+  const LoadFailure failure = LoadWholeFile(dos, kConfigFileName, text, error);
+  if (failure != LoadFailure::kNone) return failure;
+  if (!ParseConfig(text, fieldCount, config, error)) return LoadFailure::kRead;
+  return LoadFailure::kNone;
+}
+
+bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error) {
+  error = 0;
+  if (dos.WriteFileAtomic(kConfigFileName, FormatConfig(config))) return true;
+  error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
+  return false;
 }
 
 }  // namespace vd

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/textfile.h"
+#include "platform/dos.h"
+
 namespace vd {
 
 struct PrintSettings {
@@ -42,5 +45,14 @@ bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, i
 std::string FormatConfig(const ProgramConfig& config);
 
 inline constexpr std::string_view kConfigFileName = "VERDANO.CFG";
+constexpr int kMainConfigFields = 4;
+constexpr int kAllConfigFields = 19;
+
+// Reads the first `fieldCount` values of VERDANO.CFG; `config` is unchanged on
+// failure and `error` holds the file layer's or the reader's error number.
+LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error);
+// Rewrites all 19 fields, replacing the old file atomically: a failure leaves the
+// old file as it was.
+bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error);
 
 }  // namespace vd

@@ -63,10 +63,19 @@ std::optional<std::string> ValueReader::ReadString() {
   }
   std::string value;
   if (data_[pos_] == '"') {
-    const size_t close = data_.find('"', pos_ + 1);
-    const size_t end = close == std::string_view::npos ? data_.size() : close;
-    value.assign(data_.substr(pos_ + 1, end - pos_ - 1));
-    pos_ = close == std::string_view::npos ? data_.size() : close + 1;
+    // A doubled quote inside stands for one quote, so any text can be quoted.
+    ++pos_;
+    while (pos_ < data_.size()) {
+      if (data_[pos_] != '"') {
+        value += data_[pos_++];
+      } else if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '"') {
+        value += '"';
+        pos_ += 2;
+      } else {
+        ++pos_;
+        break;
+      }
+    }
     // Anything between the closing quote and the separator is not part of the value.
     while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
   } else {
@@ -136,7 +145,10 @@ std::string QuotedField(std::string_view value) {
   std::string text;
   text.reserve(value.size() + 2);
   text += '"';
-  text += value;
+  for (const char c : value) {
+    if (c == '"') text += '"';
+    text += c;
+  }
   text += '"';
   return text;
 }

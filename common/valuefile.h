@@ -20,8 +20,8 @@ class ValueReader {
   explicit ValueReader(std::string_view data) : data_(data) {}
 
   // A quoted string ends at its closing quote and keeps every character inside,
-  // line ends included; an unquoted one ends at a comma or a line end and loses
-  // its leading and trailing blanks; an empty line reads as an empty string.
+  // line ends included, a doubled quote read as one; an unquoted one ends at a comma or a line end
+  // and loses its leading and trailing blanks; an empty line reads as an empty string.
   std::optional<std::string> ReadString();
   // A number ends at a blank, a comma or a line end. Integers must fit 16 bits.
   std::optional<int> ReadInt();
@@ -46,7 +46,7 @@ class ValueReader {
 
 // The numeric print form: a blank or a minus sign, the digits, one trailing blank.
 std::string NumberField(int64_t value);
-// A string between double quotes. Pre: value holds no double quote.
+// A string between double quotes, each quote inside doubled.
 std::string QuotedField(std::string_view value);
 
 inline constexpr std::string_view kLineEnd = "\r\n";

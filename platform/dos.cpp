@@ -1,9 +1,219 @@
 #include "platform/dos.h"
 
-// Placeholder until the drive-mapped file layer lands: every operation fails
-// with "device unavailable".
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <set>
 
 namespace vd {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kBadHandle = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kIoError = 57;
+constexpr int kAccessDenied = 75;
+constexpr int kPathNotFound = 76;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kInvalidName = 64;
+constexpr int kNotSameDevice = 74;
+constexpr int kTooManyFiles = 67;
+constexpr int kFirstHandle = 5;
+constexpr int kMaxHandles = 250;
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+bool IsDosChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 128) return false;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != text.npos;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  if (name.empty()) return dir;
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+// A DOS name split into drive and components, "." and ".." applied.
+struct DosName {
+  char drive = 'C';
+  std::vector<std::string> parts;
+};
+
+std::vector<std::string> SplitDos(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+// Applies components to a directory stack; ".." at the root stays at the root.
+void ApplyParts(std::vector<std::string>& stack, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!stack.empty()) stack.pop_back();
+      continue;
+    }
+    stack.push_back(part);
+  }
+}
+
+// Drive and components of a DOS name, relative names taken against the drive's
+// current directory.
+DosName ParseDosName(std::string_view name, char currentDrive,
+                     const std::map<char, std::string>& currentDirs) {
+  DosName dos;
+  dos.drive = currentDrive;
+  if (name.size() >= 2 && name[1] == ':') {
+    dos.drive = Upper(name[0]);
+    name.remove_prefix(2);
+  }
+  if (name.empty() || (name.front() != '\\' && name.front() != '/')) {
+    auto it = currentDirs.find(dos.drive);
+    if (it != currentDirs.end()) dos.parts = SplitDos(it->second);
+  }
+  ApplyParts(dos.parts, SplitDos(name));
+  return dos;
+}
+
+std::string JoinDos(const std::vector<std::string>& parts) {
+  std::string out = "\\";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += DosUpper(parts[i]);
+  }
+  return out;
+}
+
+// Expands one field of a pattern into DOS's fixed-width template.
+std::string FieldTemplate(std::string_view field, size_t width) {
+  std::string out;
+  for (char c : field) {
+    if (out.size() == width) break;
+    if (c == '*') {
+      out.append(width - out.size(), '?');
+      break;
+    }
+    out += Upper(c);
+  }
+  out.append(width - out.size(), ' ');
+  return out;
+}
+
+std::string NameTemplate(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == name.npos ? std::string_view() : name.substr(dot + 1);
+  return FieldTemplate(base, 8) + FieldTemplate(ext, 3);
+}
+
+// Finds an entry of `dir` whose name equals `name` ignoring case; an exact match
+// wins, then the capitalised one, then the first in name order.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (lstat(JoinHost(dir, name).c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (!SameIgnoringCase(entry, name)) continue;
+    const bool capital = entry == DosUpper(entry);
+    if (!best || (capital && *best != DosUpper(*best)) ||
+        (capital == (*best == DosUpper(*best)) && entry < *best))
+      best = std::string(entry);
+  }
+  closedir(d);
+  return best;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+// A new name must consist of DOS characters and at most one full stop.
+bool IsCreatableName(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.back() == '.') return false;
+  int dots = 0;
+  for (char c : name) {
+    if (c == '.') {
+      if (++dots > 1) return false;
+    } else if (!IsDosChar(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Dos::Resolved {
+  char drive = 'C';
+  std::string hostDir;  // the directory holding the last component
+  std::string last;     // host name of the last component; empty for a root
+  bool exists = false;  // the last component was found (always for a root)
+  std::string HostPath() const { return JoinHost(hostDir, last); }
+};
+
+// --- DriveMap ---
 
 DriveMap DriveMap::Default(const std::string& startDirectory) {
   DriveMap map;
@@ -11,108 +221,513 @@ DriveMap DriveMap::Default(const std::string& startDirectory) {
   map.Set('Z', "/");
   return map;
 }
+
 void DriveMap::Set(char letter, std::string hostDirectory) {
-  roots_[letter] = std::move(hostDirectory);
+  roots_[Upper(letter)] = std::move(hostDirectory);
 }
+
 void DriveMap::Remove(char letter) {
-  roots_.erase(letter);
+  roots_.erase(Upper(letter));
 }
+
 std::optional<std::string> DriveMap::HostRoot(char letter) const {
-  auto it = roots_.find(letter);
+  auto it = roots_.find(Upper(letter));
   if (it == roots_.end()) return std::nullopt;
   return it->second;
 }
 
+// --- Names ---
+
+std::string DosUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+bool IsDosName83(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8) return false;
+  if (!std::all_of(base.begin(), base.end(), IsDosChar)) return false;
+  if (dot == name.npos) return true;
+  const std::string_view ext = name.substr(dot + 1);
+  return !ext.empty() && ext.size() <= 3 && std::all_of(ext.begin(), ext.end(), IsDosChar);
+}
+
+bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
+  if (!IsDosName83(name)) return false;
+  const std::string want = NameTemplate(pattern);
+  const std::string have = NameTemplate(name);
+  for (size_t i = 0; i < want.size(); ++i)
+    if (want[i] != '?' && want[i] != have[i]) return false;
+  return true;
+}
+
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case 0:
+      return kOk;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 61;
+    case EROFS:
+      return 70;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceUnavailable;
+    case EEXIST:
+    case ENOTEMPTY:
+      return 58;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return kInvalidName;
+    case EBADF:
+      return kBadHandle;
+    case EXDEV:
+      return kNotSameDevice;
+    case ENOMEM:
+      return 7;
+    case ETIMEDOUT:
+      return 24;
+    default:
+      return kIoError;  // EIO and anything without a closer DOS meaning
+  }
+}
+
+// --- Dos ---
+
 Dos::Dos(DriveMap drives) : drives_(std::move(drives)) {}
-bool Dos::FileExists(std::string_view) {
-  lastError_ = 68;
+
+Dos::~Dos() {
+  CloseAll();
+}
+
+bool Dos::Fail(int code) {
+  lastError_ = code;
   return false;
 }
-int Dos::CountFiles(std::string_view) {
-  lastError_ = 68;
-  return 0;
+
+bool Dos::Succeed() {
+  lastError_ = kOk;
+  return true;
 }
-std::vector<std::string> Dos::ReadFileNames(std::string_view, size_t) {
-  lastError_ = 68;
-  return {};
+
+std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLast) {
+  if (name.empty() || name.find('\0') != name.npos) {
+    lastError_ = name.empty() ? kFileNotFound : kInvalidName;
+    return std::nullopt;
+  }
+  const DosName dos = ParseDosName(name, currentDrive_, currentDirs_);
+  const std::optional<std::string> root = drives_.HostRoot(dos.drive);
+  if (!root || dos.drive < 'A' || dos.drive > 'Z') {
+    lastError_ = kDeviceUnavailable;
+    return std::nullopt;
+  }
+
+  Resolved r;
+  r.drive = dos.drive;
+  r.hostDir = *root;
+  if (dos.parts.empty()) {
+    r.exists = IsDirectory(*root);
+    if (!r.exists) {
+      lastError_ = kPathNotFound;
+      return std::nullopt;
+    }
+    return r;
+  }
+  for (size_t i = 0; i + 1 < dos.parts.size(); ++i) {
+    const std::string& part = dos.parts[i];
+    const std::optional<std::string> found =
+        HasWildcard(part) ? std::nullopt : FindEntry(r.hostDir, part);
+    if (!found || !IsDirectory(JoinHost(r.hostDir, *found))) {
+      lastError_ = kPathNotFound;
+      return std::nullopt;
+    }
+    r.hostDir = JoinHost(r.hostDir, *found);
+  }
+  const std::string& last = dos.parts.back();
+  if (patternLast) {
+    if (!IsDirectory(r.hostDir)) {
+      lastError_ = kPathNotFound;
+      return std::nullopt;
+    }
+    r.last = last;
+    return r;
+  }
+  if (HasWildcard(last)) {
+    lastError_ = kInvalidName;
+    return std::nullopt;
+  }
+  const std::optional<std::string> found = FindEntry(r.hostDir, last);
+  r.exists = found.has_value();
+  r.last = found ? *found : DosUpper(last);
+  if (!r.exists && !IsDirectory(r.hostDir)) {
+    lastError_ = kPathNotFound;
+    return std::nullopt;
+  }
+  return r;
 }
-std::optional<DosFileInfo> Dos::GetFileInfo(std::string_view) {
-  lastError_ = 68;
-  return std::nullopt;
+
+std::optional<std::string> Dos::HostPath(std::string_view name) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return std::nullopt;
+  lastError_ = kOk;
+  return r->HostPath();
 }
-bool Dos::SetCurrentDrive(char) {
-  lastError_ = 68;
-  return false;
-}
-std::string Dos::CurrentDirectory(char) const {
-  return "\\";
-}
-bool Dos::ChangeDirectory(std::string_view) {
-  lastError_ = 68;
-  return false;
-}
-int Dos::FileOpen(std::string_view) {
-  lastError_ = 68;
-  return 0;
-}
-int Dos::FileCreate(std::string_view) {
-  lastError_ = 68;
-  return 0;
-}
-int Dos::FileAppend(std::string_view) {
-  lastError_ = 68;
-  return 0;
-}
-bool Dos::FileClose(int) {
-  lastError_ = 68;
-  return false;
-}
-void Dos::CloseAll() {}
-int64_t Dos::FileSize(int) {
-  lastError_ = 68;
-  return 0;
-}
-int64_t Dos::FileReadBlock(int, void*, int64_t) {
-  lastError_ = 68;
-  return 0;
-}
-bool Dos::FileWriteBlock(int, const void*, int64_t) {
-  lastError_ = 68;
-  return false;
-}
-bool Dos::FileFlush(int) {
-  lastError_ = 68;
-  return false;
-}
-bool Dos::DeleteFile(std::string_view) {
-  lastError_ = 68;
-  return false;
-}
-bool Dos::RenameFile(std::string_view, std::string_view) {
-  lastError_ = 68;
-  return false;
-}
-bool Dos::MakeDirectory(std::string_view) {
-  lastError_ = 68;
-  return false;
-}
-std::optional<std::string> Dos::ReadWholeFile(std::string_view) {
-  lastError_ = 68;
-  return std::nullopt;
-}
-bool Dos::WriteFileAtomic(std::string_view, std::string_view) {
-  lastError_ = 68;
-  return false;
-}
-std::optional<std::string> Dos::HostPath(std::string_view) {
-  lastError_ = 68;
-  return std::nullopt;
-}
+
 std::string Dos::FullDosName(std::string_view name) const {
-  return std::string(name);
+  const DosName dos = ParseDosName(name, currentDrive_, currentDirs_);
+  return std::string(1, dos.drive) + ":" + JoinDos(dos.parts);
 }
-int DosErrorFromErrno(int) {
-  return 57;
+
+std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size_t maxNames) {
+  const std::optional<Resolved> r = Resolve(spec, true);
+  if (!r) return std::nullopt;
+  DIR* d = opendir(r->hostDir.c_str());
+  if (d == nullptr) {
+    lastError_ = errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  std::set<std::string> names;
+  while (dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (r->last.empty() || !DosWildcardMatch(r->last, entry)) continue;
+    struct stat st;
+    if (stat(JoinHost(r->hostDir, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.insert(DosUpper(entry));
+  }
+  closedir(d);
+  std::vector<std::string> out;
+  for (const std::string& n : names) {
+    if (out.size() >= maxNames) break;
+    out.push_back(n);
+  }
+  lastError_ = out.empty() ? kFileNotFound : kOk;
+  return out;
+}
+
+bool Dos::FileExists(std::string_view spec) {
+  const auto names = Matches(spec, 1);
+  return names && !names->empty();
+}
+
+int Dos::CountFiles(std::string_view spec) {
+  const auto names = Matches(spec, SIZE_MAX);
+  return names ? static_cast<int>(std::min<size_t>(names->size(), INT_MAX)) : 0;
+}
+
+std::vector<std::string> Dos::ReadFileNames(std::string_view spec, size_t maxNames) {
+  std::optional<std::vector<std::string>> names = Matches(spec, maxNames);
+  if (!names) return {};
+  for (std::string& n : *names) n.resize(12, ' ');
+  return std::move(*names);
+}
+
+std::optional<DosFileInfo> Dos::GetFileInfo(std::string_view name) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return std::nullopt;
+  struct stat st;
+  if (!r->exists || stat(r->HostPath().c_str(), &st) != 0) {
+    lastError_ = kFileNotFound;
+    return std::nullopt;
+  }
+  DosFileInfo info;
+  struct tm t {};
+  const time_t mtime = st.st_mtime;
+  if (localtime_r(&mtime, &t) != nullptr) {
+    const int year = t.tm_year + 1900;
+    if (year >= 1980 && year <= 2107) {
+      info.year = year;
+      info.month = t.tm_mon + 1;
+      info.day = t.tm_mday;
+      info.hour = t.tm_hour;
+      info.minute = t.tm_min;
+      info.second = (t.tm_sec / 2) * 2;
+    } else if (year > 2107) {
+      info = DosFileInfo{2107, 12, 31, 23, 59, 58, 0, 0};
+    }
+  }
+  info.size =
+      st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
+  if (S_ISDIR(st.st_mode)) {
+    info.attribute = 0x10;
+  } else {
+    info.attribute = 0x20;
+    if (IsReadOnly(st)) info.attribute |= 0x01;
+  }
+  lastError_ = kOk;
+  return info;
+}
+
+bool Dos::SetCurrentDrive(char letter) {
+  const char drive = Upper(letter);
+  if (drive < 'A' || drive > 'Z' || !drives_.HostRoot(drive)) return Fail(kDeviceUnavailable);
+  currentDrive_ = drive;
+  return Succeed();
+}
+
+std::string Dos::CurrentDirectory(char drive) const {
+  auto it = currentDirs_.find(Upper(drive));
+  return it == currentDirs_.end() ? "\\" : it->second;
+}
+
+bool Dos::ChangeDirectory(std::string_view path) {
+  const std::optional<Resolved> r = Resolve(path, false);
+  if (!r) return false;
+  if (!r->exists || !IsDirectory(r->HostPath())) return Fail(kPathNotFound);
+  currentDirs_[r->drive] = JoinDos(ParseDosName(path, currentDrive_, currentDirs_).parts);
+  return Succeed();
+}
+
+int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
+  if (handles_.size() >= kMaxHandles) {
+    lastError_ = kTooManyFiles;
+    return 0;
+  }
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return 0;
+  const std::string path = r->HostPath();
+  if (r->exists) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode) || (creates && IsReadOnly(st))) {
+        lastError_ = kAccessDenied;
+        return 0;
+      }
+    }
+  } else if (!creates) {
+    lastError_ = kFileNotFound;
+    return 0;
+  } else if (!IsCreatableName(r->last)) {
+    lastError_ = kInvalidName;
+    return 0;
+  }
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    lastError_ = DosErrorFromErrno(errno);
+    return 0;
+  }
+  int handle = kFirstHandle;
+  while (handles_.count(handle) != 0) ++handle;
+  handles_[handle] = fd;
+  lastError_ = kOk;
+  return handle;
+}
+
+int Dos::FileOpen(std::string_view name) {
+  return OpenHandle(name, O_RDONLY, false);
+}
+
+int Dos::FileCreate(std::string_view name) {
+  return OpenHandle(name, O_RDWR | O_CREAT | O_TRUNC, true);
+}
+
+int Dos::FileAppend(std::string_view name) {
+  return OpenHandle(name, O_WRONLY | O_CREAT | O_APPEND, true);
+}
+
+int Dos::HostFd(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) {
+    lastError_ = kBadHandle;
+    return -1;
+  }
+  return it->second;
+}
+
+bool Dos::FileClose(int handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return false;
+  handles_.erase(handle);
+  // The descriptor is released whatever close reports.
+  if (close(fd) != 0 && errno != EINTR) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+void Dos::CloseAll() {
+  for (const auto& [handle, fd] : handles_) close(fd);
+  handles_.clear();
+}
+
+int64_t Dos::FileSize(int handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    lastError_ = DosErrorFromErrno(errno);
+    return 0;
+  }
+  lastError_ = kOk;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t Dos::FileReadBlock(int handle, void* buffer, int64_t count) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return 0;
+  auto* out = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = read(fd, out + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastError_ = DosErrorFromErrno(errno);
+      return 0;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  lastError_ = kOk;
+  return done;
+}
+
+bool Dos::FileWriteBlock(int handle, const void* buffer, int64_t count) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return false;
+  if (count > 0 && !WriteAll(fd, static_cast<const char*>(buffer), static_cast<size_t>(count)))
+    return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+bool Dos::FileFlush(int handle) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return false;
+  // EINVAL: the descriptor does not support syncing (a device); nothing to wait for.
+  if (fsync(fd) != 0 && errno != EINVAL) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+bool Dos::DeleteFile(std::string_view name) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return false;
+  struct stat st;
+  if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) return Fail(kFileNotFound);
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
+  if (unlink(r->HostPath().c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+bool Dos::RenameFile(std::string_view from, std::string_view to) {
+  const std::optional<Resolved> src = Resolve(from, false);
+  if (!src) return false;
+  if (!src->exists || src->last.empty()) return Fail(kFileNotFound);
+  const std::optional<Resolved> dst = Resolve(to, false);
+  if (!dst) return false;
+  if (dst->drive != src->drive) return Fail(kNotSameDevice);
+  const std::string srcPath = src->HostPath();
+  std::string dstPath = dst->HostPath();
+  if (dst->exists) {
+    struct stat a, b;
+    const bool same = lstat(srcPath.c_str(), &a) == 0 && lstat(dstPath.c_str(), &b) == 0 &&
+                      a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (!same) return Fail(58);
+    // The same entry under another spelling: give it the spelling asked for.
+    dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
+  } else if (!IsCreatableName(dst->last))
+    return Fail(kInvalidName);
+  if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0)
+    return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+bool Dos::MakeDirectory(std::string_view path) {
+  const std::optional<Resolved> r = Resolve(path, false);
+  if (!r) return false;
+  if (r->exists) return Fail(58);
+  if (!IsCreatableName(r->last)) return Fail(kInvalidName);
+  if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
+  return Succeed();
+}
+
+std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
+  const int handle = FileOpen(name);
+  if (handle == 0) return std::nullopt;
+  std::string data;
+  char block[65536];
+  for (;;) {
+    const int64_t n = FileReadBlock(handle, block, sizeof block);
+    if (lastError_ != kOk) {
+      const int error = lastError_;
+      FileClose(handle);
+      lastError_ = error;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(block, static_cast<size_t>(n));
+  }
+  if (!FileClose(handle)) return std::nullopt;
+  return data;
+}
+
+bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return false;
+  std::string target = r->HostPath();
+  mode_t mode = 0666;
+  bool keepMode = false;
+  if (r->exists) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      // Replace the file the link points to, not the link.
+      char* real = realpath(target.c_str(), nullptr);
+      if (real == nullptr) return Fail(DosErrorFromErrno(errno));
+      target = real;
+      free(real);
+    }
+    if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
+    mode = st.st_mode & 07777;
+    keepMode = true;
+  } else if (!IsCreatableName(r->last))
+    return Fail(kInvalidName);
+  const std::string dir = target.substr(0, target.rfind('/') + 1);
+
+  // A dot name keeps the temporary file out of every listing.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".TMP";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, data.data(), data.size()) &&
+            fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    lastError_ = DosErrorFromErrno(error);
+    return false;
+  }
+  // The rename itself reaches the disk with the directory.
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return Succeed();
 }
 
 }  // namespace vd

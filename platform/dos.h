@@ -4,7 +4,8 @@
 // and only 8.3 names are listed. Every operation sets LastDosError (0 on success,
 // else the layer's code: 53 file not found, 76 path not found, 75 access denied,
 // 61 disk full, 70 write protected, 67 too many files, 68 device unavailable,
-// 57 device I/O error, ...). Nothing here throws.
+// 57 device I/O error, 64 invalid file name, 58 file already exists, ...). A drive
+// letter that is not mapped gives 68. Nothing here throws.
 
 #include <cstdint>
 #include <map>
@@ -19,10 +20,12 @@ class DriveMap {
  public:
   // C: is `startDirectory` (the current directory is its root); Z: the host root.
   static DriveMap Default(const std::string& startDirectory);
+  // Letters are taken in either case.
   void Set(char letter, std::string hostDirectory);
   void Remove(char letter);
   // Host directory of a drive, nullopt when the drive is not mapped.
   std::optional<std::string> HostRoot(char letter) const;
+  const std::map<char, std::string>& Roots() const { return roots_; }
 
  private:
   std::map<char, std::string> roots_;  // upper-case letter -> absolute host path
@@ -38,16 +41,22 @@ struct DosFileInfo {
 class Dos {
  public:
   explicit Dos(DriveMap drives);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
 
   int LastDosError() const { return lastError_; }
   bool DosErrorOccurred() const { return lastError_ != 0; }
   void SetDosError(int code) { lastError_ = code; }
   int DosVersion() const { return 622; }
 
-  // Wildcards "*" and "?" in the last component.
+  // Wildcards "*" and "?" in the last component, matched as DOS does on the
+  // 8-plus-3 name fields ("*" alone matches names without extension, "*.*" all).
+  // Only regular files with 8.3 names are seen, in capitals, in name order.
+  // No match gives 53, a missing directory 76.
   bool FileExists(std::string_view spec);
   int CountFiles(std::string_view spec);
-  // Matching names in directory order, "NAME.EXT" padded with blanks to 12.
+  // Matching names in name order, "NAME.EXT" padded with blanks to 12.
   std::vector<std::string> ReadFileNames(std::string_view spec, size_t maxNames);
   std::optional<DosFileInfo> GetFileInfo(std::string_view name);
 
@@ -57,7 +66,9 @@ class Dos {
   std::string CurrentDirectory(char drive) const;
   bool ChangeDirectory(std::string_view path);
 
-  // Handles are positive; 0 on failure.
+  // Handles are small positive numbers from 5 up; 0 on failure. Files carrying the
+  // read-only attribute (no owner write permission) refuse create, append and
+  // delete with 75, as on DOS; a directory cannot be opened (75).
   int FileOpen(std::string_view name);    // for reading
   int FileCreate(std::string_view name);  // truncates or creates
   int FileAppend(std::string_view name);  // opens for writing at the end, creating
@@ -77,25 +88,41 @@ class Dos {
   // Whole-file helpers built on the above.
   std::optional<std::string> ReadWholeFile(std::string_view name);
   // Writes to a temporary file in the same directory, flushes it and renames it
-  // over `name`: a failure or a kill never leaves a half-written file.
+  // over `name`: a failure or a kill never leaves a half-written file, and on a
+  // failure the old file stays and the temporary file is removed.
   bool WriteFileAtomic(std::string_view name, std::string_view data);
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
-  // mapped or ".." would leave a drive's root). Existing components are matched
-  // case-insensitively; a missing last component is given in capitals.
+  // mapped or a directory on the way is missing). ".." at a drive's root stays
+  // at the root. Existing components are matched case-insensitively; a missing
+  // last component is given in capitals.
   std::optional<std::string> HostPath(std::string_view name);
-  // Full DOS form "C:\DIR\NAME.EXT" of a name relative to the current drive and directory.
+  // Full DOS form "C:\DIR\NAME.EXT" of a name relative to the current drive and
+  // directory, in capitals.
   std::string FullDosName(std::string_view name) const;
 
  private:
-  struct OpenFile;
+  struct Resolved;
+  std::optional<Resolved> Resolve(std::string_view name, bool patternLast);
+  std::optional<std::vector<std::string>> Matches(std::string_view spec, size_t maxNames);
+  int OpenHandle(std::string_view name, int flags, bool creates);
+  int HostFd(int handle);
+  bool Fail(int code);  // sets the code, false
+  bool Succeed();       // clears the code, true
+
   DriveMap drives_;
   char currentDrive_ = 'C';
   std::map<char, std::string> currentDirs_;  // drive -> "\" or "\DIR\SUB"
   std::map<int, int> handles_;               // our handle -> host fd
-  int nextHandle_ = 5;
   int lastError_ = 0;
 };
+
+// The text with a to z in capitals.
+std::string DosUpper(std::string_view text);
+// True for a name of 1 to 8 DOS characters with an optional extension of 1 to 3.
+bool IsDosName83(std::string_view name);
+// DOS wildcard match of an 8.3 name against a pattern ("*.*", "A?C.T*", "NAME.").
+bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 // The layer's code for a host errno.
 int DosErrorFromErrno(int err);

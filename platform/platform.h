@@ -6,23 +6,31 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "platform/terminal.h"
 
 namespace vd {
 
 struct Platform {
   Platform(Terminal& terminalIn, Clock& clockIn, DriveMap drives)
+      : Platform(terminalIn, clockIn,
+                 PlatformSettings{std::move(drives), DeviceMap::Default(), kDefaultPasswordKey}) {}
+  Platform(Terminal& terminalIn, Clock& clockIn, PlatformSettings settings)
       : terminal(terminalIn),
         clock(clockIn),
         screen(terminalIn),
         input(terminalIn, clockIn, screen),
-        dos(std::move(drives)) {}
+        dos(std::move(settings.drives)),
+        devices(std::move(settings.devices)),
+        passwordKey(std::move(settings.passwordKey)) {}
 
   Terminal& terminal;
   Clock& clock;
   Screen screen;
   Input input;
   Dos dos;
+  DeviceMap devices;        // the output ports of a print run (VERDANO.INI)
+  std::string passwordKey;  // scrambles document passwords (VERDANO.INI)
 };
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
+#include "platform/settings.h"
 #include "platform/working_directory.h"
 
 namespace vd {
@@ -14,13 +15,18 @@ int RunProgram(const std::function<int(Platform&)>& program) {
     std::fputs("The current directory cannot be read.\n", stderr);
     return 1;
   }
+  SettingsResult settings = LoadPlatformSettings(*directory);
+  if (!settings.settings) {
+    std::fprintf(stderr, "%s\n", settings.error.c_str());
+    return 1;
+  }
   SystemClock clock;
   CursesTerminal terminal(clock);
   if (!terminal.IsOpen()) {
     std::fprintf(stderr, "%s\n", terminal.OpenError().c_str());
     return 1;
   }
-  Platform platform(terminal, clock, DriveMap::Default(*directory));
+  Platform platform(terminal, clock, std::move(*settings.settings));
   const int status = program(platform);
   terminal.Finish({});
   return status;

@@ -53,6 +53,17 @@ TEST(ValueReader, BadNumbersFailWithTheirErrorAndStayFailed) {
   }
 }
 
+TEST(ValueReader, QuotedStringsKeepCommasAndDoubledQuotes) {
+  const std::string values[] = {"Smith, \"Junior\"", "\"", "\"\"", ",\"a,\"", " lead, trail "};
+  std::string file;
+  for (const std::string& v : values) file += QuotedField(v) + "\r\n";
+  file += "\"unclosed, \"\"x";
+  ValueReader reader(file);
+  for (const std::string& v : values) EXPECT_EQ(reader.ReadString(), v);
+  EXPECT_EQ(reader.ReadString(), "unclosed, \"x");
+  EXPECT_TRUE(reader.AtEnd());
+}
+
 TEST(ValueWriters, NumericPrintForm) {
   EXPECT_EQ(NumberField(1), " 1 ");
   EXPECT_EQ(NumberField(-1), "-1 ");

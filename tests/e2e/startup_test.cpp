@@ -1,8 +1,14 @@
-// The main program's start-up screen, as a user sees it in an xterm.
+// Start-up, refusals, error boxes and the hand-over between the three programs,
+// as a user sees them in an xterm.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "common/comvars.h"
+#include "menu/verdano.h"
+#include "platform/headless.h"
 
 #include "platform/input_event.h"
 #include "platform/screen_buffer.h"
@@ -61,9 +67,64 @@ std::string Differences(const PtySession& s, const ScreenBuffer& picture) {
   return diffs;
 }
 
-TEST(StartupScreenTest, VerdanoShowsTheBannerAndEndsOnAKey) {
+const std::string kColourConfig =
+    " 1 \r\n 1 \r\n\r\n\r\n 10 \r\n 5 \r\n 3 \r\n 3 \r\n 85 \r\n 66 \r\n 1 \r\nC\r\n 1 \r\n"
+    "\"27,69\"\r\n 6 \r\n 2 \r\n 1 \r\n 3 \r\n\"\"\r\n";
+
+// The row of the normal screen that holds `text` after the program has ended, 0 if none.
+int RowHolding(const PtySession& s, const std::string& text) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (s.Text(row, 1, static_cast<int>(text.size())) == text) return row;
+  }
+  return 0;
+}
+
+TEST(StartupTest, RefusalsLeaveTheirThreeLinesReadableAndDisk1ComesFirst) {
+  struct Case {
+    bool disk1, config;
+    std::string first;
+  };
+  const Case cases[] = {
+      {true, true, "Error 75 - DISK1 ID file exists.  Verdano has not been"},
+      {false, false, "Error 53 - Configuration file not found.  Verdano has not been"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ScratchDir dir;
+    if (c.disk1) dir.Write("DISK1", "");
+    if (c.config) dir.Write("VERDANO.CFG", kColourConfig);
+    PtySession session;
+    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+    EXPECT_EQ(session.WaitForExit(), 1);
+    EXPECT_FALSE(session.AltScreen());
+    const int row = RowHolding(session, c.first);
+    ASSERT_NE(row, 0) << session.ScreenDump();
+    EXPECT_EQ(session.Text(row + 1, 1, 68),
+              "properly installed.  Please follow the instructions in the manual to");
+    EXPECT_EQ(session.Text(row + 2, 1, 54),
+              "install the program onto your hard disk and try again.");
+  }
+}
+
+TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", " 0 " + kColourConfig.substr(3));
+  PtySession session;
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  const std::string text = "Program not installed.  Run INSTALL, then re-type VERDANO.";
+  const int col = (78 - static_cast<int>(text.size())) / 2;
+  ASSERT_TRUE(session.WaitForText(13, col + 2, text));
+  EXPECT_EQ(session.CellColors(13, col + 2), 112);
+  EXPECT_EQ(session.TextCp437(12, col, 1), "\xDA");
+  session.SendKey('x');
+  EXPECT_EQ(session.WaitForExit(), 1);
+  EXPECT_NE(RowHolding(session, text), 0) << session.ScreenDump();
+}
+
+TEST(StartupTest, StartupScreenCellForCellAndEscEnds) {
   const ScreenBuffer picture = StartupPicture();
   ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
   PtySession session;
   ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
   const auto shown =
@@ -72,12 +133,79 @@ TEST(StartupScreenTest, VerdanoShowsTheBannerAndEndsOnAKey) {
   EXPECT_TRUE(session.AltScreen());
   EXPECT_GE(session.MouseMode(), 1) << "clicks must reach the program";
 
-  session.SendKey(key::kEnter);
+  session.SendKey(key::kEsc);
   EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
   EXPECT_FALSE(session.AltScreen()) << "the terminal is given back";
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.MouseMode(), 0);
-  EXPECT_FALSE(session.AppCursorKeys());
+}
+
+// The program now running is the main program at its start-up screen; Esc ends it.
+void ExpectMainProgramEndingOnEsc(PtySession& session) {
+  const ScreenBuffer picture = StartupPicture();
+  ASSERT_TRUE(
+      session.WaitFor([&] { return Differences(session, picture).empty(); }, "main program"));
+  session.SendKey(key::kEsc);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Transcript();
+}
+
+// The main program's hand-over code writes COMVAR.$$$ into the directory, as it
+// does before it starts the interview program.
+void HandOverFrom(const std::string& directory, const std::string& title,
+                  const std::string& password) {
+  FakeClock clock;
+  HeadlessTerminal terminal(clock);
+  Platform platform(terminal, clock, DriveMap::Default(directory));
+  MainProgram program(platform, "KTR");
+  ASSERT_FALSE(program.Startup());
+  program.documentTitle = title;
+  program.baseName = "LEASE.";
+  program.fileSpec = "*.LSE";
+  program.documentFile = "C:\\SMITH.LSE";
+  program.documentPassword = password;
+  ASSERT_TRUE(program.HandOver());
+}
+
+TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToTheMainProgram) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  const std::string title = "Lease, \"Residential\"";
+  HandOverFrom(dir.path(), title, "(pw)");  // "(" scrambles into a comma
+
+  PtySession session;
+  ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
+  const int col = 40 - static_cast<int>(title.size()) / 2;
+  ASSERT_TRUE(session.WaitForText(1, col, title));
+  // The fields after the scrambled password were read in their places: colour.
+  EXPECT_EQ(session.CellColors(1, col), 48);
+
+  session.SendKey('q');  // gives up: back to the main program
+  ExpectMainProgramEndingOnEsc(session);
+}
+
+TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainProgram) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  PtySession session;
+  ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
+  ASSERT_TRUE(session.WaitForText(9, 12 + (58 - 31) / 2, "Internal Error Number 53  - 10 "));
+  EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
+  EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
+  session.SendKey(key::kEnter);
+  ExpectMainProgramEndingOnEsc(session);
+}
+
+TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProgram) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  PtySession session;
+  ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
+  const std::string text = "Unable to open COMVAR support file.File not found";
+  const int col = (78 - static_cast<int>(text.size())) / 2;
+  ASSERT_TRUE(session.WaitForText(13, col + 2, text));
+  EXPECT_EQ(session.CellColors(13, col + 2), 79);
+  session.SendKey(key::kEnter);
+  ExpectMainProgramEndingOnEsc(session);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "common/chain.h"
+
+#include "platform/program_main.h"
+
+namespace vd {
+
+std::string StartFailureText(std::string_view program) {
+  return "Unable to start " + std::string(program) + ".  Run INSTALL, then re-type VERDANO.";
+}
+
+int CarryOutExit(Terminal& terminal, const ProgramExit& exit, ProgramStarter& starter,
+                 const ShowFailureFn& showFailure) {
+  if (exit.kind == ProgramExit::Kind::kEnd) {
+    terminal.Finish(exit.finalLines);
+    return exit.status;
+  }
+  if (starter.StartProgram(exit.program) == 0) return 0;
+  const std::string message = StartFailureText(exit.program);
+  if (showFailure) showFailure(message);
+  terminal.Finish({message});
+  return 1;
+}
+
+int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure) {
+  ExecProgramStarter starter(platform.terminal, &platform.dos);
+  return CarryOutExit(platform.terminal, exit, starter, showFailure);
+}
+
+int RunChainedProgram(const ProgramBody& body) {
+  // The platform settings (with the password key) are loaded before the terminal opens.
+  return RunProgram([&](Platform& platform) { return body(platform, platform.passwordKey); });
+}
+
+}  // namespace vd

@@ -1,0 +1,126 @@
+#include "common/comvars.h"
+
+#include "common/errors.h"
+#include "common/valuefile.h"
+#include "toolkit/encrypt.h"
+
+namespace vd {
+namespace {
+
+// Field order of the file; the integers follow the 13 strings.
+std::array<std::string*, 13> Strings(CommonVars& v) {
+  return {&v.documentTitle, &v.dataFiles[0], &v.dataFiles[1],    &v.dataFiles[2], &v.dataFiles[3],
+          &v.dataFiles[4],  &v.helpFile,     &v.helpIndexFile,   &v.hintFile,     &v.hintIndexFile,
+          &v.documentFile,  &v.fileSpec,     &v.documentPassword};
+}
+
+std::array<int*, 3> Integers(CommonVars& v) {
+  return {&v.displayType, &v.newInterviewFlag, &v.installType};
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatCommonVars(const CommonVars& vars) {
+  CommonVars copy = vars;
+  std::string text;
+  for (const std::string* field : Strings(copy)) {
+    text += QuotedField(*field);
+    text += kLineEnd;
+  }
+  for (const int* field : Integers(copy)) {
+    text += NumberField(*field);
+    text += kLineEnd;
+  }
+  return text;
+}
+
+bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error) {
+  ValueReader reader(data);
+  CommonVars parsed = vars;
+  int field = 0;
+  for (std::string* text : Strings(parsed)) {
+    if (field++ >= fieldCount) break;
+    std::optional<std::string> value = reader.ReadString();
+    if (!value) break;
+    *text = std::move(*value);
+  }
+  for (int* number : Integers(parsed)) {
+    if (field++ >= fieldCount) break;
+    const std::optional<int> value = reader.ReadInt();
+    if (!value) break;
+    *number = *value;
+  }
+  error = reader.Error();
+  if (error != 0) return false;
+  vars = std::move(parsed);
+  return true;
+}
+
+bool ScramblePassword(std::string_view plain, std::string_view key, std::string& scrambled) {
+  std::string text(TrimBlanks(plain).empty() ? kNoPasswordPlaceholder : plain);
+  if (!Scramble(text, key)) return false;
+  scrambled = std::move(text);
+  return true;
+}
+
+std::string UnscramblePassword(std::string_view scrambled, std::string_view key) {
+  std::string text(scrambled);
+  Unscramble(text, key);
+  return text;
+}
+
+bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int& error) {
+  error = 0;
+  CommonVars stored = vars;
+  if (!ScramblePassword(vars.documentPassword, key, stored.documentPassword)) {
+    error = 5;  // illegal function call: a password the input should have refused
+    return false;
+  }
+  if (!dos.WriteFileAtomic(kCommonVarsFileName, FormatCommonVars(stored))) {
+    error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
+    return false;
+  }
+  return true;
+}
+
+LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error) {
+  std::string text;
+  const LoadFailure failure = LoadWholeFile(dos, kCommonVarsFileName, text, error);
+  if (failure != LoadFailure::kNone) return failure;
+  if (!ParseCommonVars(text, fieldCount, vars, error)) return LoadFailure::kRead;
+  return LoadFailure::kNone;
+}
+
+DocumentFileNames BuildDocumentFileNames(std::string_view baseName, int installType) {
+  const std::string base(TrimBlanks(baseName));
+  const std::string dataDrive = installType == 2 ? "B:" : "";
+  const std::string helpDrive = installType == 2 ? "A:" : "";
+  DocumentFileNames names;
+  for (size_t k = 0; k < names.dataFiles.size(); ++k) {
+    names.dataFiles[k] = dataDrive + base + static_cast<char>('1' + k);
+  }
+  names.helpFile = helpDrive + base + "HLP";
+  names.helpIndexFile = helpDrive + base + "HLX";
+  names.hintFile = helpDrive + base + "HNT";
+  names.hintIndexFile = helpDrive + base + "HNX";
+  return names;
+}
+
+void PutDocumentFileNames(const DocumentFileNames& names, std::string_view dataPath,
+                          std::string_view helpPath, CommonVars& vars) {
+  for (size_t k = 0; k < names.dataFiles.size(); ++k) {
+    vars.dataFiles[k] = std::string(dataPath) + names.dataFiles[k];
+  }
+  vars.helpFile = std::string(helpPath) + names.helpFile;
+  vars.helpIndexFile = std::string(helpPath) + names.helpIndexFile;
+  vars.hintFile = std::string(helpPath) + names.hintFile;
+  vars.hintIndexFile = std::string(helpPath) + names.hintIndexFile;
+}
+
+}  // namespace vd

@@ -1,0 +1,71 @@
+#pragma once
+// CommonVars: what the main program hands to the interview and document
+// programs through COMVAR.$$$, and the names of a document kind's data, help
+// and hint files.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/textfile.h"
+#include "platform/dos.h"
+
+namespace vd {
+
+inline constexpr std::string_view kCommonVarsFileName = "COMVAR.$$$";
+// Stands for "no password", so that every stored password is non-empty.
+inline constexpr std::string_view kNoPasswordPlaceholder = "[~~fitdz~~]";
+
+constexpr int kCommonVarsFields = 16;
+constexpr int kDocumentCommonVarsFields = 14;  // the document program ignores the last two
+
+struct CommonVars {
+  std::string documentTitle;
+  std::array<std::string, 5> dataFiles;
+  std::string helpFile;
+  std::string helpIndexFile;
+  std::string hintFile;
+  std::string hintIndexFile;
+  std::string documentFile;
+  std::string fileSpec;
+  std::string documentPassword;  // as stored: scrambled
+  int displayType = 0;
+  int newInterviewFlag = 0;
+  int installType = 0;
+  friend bool operator==(const CommonVars&, const CommonVars&) = default;
+};
+
+// The 16 lines: strings between double quotes (a title or a scrambled password
+// may hold a comma or a quote), integers in the numeric print form.
+std::string FormatCommonVars(const CommonVars& vars);
+// Reads the first `fieldCount` fields (quoted or not). On failure returns false
+// with the reader's error number and leaves `vars` unchanged.
+bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error);
+
+// The password as it travels: a blank or empty one becomes the placeholder,
+// then it is scrambled with `key`. False when it holds a character that has no
+// scrambled form (input fields refuse those).
+bool ScramblePassword(std::string_view plain, std::string_view key, std::string& scrambled);
+std::string UnscramblePassword(std::string_view scrambled, std::string_view key);
+
+// Writes COMVAR.$$$ whole, replacing the old file atomically: on failure the old
+// file stays and `error` is the layer's code. `vars.documentPassword` is plain.
+bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int& error);
+// Reads `fieldCount` fields; the password stays scrambled.
+LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error);
+
+struct DocumentFileNames {
+  std::array<std::string, 5> dataFiles;
+  std::string helpFile, helpIndexFile, hintFile, hintIndexFile;
+};
+
+// From a menu entry's base name (blanks at both ends removed; it ends with a full
+// stop): data files base + "1" to "5", then "HLP", "HLX", "HNT", "HNX"; a
+// two-floppy installation (InstallType 2) puts the data on B: and help on A:.
+DocumentFileNames BuildDocumentFileNames(std::string_view baseName, int installType);
+// Fills the nine names of `vars`, with DataPath and HelpPath put in front as they
+// are: no separator is added.
+void PutDocumentFileNames(const DocumentFileNames& names, std::string_view dataPath,
+                          std::string_view helpPath, CommonVars& vars);
+
+}  // namespace vd

@@ -1,0 +1,42 @@
+#include "common/startscreen.h"
+
+#include <string>
+
+namespace vd {
+
+void DrawBackdrop(Screen& screen, int attribute) {
+  const std::string row(kScreenCols, kShadeCharacter);
+  for (int r = 1; r <= kScreenRows; ++r) screen.PrintAt(row, r, 1, attribute);
+}
+
+void ClearStatusLine(Screen& screen) {
+  screen.PrintAt(std::string(kScreenCols, ' '), kScreenRows, 1, kStatusLineAttribute);
+}
+
+void OpenTitleBanner(WindowManager& windows, Screen& screen, int windowAttribute,
+                     int textAttribute) {
+  windows.Open(0, 2, 21, 4, 59, windowAttribute);
+  screen.PrintAt(kBannerText, 3, 22, textAttribute);
+}
+
+void OpenLoadingWindow(WindowManager& windows, Screen& screen) {
+  windows.Open(0, 9, 23, 15, 58, kLoadingWindowAttribute);
+  screen.PrintAt(kLoadingText, 11, 29, kLoadingWindowAttribute);
+}
+
+void DrawHandOverScreen(WindowManager& windows, Screen& screen, const ColorScheme& colors) {
+  DrawBackdrop(screen, colors[14]);
+  ClearStatusLine(screen);
+  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  OpenLoadingWindow(windows, screen);
+  screen.Locate(1, 1);
+  screen.Flush();
+}
+
+void SetUpMouse(Input& input) {
+  if (!input.MouseInit()) return;
+  input.MouseShow();
+  input.MouseHide();
+}
+
+}  // namespace vd

@@ -1,0 +1,64 @@
+#include "document/startup.h"
+
+#include "common/startscreen.h"
+#include "document/verdano3_errors.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMessageRow = 12;
+
+}  // namespace
+
+DocumentSession::DocumentSession(Platform& platformIn)
+    : platform(platformIn), windows(platformIn.screen) {}
+
+std::optional<ProgramExit> DocumentSession::HandleError(int code, std::string_view deviceName) {
+  if (DocumentErrorTextFor(code, deviceName, errorText)) return std::nullopt;
+  return ProgramExit::End(DocumentFatalBox(*this, code), 1);
+}
+
+void DocumentSession::MessageBox(std::string_view text, int row, int column) {
+  DocumentMessageBox(*this, text, row, column);
+}
+
+std::optional<ProgramExit> DocumentSession::Startup() {
+  const auto fail = [&](int error, std::string_view words) -> ProgramExit {
+    if (std::optional<ProgramExit> fatal = HandleError(error)) return *fatal;
+    MessageBox(std::string(words) + errorText, kMessageRow, 0);
+    return ReturnToMainProgram();
+  };
+  errorText.clear();
+  int error = 0;
+  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error)) {
+    case LoadFailure::kOpen:
+      return fail(error, "Unable to open COMVAR support file.");
+    case LoadFailure::kRead:
+      return fail(error, "Unable to read COMVAR data file. ");
+    case LoadFailure::kNone:
+      break;
+  }
+  switch (ReadConfigFile(platform.dos, kAllConfigFields, config, error)) {
+    case LoadFailure::kOpen:
+      return fail(error, "Unable to access configuration file. ");
+    case LoadFailure::kRead:
+      return fail(error, "Unable to read configuration file. ");
+    case LoadFailure::kNone:
+      break;
+  }
+  colors = DocumentColorScheme(config.displayType);
+  SetUpMouse(platform.input);
+  return std::nullopt;
+}
+
+ProgramExit DocumentSession::ReturnToMainProgram() {
+  Screen& screen = platform.screen;
+  platform.dos.CloseAll();
+  windows.Open(0, 10, 25, 14, 56, colors[15]);
+  screen.PrintAt("Returning to main menu...", 12, 28, colors[15]);
+  screen.Locate(24, 1);
+  screen.Flush();
+  return ProgramExit::Start(kMainProgramName);
+}
+
+}  // namespace vd

@@ -1,0 +1,49 @@
+#pragma once
+// The document program VERDANO.003 up to its own start screen: the hand-over
+// values, the configuration, colours and mouse, the error handler, and the way
+// back to the main program.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/chain.h"
+#include "common/colors.h"
+#include "common/comvars.h"
+#include "common/config.h"
+#include "platform/platform.h"
+#include "toolkit/windomgr.h"
+
+namespace vd {
+
+struct DocumentSession {
+  explicit DocumentSession(Platform& platformIn);
+
+  // Reads COMVAR.$$$ and all of VERDANO.CFG, chooses the colours and sets up the
+  // mouse. nullopt when the document may be loaded, else how the program ends: a
+  // failure is shown in the message box and leads back to the main program.
+  std::optional<ProgramExit> Startup();
+
+  // The error handler for a failure `code` (on `deviceName` when a device
+  // failed). nullopt: ErrorText is set and the step reports it in its own
+  // words. Otherwise the fatal box has been shown and the program ends.
+  std::optional<ProgramExit> HandleError(int code, std::string_view deviceName = {});
+
+  void MessageBox(std::string_view text, int row, int column);
+
+  // The "Returning to main menu..." window, then the main program.
+  ProgramExit ReturnToMainProgram();
+
+  Platform& platform;
+  WindowManager windows;
+  // The monochrome set until the configuration gives DisplayType -1 or 1.
+  ColorScheme colors = DocumentColorScheme(-1);
+  CommonVars vars;
+  ProgramConfig config;
+  std::string errorText;
+};
+
+// The document program from its start screen to its end.
+ProgramExit RunDocumentProgram(DocumentSession& session);
+
+}  // namespace vd

@@ -1,0 +1,113 @@
+#include "document/verdano3_errors.h"
+
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/valuefile.h"
+#include "document/startup.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMessageBoxAttribute = 79;
+constexpr int kOkAttribute = 112;
+constexpr int kLineLimit = 77;
+constexpr std::string_view kOkButton = "<  OK  >";
+
+void WaitButtonsUp(Input& input) {
+  int row = 0, col = 0, buttons = 0;
+  input.MouseState(row, col, buttons);
+  while (buttons != 0) {
+    input.WaitForInput(std::nullopt);
+    input.MouseState(row, col, buttons);
+  }
+}
+
+}  // namespace
+
+bool DocumentErrorTextFor(int code, std::string_view deviceName, std::string& errorText) {
+  if (std::optional<std::string> text = DocumentErrorText(code)) {
+    errorText = std::move(*text);
+    return true;
+  }
+  if (!deviceName.empty()) {
+    errorText = "Problem accessing " + std::string(deviceName);
+    return true;
+  }
+  return false;
+}
+
+void DocumentMessageBox(DocumentSession& session, std::string_view text, int row, int column) {
+  Screen& screen = session.platform.screen;
+  Input& input = session.platform.input;
+  std::string_view first = text;
+  std::string_view second;
+  const int limit = std::max(0, kLineLimit - column);
+  if (static_cast<int>(text.size()) + column > kLineLimit) {
+    first = text.substr(0, static_cast<size_t>(limit));
+    second = text.substr(first.size());
+  }
+  if (column == 0) column = std::max(1, (78 - static_cast<int>(first.size())) / 2);
+  // The frame must stay on the screen; what does not fit moves to the second line.
+  const size_t fits = static_cast<size_t>(std::max(0, kScreenCols - 3 - column));
+  if (first.size() > fits) {
+    second = text.substr(fits);
+    first = first.substr(0, fits);
+  }
+  // A second line longer than the first would run past the box.
+  second = second.substr(0, std::min(second.size(), first.size()));
+  const int length = static_cast<int>(first.size());
+  const int bottom = row + (second.empty() ? 4 : 5);
+  const int right = column + length + 3;
+  const int buttonColumn = column + (right - column) / 2 - 4;
+
+  if (input.MousePresent()) input.MouseHide();
+  input.Beep();
+  session.windows.Open(0, row, column, bottom, right, kMessageBoxAttribute);
+  screen.PrintAt(first, row + 1, column + 2, kMessageBoxAttribute);
+  if (!second.empty()) screen.PrintAt(second, row + 2, column + 2, kMessageBoxAttribute);
+  screen.PrintAt("\xC3" + std::string(static_cast<size_t>(right - column - 1), '\xC4') + "\xB4",
+                 bottom - 2, column, kMessageBoxAttribute);
+  screen.PrintAt(kOkButton, bottom - 1, buttonColumn, kOkAttribute);
+  if (input.MousePresent()) input.MouseShow();
+  for (;;) {
+    int r = 0, c = 0;
+    const int code = input.WaitKeyOrClick(r, c);
+    if (code == key::kEnter || code == key::kEsc) break;
+    if (code == key::kLeftClick && r == bottom - 1 && c >= buttonColumn &&
+        c < buttonColumn + static_cast<int>(kOkButton.size())) {
+      break;
+    }
+  }
+  WaitButtonsUp(input);
+  if (input.MousePresent()) input.MouseHide();
+  session.windows.Close();
+  if (input.MousePresent()) input.MouseShow();
+  screen.Flush();
+}
+
+std::vector<std::string> DocumentFatalBox(DocumentSession& session, int code) {
+  Screen& screen = session.platform.screen;
+  const int attr = session.colors[10];
+  std::vector<std::string> lines = {
+      "* PROBLEM *", "An error has occurred while trying to complete this operation.",
+      "Please note this number (" + NumberField(code) + ") and contact technical support.",
+      "Press any key to end."};
+  session.platform.input.Beep();
+  session.windows.Open(0, 10, 8, 15, 72, attr);
+  screen.PrintAt(lines[0], 11, 35, attr);
+  screen.PrintAt(lines[1], 12, 10, attr);
+  screen.PrintAt(lines[2], 13, 11, attr);
+  screen.PrintAt(lines[3], 14, 29, attr);
+  int row = 0, col = 0;
+  while (session.platform.input.WaitKeyOrClick(row, col) >= key::kLeftClick) {
+  }
+  session.windows.Close();
+  screen.Cls(kPlainAttribute);
+  session.platform.dos.CloseAll();
+  screen.Flush();
+  lines.pop_back();
+  return lines;
+}
+
+}  // namespace vd

@@ -1,0 +1,114 @@
+#include "interview/startup.h"
+
+#include "common/errors.h"
+#include "common/startscreen.h"
+
+namespace vd {
+namespace {
+
+constexpr int kFatalTop = 8, kFatalLeft = 10, kFatalBottom = 16, kFatalRight = 70;
+constexpr int kFatalTextColumn = 12, kFatalTextWidth = 58;
+constexpr int kOkRow = 15, kOkColumn = 36;
+constexpr std::string_view kOkButton = "<  OK  >";
+const char* const kUnrecoverable[] = {"An unrecoverable error has occurred.  Please reload the",
+                                      "program files from the master diskette(s) and try again."};
+
+int CentredColumn(std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  return kFatalTextColumn + (length < kFatalTextWidth ? (kFatalTextWidth - length) / 2 : 0);
+}
+
+}  // namespace
+
+InterviewSession::InterviewSession(Platform& platformIn, std::string passwordKeyIn)
+    : platform(platformIn), windows(platformIn.screen), passwordKey(std::move(passwordKeyIn)) {}
+
+std::optional<ProgramExit> InterviewSession::Startup() {
+  Screen& screen = platform.screen;
+  screen.SetCursorVisible(false);
+  errorText.clear();
+  int error = 0;
+  const LoadFailure failure = ReadCommonVars(platform.dos, kCommonVarsFields, vars, error);
+  if (failure != LoadFailure::kNone) {
+    const InterviewStep step = failure == LoadFailure::kOpen ? InterviewStep::kOpenCommonVars
+                                                             : InterviewStep::kReadCommonVars;
+    ErrorOutcome outcome = HandleError(error, step);
+    if (outcome.exit) return outcome.exit;
+    return LeaveToMainProgram();
+  }
+  documentPassword = UnscramblePassword(vars.documentPassword, passwordKey);
+
+  colors = InterviewColorScheme(vars.displayType);
+  SetUpMouse(platform.input);
+  platform.input.FlushKeyboard();
+  screen.Cls(kPlainAttribute);
+  DrawHandOverScreen(windows, screen, colors);
+  return std::nullopt;
+}
+
+InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, InterviewStep step) {
+  const InterviewErrorAction action = ClassifyInterviewError(code, step);
+  switch (action) {
+    case InterviewErrorAction::kNewInterview:
+      return {action, std::nullopt};
+    case InterviewErrorAction::kHelpUnavailable:
+      errorText = std::string(kHelpUnavailableText);
+      return {action, std::nullopt};
+    case InterviewErrorAction::kRestartMain:
+    case InterviewErrorAction::kEndSystem:
+      break;
+  }
+  errorText = InterviewErrorText(code, vars.installType).value_or("");
+  const std::string fatalText = InterviewFatalText(code, step);
+  FatalErrorBox(fatalText);
+  platform.screen.Cls(kPlainAttribute);
+  platform.dos.CloseAll();
+  platform.screen.Flush();
+  if (action == InterviewErrorAction::kEndSystem) {
+    return {action,
+            ProgramExit::End(
+                {fatalText, "(" + errorText + ")", kUnrecoverable[0], kUnrecoverable[1]}, 1)};
+  }
+  return {action, ProgramExit::Start(kMainProgramName)};
+}
+
+void InterviewSession::FatalErrorBox(std::string_view fatalText) {
+  Screen& screen = platform.screen;
+  const int attr = colors[10];
+  platform.input.Beep();
+  windows.Open(0, kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
+  const std::string errorLine = "(" + errorText + ")";
+  screen.PrintAt(fatalText, 9, CentredColumn(fatalText), attr);
+  screen.PrintAt(errorLine, 10, CentredColumn(errorLine), attr);
+  screen.PrintAt(kUnrecoverable[0], 12, kFatalTextColumn, attr);
+  screen.PrintAt(kUnrecoverable[1], 13, kFatalTextColumn, attr);
+  screen.PrintAt("\xC3" + std::string(59, '\xC4') + "\xB4", 14, kFatalLeft, attr);
+  screen.PrintAt(kOkButton, kOkRow, kOkColumn, colors[11]);
+  screen.Locate(kOkRow, kOkColumn + 3);
+  screen.SetCursorVisible(true);
+  for (;;) {
+    int row = 0, col = 0;
+    const int code = platform.input.WaitKeyOrClick(row, col);
+    if (code == key::kEnter || code == key::kEsc) break;
+    if (code == key::kLeftClick && row == kOkRow && col >= kOkColumn &&
+        col < kOkColumn + static_cast<int>(kOkButton.size())) {
+      break;
+    }
+  }
+  screen.SetCursorVisible(false);
+  windows.Close();
+  screen.Flush();
+}
+
+ProgramExit InterviewSession::HandOverToDocumentProgram() {
+  platform.dos.CloseAll();
+  DrawHandOverScreen(windows, platform.screen, colors);
+  return ProgramExit::Start(kDocumentProgramName);
+}
+
+ProgramExit InterviewSession::LeaveToMainProgram() {
+  platform.dos.CloseAll();
+  return ProgramExit::Start(kMainProgramName);
+}
+
+}  // namespace vd

@@ -1,0 +1,56 @@
+#pragma once
+// The interview program VERDANO.002 up to its first question: the hand-over
+// values, colours, start-up screen, the error handler with its fatal box, and
+// the two ways out (on to the document program, back to the main program).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/chain.h"
+#include "common/colors.h"
+#include "common/comvars.h"
+#include "interview/verdano2_errors.h"
+#include "platform/platform.h"
+#include "toolkit/windomgr.h"
+
+namespace vd {
+
+struct InterviewSession {
+  InterviewSession(Platform& platformIn, std::string passwordKeyIn);
+
+  // Reads COMVAR.$$$, unscrambles the password, chooses the colours, sets up the
+  // mouse and shows the start-up screen with "Loading next module..." open.
+  // nullopt when the interview may load its data, else how the program ends.
+  std::optional<ProgramExit> Startup();
+
+  struct ErrorOutcome {
+    InterviewErrorAction action;
+    std::optional<ProgramExit> exit;  // set for the fatal actions
+  };
+  // The error handler for a failure `code` at `step`. For the fatal actions it
+  // shows the fatal box, clears the screen in 7 on 0 and closes all files.
+  ErrorOutcome HandleError(int code, InterviewStep step);
+
+  // The fatal box with `fatalText` and ErrorText, until Enter, Esc or OK.
+  void FatalErrorBox(std::string_view fatalText);
+
+  // Start-up screen again, then the document program.
+  ProgramExit HandOverToDocumentProgram();
+  // Close all files and start the main program; nothing is written.
+  ProgramExit LeaveToMainProgram();
+
+  Platform& platform;
+  WindowManager windows;
+  std::string passwordKey;
+  // Until DisplayType is known, the monochrome set keeps the fatal box visible.
+  ColorScheme colors = InterviewColorScheme(-1);
+  CommonVars vars;
+  std::string documentPassword;  // plain
+  std::string errorText;
+};
+
+// The interview itself, from the loaded data to its end.
+ProgramExit RunInterview(InterviewSession& session);
+
+}  // namespace vd

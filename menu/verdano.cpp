@@ -1,0 +1,148 @@
+#include "menu/verdano.h"
+
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/startscreen.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMessageRow = 12;
+constexpr int kMessageBoxWidth = 77;
+
+const char* const kNotInstalledTail[] = {
+    "properly installed.  Please follow the instructions in the manual to",
+    "install the program onto your hard disk and try again."};
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+MainProgram::MainProgram(Platform& platformIn, std::string passwordKeyIn)
+    : platform(platformIn), windows(platformIn.screen), passwordKey(std::move(passwordKeyIn)) {}
+
+ProgramExit MainProgram::Run() {
+  if (std::optional<ProgramExit> refused = Startup()) return *refused;
+  return MainMenuLoop();
+}
+
+void MainProgram::HandleError(int code) {
+  errorText = MainErrorText(code);
+}
+
+ProgramExit MainProgram::EndProgram(std::vector<std::string> finalLines, int status) {
+  platform.dos.CloseAll();
+  platform.screen.Cls(kPlainAttribute);
+  platform.screen.Flush();
+  return ProgramExit::End(std::move(finalLines), status);
+}
+
+std::optional<ProgramExit> MainProgram::Startup() {
+  Screen& screen = platform.screen;
+  Dos& dos = platform.dos;
+  platform.input.FlushKeyboard();
+
+  const auto refuse = [&](std::string firstLine) {
+    platform.input.Beep();
+    std::vector<std::string> lines = {std::move(firstLine), kNotInstalledTail[0],
+                                      kNotInstalledTail[1]};
+    screen.Cls(kPlainAttribute);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      screen.PrintAt(lines[i], static_cast<int>(i) + 1, 1, kPlainAttribute);
+    }
+    screen.Flush();
+    return ProgramExit::End(std::move(lines), 1);
+  };
+  // Running from the distribution diskette is checked first: the diskette may
+  // also hold a configuration file.
+  if (dos.FileExists(kDistributionDiskMarker)) {
+    return refuse("Error 75 - DISK1 ID file exists.  Verdano has not been");
+  }
+  if (!dos.FileExists(kConfigFileName)) {
+    return refuse("Error 53 - Configuration file not found.  Verdano has not been");
+  }
+
+  const auto stop = [&](std::string message) {
+    MessageBox(message, kMessageRow, 0);
+    return EndProgram({std::move(message)}, 1);
+  };
+  errorText.clear();
+  int error = 0;
+  switch (ReadConfigFile(dos, kMainConfigFields, config, error)) {
+    case LoadFailure::kOpen:
+      HandleError(error);
+      return stop("Unable to access configuration file. " + errorText);
+    case LoadFailure::kRead:
+      HandleError(error);
+      return stop("Unable to read configuration file. " + errorText);
+    case LoadFailure::kNone:
+      break;
+  }
+  if (config.installType == 0) {
+    return stop("Program not installed.  Run INSTALL, then re-type VERDANO.");
+  }
+
+  colors = MainColorScheme(config.displayType);
+  SetUpMouse(platform.input);
+  screen.Cls(colors[14]);
+  DrawBackdrop(screen, colors[14]);
+  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  screen.Flush();
+  return std::nullopt;
+}
+
+void MainProgram::MessageBox(std::string_view text, int row, int column) {
+  std::string_view line = text.substr(0, std::min<size_t>(text.size(), kMessageBoxWidth));
+  if (column == 0) column = std::max(1, (78 - static_cast<int>(line.size())) / 2);
+  // The frame must stay on the screen: a 77-character line centred would need 81 columns.
+  line = line.substr(
+      0, static_cast<size_t>(std::clamp(kScreenCols - 3 - column, 0, kMessageBoxWidth)));
+  const int length = static_cast<int>(line.size());
+  platform.input.Beep();
+  windows.Open(0, row, column, row + 2, column + length + 3, colors[10]);
+  platform.screen.PrintAt(line, row + 1, column + 2, colors[10]);
+  int r = 0, c = 0;
+  while (platform.input.WaitKeyOrClick(r, c) >= key::kLeftClick) {
+  }
+  windows.Close();
+  platform.screen.Flush();
+}
+
+std::optional<ProgramExit> MainProgram::HandOver() {
+  Screen& screen = platform.screen;
+  errorText.clear();
+  CommonVars vars;
+  vars.documentTitle = std::string(Trim(documentTitle));
+  PutDocumentFileNames(BuildDocumentFileNames(baseName, config.installType), config.dataPath,
+                       config.helpPath, vars);
+  vars.documentFile = documentFile;
+  vars.fileSpec = std::string(Trim(fileSpec));
+  vars.documentPassword = documentPassword;
+  vars.displayType = config.displayType;
+  vars.newInterviewFlag = 0;
+  vars.installType = config.installType;
+
+  int error = 0;
+  if (!WriteCommonVars(platform.dos, vars, passwordKey, error)) {
+    HandleError(error);
+    platform.input.Beep();
+    const std::string text = errorText.substr(0, kScreenCols);
+    std::string line(static_cast<size_t>(kScreenCols - static_cast<int>(text.size())) / 2, ' ');
+    line += text;
+    line.resize(kScreenCols, ' ');
+    screen.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
+    screen.Flush();
+    platform.input.WaitSeconds(2);
+    return std::nullopt;
+  }
+  platform.dos.CloseAll();
+  DrawHandOverScreen(windows, screen, colors);
+  return ProgramExit::Start(modeFlag == 1 ? kDocumentProgramName : kInterviewProgramName);
+}
+
+}  // namespace vd

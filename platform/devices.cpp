@@ -1,0 +1,428 @@
+#include "platform/devices.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos.h"
+
+extern char** environ;
+
+namespace vd {
+namespace {
+
+constexpr int kTimeout = 24;
+constexpr int kDeviceFault = 25;
+constexpr int kNotReady = 27;
+constexpr int kIoError = 57;
+constexpr int kBadSettings = 64;
+constexpr int kUnavailable = 68;
+constexpr int64_t kPollStepMs = 20;
+constexpr size_t kMaxSpooled = size_t{256} << 20;
+
+constexpr std::array<std::string_view, kPortCount> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
+                                                                 "COM2"};
+
+int DeviceErrorFromErrno(int err, bool characterDevice) {
+  switch (err) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return kUnavailable;
+    case EBUSY:
+      return kNotReady;
+    case EAGAIN:
+    case ETIMEDOUT:
+      return kTimeout;
+    case EPIPE:
+      return kDeviceFault;
+    case ENOSPC:  // a parallel printer out of paper
+      return characterDevice ? kNotReady : DosErrorFromErrno(err);
+    case EIO:
+      return characterDevice ? kDeviceFault : kIoError;
+    default:
+      return DosErrorFromErrno(err);
+  }
+}
+
+// Waits until `fd` takes output, through the clock in small sleeps.
+int WaitWritable(int fd, Clock& clock, int timeoutMs) {
+  const int64_t deadline = clock.NowMs() + timeoutMs;
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int r = poll(&p, 1, 0);
+    if (r > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? kDeviceFault : 0;
+    if (r < 0 && errno != EINTR) return DeviceErrorFromErrno(errno, true);
+    const int64_t now = clock.NowMs();
+    if (now >= deadline) return kTimeout;
+    clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
+  }
+}
+
+class FdDevice : public OutputDevice {
+ public:
+  FdDevice(int fd, Clock& clock, int timeoutMs) : fd_(fd), clock_(clock), timeoutMs_(timeoutMs) {
+    struct stat st;
+    characterDevice_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  }
+  ~FdDevice() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  int Write(std::string_view bytes) override { return WriteRaw(bytes); }
+
+  int Close() override {
+    if (fd_ < 0) return 0;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 && errno != EINTR) return DeviceErrorFromErrno(errno, characterDevice_);
+    return 0;
+  }
+
+ protected:
+  int WriteRaw(std::string_view bytes) {
+    if (fd_ < 0) return kIoError;
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        if (const int error = WaitWritable(fd_, clock_, timeoutMs_); error != 0) return error;
+        continue;
+      }
+      return n == 0 ? kIoError : DeviceErrorFromErrno(errno, characterDevice_);
+    }
+    return 0;
+  }
+
+ private:
+  int fd_;
+  Clock& clock_;
+  int timeoutMs_;
+  bool characterDevice_ = false;
+};
+
+// A serial printer gets exactly one carriage return and line feed per line end,
+// whether the writer sends the line feed or not, and a new line after the
+// line width.
+class SerialDevice final : public FdDevice {
+ public:
+  using FdDevice::FdDevice;
+
+  int Write(std::string_view bytes) override {
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (const char c : bytes) {
+      if (c == '\n') {
+        column_ = 0;
+        if (!afterCarriageReturn_) out += c;
+        afterCarriageReturn_ = false;
+        continue;
+      }
+      afterCarriageReturn_ = c == '\r';
+      if (c == '\r') {
+        out += "\r\n";
+        column_ = 0;
+        continue;
+      }
+      if (static_cast<unsigned char>(c) >= 32) {
+        if (lineWidth_ > 0 && column_ >= lineWidth_) {
+          out += "\r\n";
+          column_ = 0;
+        }
+        ++column_;
+      }
+      out += c;
+    }
+    return WriteRaw(out);
+  }
+
+  void SetLineWidth(int width) override { lineWidth_ = std::max(width, 0); }
+
+ private:
+  int lineWidth_ = 0;
+  int column_ = 0;
+  bool afterCarriageReturn_ = false;
+};
+
+bool FindProgram(const std::string& name) {
+  if (name.find('/') != name.npos) return access(name.c_str(), X_OK) == 0;
+  const char* path = getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (colon == dirs.npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// Writes all bytes into a pipe whose reader may leave early: SIGPIPE is held
+// back and consumed, so an early exit shows as the command's status.
+void FeedPipe(int fd, std::string_view bytes) {
+  sigset_t pipeSet, old;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  close(fd);
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGPIPE) && !sigismember(&old, SIGPIPE)) {
+    const timespec zero{0, 0};
+    sigtimedwait(&pipeSet, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Runs `command` (no shell) with `input` on its standard input and its output
+// discarded. 0, or 68 when it cannot be started, 57 on a nonzero exit.
+int RunSpooler(const std::vector<std::string>& command, std::string_view input) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (spawned != 0) {
+    close(fds[1]);
+    return kUnavailable;
+  }
+  FeedPipe(fds[1], input);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return kIoError;
+  }
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return 0;
+    return WEXITSTATUS(status) == 127 ? kUnavailable : kIoError;
+  }
+  return kDeviceFault;
+}
+
+class SpoolerDevice final : public OutputDevice {
+ public:
+  explicit SpoolerDevice(std::vector<std::string> command) : command_(std::move(command)) {}
+
+  int Write(std::string_view bytes) override {
+    if (closed_) return kIoError;
+    if (data_.size() + bytes.size() > kMaxSpooled) return kIoError;
+    data_.append(bytes);
+    return 0;
+  }
+
+  int Close() override {
+    if (closed_) return 0;
+    closed_ = true;
+    const int error = RunSpooler(command_, data_);
+    data_.clear();
+    return error;
+  }
+
+ private:
+  std::vector<std::string> command_;
+  std::string data_;
+  bool closed_ = false;
+};
+
+std::optional<speed_t> BaudRate(int index) {
+  static constexpr std::array<speed_t, 8> kRates = {B110,  B150,  B300,  B600,
+                                                    B1200, B2400, B4800, B9600};
+  if (index < 1 || index > 8) return std::nullopt;
+  return kRates[static_cast<size_t>(index - 1)];
+}
+
+int ConfigureSerial(int fd, const SerialLine& line) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return errno == ENOTTY ? 0 : kIoError;  // a plain file
+  cfmakeraw(&t);
+  t.c_cflag = line.controlFlags;
+  cfsetispeed(&t, line.speed);
+  cfsetospeed(&t, line.speed);
+  return tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : kIoError;
+}
+
+// Waits for each of the signals in turn; ports without modem lines are not waited for.
+int WaitForSignals(int fd, const ModemLinesReader& reader, Clock& clock, int waitMs) {
+  for (const int line : {TIOCM_CTS, TIOCM_DSR}) {
+    const int64_t deadline = clock.NowMs() + waitMs;
+    for (;;) {
+      const std::optional<int> bits = reader(fd);
+      if (!bits) return 0;
+      if (*bits & line) break;
+      const int64_t now = clock.NowMs();
+      if (now >= deadline) return kTimeout;
+      clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
+    }
+  }
+  return 0;
+}
+
+std::optional<int> ReadModemLines(int fd) {
+  int bits = 0;
+  if (ioctl(fd, TIOCMGET, &bits) != 0) return std::nullopt;
+  return bits;
+}
+
+}  // namespace
+
+std::optional<SerialLine> SerialLineFor(const SerialSettings& s) {
+  const std::optional<speed_t> speed = BaudRate(s.baudIndex);
+  if (!speed || s.parityIndex < 1 || s.parityIndex > 3 || s.dataBitsCode < 1 ||
+      s.dataBitsCode > 2 || s.stopBits < 1 || s.stopBits > 2)
+    return std::nullopt;
+  // Hardware flow control: the printer holds the output back with clear-to-send.
+  tcflag_t flags = CLOCAL | CREAD | CRTSCTS | (s.dataBitsCode == 1 ? CS7 : CS8);
+  if (s.parityIndex == 1) flags |= PARENB | PARODD;
+  if (s.parityIndex == 2) flags |= PARENB;
+  if (s.stopBits == 2) flags |= CSTOPB;
+  return SerialLine{flags, *speed};
+}
+
+std::string_view PortName(int port) {
+  return port >= 1 && port <= kPortCount ? kPortNames[static_cast<size_t>(port - 1)]
+                                         : std::string_view();
+}
+
+int PortNumber(std::string_view name) {
+  const std::string upper = DosUpper(name);
+  for (size_t i = 0; i < kPortNames.size(); ++i)
+    if (upper == kPortNames[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+DeviceTarget DeviceTarget::Path(std::string path) {
+  DeviceTarget t;
+  t.kind = Kind::kPath;
+  t.path = std::move(path);
+  return t;
+}
+
+DeviceTarget DeviceTarget::Spooler(std::vector<std::string> command) {
+  DeviceTarget t;
+  t.kind = Kind::kSpooler;
+  t.command = std::move(command);
+  return t;
+}
+
+DeviceMap DeviceMap::Default() {
+  DeviceMap map;
+  map.Set(1, DeviceTarget::Spooler({"lp"}));
+  return map;
+}
+
+void DeviceMap::Set(int port, DeviceTarget target) {
+  if (port >= 1 && port <= kPortCount) ports_[static_cast<size_t>(port - 1)] = std::move(target);
+}
+
+const DeviceTarget& DeviceMap::Target(int port) const {
+  static const DeviceTarget kNone;
+  return port >= 1 && port <= kPortCount ? ports_[static_cast<size_t>(port - 1)] : kNone;
+}
+
+HostDevices::HostDevices(DeviceMap map, Clock& clock)
+    : map_(std::move(map)), clock_(clock), modemLines_(ReadModemLines) {}
+
+std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& serial,
+                                                int& error) {
+  error = kUnavailable;
+  const DeviceTarget& target = map_.Target(port);
+  if (target.kind == DeviceTarget::Kind::kSpooler) {
+    if (target.command.empty() || !FindProgram(target.command.front())) return nullptr;
+    error = 0;
+    return std::make_unique<SpoolerDevice>(target.command);
+  }
+  if (target.kind != DeviceTarget::Kind::kPath) return nullptr;
+
+  const bool isSerial = port >= 4;
+  const std::optional<SerialLine> line = SerialLineFor(serial);
+  if (isSerial && !line) {
+    error = kBadSettings;
+    return nullptr;
+  }
+  // Plain files are created when missing; device nodes never are.
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (target.path.rfind("/dev/", 0) != 0) flags |= O_CREAT;
+  const int fd = open(target.path.c_str(), flags, 0666);
+  if (fd < 0) {
+    error = DeviceErrorFromErrno(errno, true);
+    return nullptr;
+  }
+  if (isSerial) {
+    auto device = std::make_unique<SerialDevice>(fd, clock_, writeTimeoutMs_);
+    error = ConfigureSerial(fd, *line);
+    if (error == 0) error = WaitForSignals(fd, modemLines_, clock_, serial.signalWaitMs);
+    if (error != 0) return nullptr;
+    return device;
+  }
+  error = 0;
+  return std::make_unique<FdDevice>(fd, clock_, writeTimeoutMs_);
+}
+
+namespace {
+
+class FakeDevice final : public OutputDevice {
+ public:
+  explicit FakeDevice(FakeDevices::Port& port) : port_(port) {}
+  int Write(std::string_view bytes) override {
+    if (port_.writeError != 0 && port_.written.size() >= port_.failAfterBytes)
+      return port_.writeError;
+    port_.written.append(bytes);
+    return 0;
+  }
+  void SetLineWidth(int width) override { port_.lineWidth = width; }
+  int Close() override {
+    ++port_.closes;
+    return port_.closeError;
+  }
+
+ private:
+  FakeDevices::Port& port_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> FakeDevices::Open(int port, const SerialSettings& serial,
+                                                int& error) {
+  if (port < 1 || port > kPortCount) {
+    error = kUnavailable;
+    return nullptr;
+  }
+  Port& p = At(port);
+  ++p.opens;
+  p.serial = serial;
+  error = p.openError;
+  if (error != 0) return nullptr;
+  return std::make_unique<FakeDevice>(p);
+}
+
+}  // namespace vd

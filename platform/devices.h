@@ -1,0 +1,140 @@
+#pragma once
+// Output devices of a print run. Ports 1 to 3 are LPT1 to LPT3 and 4 and 5 are COM1
+// and COM2; each is mapped to a host device, a plain file or a print-spooler
+// command (VERDANO.INI). Every call returns 0 or the layer's code: 68 device
+// unavailable (unmapped), 57 device I/O error, 25 device fault, 27 printer not
+// ready, 24 device timeout, 64 bad serial settings.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace vd {
+
+constexpr int kPortCount = 5;
+
+// "LPT1", "LPT2", "LPT3", "COM1", "COM2"; empty for any other number.
+std::string_view PortName(int port);
+// The port number of a name in either case, 0 when it is none.
+int PortNumber(std::string_view name);
+
+struct DeviceTarget {
+  enum class Kind { kNone, kPath, kSpooler };
+  Kind kind = Kind::kNone;
+  std::string path;                  // kPath: device node or plain file
+  std::vector<std::string> command;  // kSpooler: program and its arguments
+
+  static DeviceTarget Path(std::string path);
+  static DeviceTarget Spooler(std::vector<std::string> command);
+  bool operator==(const DeviceTarget&) const = default;
+};
+
+class DeviceMap {
+ public:
+  // LPT1 goes to the system's spooler command `lp`; the other ports are unmapped.
+  static DeviceMap Default();
+  void Set(int port, DeviceTarget target);
+  // kNone for an unmapped port or a number out of range.
+  const DeviceTarget& Target(int port) const;
+
+ private:
+  std::array<DeviceTarget, kPortCount> ports_;
+};
+
+// Serial line settings as list positions: baudIndex 1-8 for 110, 150, 300, 600,
+// 1200, 2400, 4800, 9600; parityIndex 1 odd, 2 even, 3 none; dataBitsCode 1 for
+// seven and 2 for eight data bits; stopBits 1 or 2.
+struct SerialSettings {
+  int baudIndex = 8;
+  int parityIndex = 3;
+  int dataBitsCode = 2;
+  int stopBits = 1;
+  // The open waits this long for clear-to-send and then for data-set-ready.
+  int signalWaitMs = 9000;
+};
+
+// The termios control flags (c_cflag) and speed constant that a serial port gets
+// for `settings`; nullopt when a setting is out of range (code 64).
+struct SerialLine {
+  uint32_t controlFlags = 0;
+  uint32_t speed = 0;
+};
+std::optional<SerialLine> SerialLineFor(const SerialSettings& settings);
+
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  virtual int Write(std::string_view bytes) = 0;
+  int WriteByte(uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    return Write(std::string_view(&c, 1));
+  }
+  // Serial ports start a new line after `width` characters on one line (0: never).
+  virtual void SetLineWidth(int width) { (void)width; }
+  // Ends the output; a spooler command receives the collected bytes here, so its
+  // failure (a nonzero exit) shows only now.
+  virtual int Close() = 0;
+};
+
+class OutputDevices {
+ public:
+  virtual ~OutputDevices() = default;
+  // Opens port 1 to 5; nullptr with `error` set when it cannot be opened.
+  // `serial` is used by the COM ports only.
+  virtual std::unique_ptr<OutputDevice> Open(int port, const SerialSettings& serial,
+                                             int& error) = 0;
+};
+
+// The modem-line bits (TIOCM_CTS, TIOCM_DSR, ...) of a serial descriptor, nullopt
+// when the descriptor has no modem lines (a pseudo-terminal or a plain file).
+using ModemLinesReader = std::function<std::optional<int>(int fd)>;
+
+// The host's devices. Waits go through the clock in small sleeps.
+class HostDevices final : public OutputDevices {
+ public:
+  HostDevices(DeviceMap map, Clock& clock);
+  std::unique_ptr<OutputDevice> Open(int port, const SerialSettings& serial, int& error) override;
+
+  // A write that cannot go on for this long fails with 24.
+  void SetWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
+  void SetModemLinesReader(ModemLinesReader reader) { modemLines_ = std::move(reader); }
+
+ private:
+  DeviceMap map_;
+  Clock& clock_;
+  int writeTimeoutMs_ = 9000;
+  ModemLinesReader modemLines_;
+};
+
+// A recording stand-in for tests of the print run. Devices it opens refer to it,
+// so it must outlive them.
+class FakeDevices final : public OutputDevices {
+ public:
+  struct Port {
+    std::string written;
+    int openError = 0;
+    int writeError = 0;  // returned by writes once `failAfterBytes` are written
+    size_t failAfterBytes = 0;
+    int closeError = 0;
+    int opens = 0;
+    int closes = 0;
+    int lineWidth = 0;
+    SerialSettings serial;
+  };
+
+  Port& At(int port) { return ports_[static_cast<size_t>(Index(port))]; }
+  std::unique_ptr<OutputDevice> Open(int port, const SerialSettings& serial, int& error) override;
+
+ private:
+  static int Index(int port) { return port >= 1 && port <= kPortCount ? port - 1 : 0; }
+  std::array<Port, kPortCount> ports_;
+};
+
+}  // namespace vd

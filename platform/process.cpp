@@ -1,0 +1,127 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+extern char** environ;
+
+#ifndef VERDANO_BIN_SUBDIR
+#define VERDANO_BIN_SUBDIR "bin"
+#endif
+#ifndef VERDANO_LIBEXEC_SUBDIR
+#define VERDANO_LIBEXEC_SUBDIR "libexec/verdano"
+#endif
+
+namespace vd {
+namespace {
+
+bool EndsWithFolder(std::string_view dir, std::string_view folder) {
+  return dir.size() > folder.size() && dir.substr(dir.size() - folder.size()) == folder &&
+         dir[dir.size() - folder.size() - 1] == '/';
+}
+
+}  // namespace
+
+std::optional<std::string> ProgramPath(std::string_view name, std::string_view ownExecutable) {
+  const std::string bin = VERDANO_BIN_SUBDIR;
+  const std::string libexec = VERDANO_LIBEXEC_SUBDIR;
+  const std::string upper = DosUpper(name);
+  std::string relative;
+  if (upper == "VERDANO.EXE" || upper == "VERDANO")
+    relative = bin + "/verdano";
+  else if (upper == "VERDANO.002")
+    relative = libexec + "/verdano-interview";
+  else if (upper == "VERDANO.003")
+    relative = libexec + "/verdano-document";
+  else
+    return std::nullopt;
+
+  const size_t slash = ownExecutable.rfind('/');
+  if (slash == ownExecutable.npos || ownExecutable.front() != '/') return std::nullopt;
+  const std::string_view dir = ownExecutable.substr(0, slash);
+  std::string_view prefix;
+  if (EndsWithFolder(dir, libexec))
+    prefix = dir.substr(0, dir.size() - libexec.size() - 1);
+  else if (EndsWithFolder(dir, bin))
+    prefix = dir.substr(0, dir.size() - bin.size() - 1);
+  else
+    return std::nullopt;
+  return std::string(prefix) + "/" + relative;
+}
+
+std::optional<std::string> OwnExecutablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+int ExecProgramStarter::StartProgram(std::string_view name) {
+  const std::optional<std::string> self = OwnExecutablePath();
+  if (!self) return 53;
+  const std::optional<std::string> path = ProgramPath(name, *self);
+  if (!path) return 53;
+  if (access(path->c_str(), X_OK) != 0) return DosErrorFromErrno(errno);
+  if (dos_ != nullptr) dos_->CloseAll();
+  terminal_.Suspend();
+  // Every descriptor the layer opens is close-on-exec, so nothing leaks into the
+  // next program.
+  char* const argv[] = {const_cast<char*>(path->c_str()), nullptr};
+  execv(path->c_str(), argv);
+  const int error = DosErrorFromErrno(errno);
+  terminal_.Resume();
+  return error;
+}
+
+CommandResult ExecProgramStarter::RunCommand(std::string_view commandLine) {
+  const std::string command(commandLine);
+  // As while any shell runs a foreground job: keyboard interrupts go to the
+  // command, not to us.
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  terminal_.Suspend();
+  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                        const_cast<char*>(command.c_str()), nullptr};
+  pid_t pid = 0;
+  CommandResult result;
+  const int spawned = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) {
+    result.error = DosErrorFromErrno(spawned);
+  } else {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        result.error = DosErrorFromErrno(errno);
+        break;
+      }
+    }
+    if (result.error == 0)
+      result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  terminal_.Resume();
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return result;
+}
+
+}  // namespace vd

@@ -1,0 +1,74 @@
+#pragma once
+// Program start: each program replaces itself with the next one, and the document
+// program runs the user's word processor. The programs are found beside the
+// running executable (bin/verdano, libexec/verdano/verdano-interview and
+// libexec/verdano/verdano-document under one prefix), never through PATH or the
+// current directory.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/terminal.h"
+
+namespace vd {
+
+// The host executable for "VERDANO.EXE", "VERDANO.002" or "VERDANO.003" (any case),
+// given the path of the running executable; nullopt for another name or when the
+// running executable does not lie in the bin or libexec folder.
+std::optional<std::string> ProgramPath(std::string_view name, std::string_view ownExecutable);
+
+// The running executable's own path, from /proc/self/exe.
+std::optional<std::string> OwnExecutablePath();
+
+struct CommandResult {
+  int error = 0;       // the layer's code when the command could not be run
+  int exitStatus = 0;  // its exit status otherwise (128 + signal when killed)
+};
+
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  // Replaces the running program with the named one, without arguments. Returns
+  // only when that failed, with the layer's code (53 unknown or missing program).
+  virtual int StartProgram(std::string_view name) = 0;
+  // Runs a host command line through /bin/sh and waits for it.
+  virtual CommandResult RunCommand(std::string_view commandLine) = 0;
+};
+
+// The real one: suspends the terminal around exec and around the command.
+class ExecProgramStarter final : public ProgramStarter {
+ public:
+  // `dos`, when given, has its files closed before the exec.
+  explicit ExecProgramStarter(Terminal& terminal, Dos* dos = nullptr)
+      : terminal_(terminal), dos_(dos) {}
+  int StartProgram(std::string_view name) override;
+  CommandResult RunCommand(std::string_view commandLine) override;
+
+ private:
+  Terminal& terminal_;
+  Dos* dos_;
+};
+
+// For tests: records the calls. StartProgram returns `startResult` (0: the
+// caller treats the program as replaced and ends its run).
+class RecordingProgramStarter final : public ProgramStarter {
+ public:
+  int StartProgram(std::string_view name) override {
+    started.emplace_back(name);
+    return startResult;
+  }
+  CommandResult RunCommand(std::string_view commandLine) override {
+    commands.emplace_back(commandLine);
+    return commandResult;
+  }
+
+  std::vector<std::string> started;
+  std::vector<std::string> commands;
+  int startResult = 0;
+  CommandResult commandResult;
+};
+
+}  // namespace vd

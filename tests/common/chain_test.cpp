@@ -1,0 +1,36 @@
+#include "common/chain.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+
+namespace vd {
+namespace {
+
+TEST(CarryOutExit, EndLeavesTheLinesAndAFailedStartEndsWithItsMessage) {
+  FakeClock clock;
+  HeadlessTerminal terminal(clock);
+  RecordingProgramStarter starter;
+  starter.startResult = 53;
+  std::vector<std::string> shown;
+  const ShowFailureFn show = [&](const std::string& message) { shown.push_back(message); };
+
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::End({"why"}, 1), starter, show), 1);
+  EXPECT_TRUE(terminal.Finished());
+  EXPECT_EQ(terminal.FinalLines(), std::vector<std::string>{"why"});
+  EXPECT_TRUE(starter.started.empty());
+
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.002"), starter, show), 1);
+  EXPECT_EQ(starter.started, std::vector<std::string>{"VERDANO.002"});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("VERDANO.002"), std::string::npos);
+  EXPECT_EQ(terminal.FinalLines(), shown);
+
+  // A started program has taken over: nothing more is shown.
+  starter.startResult = 0;
+  EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.EXE"), starter, show), 0);
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "common/comvars.h"
+#include "common/startscreen.h"
+#include "menu/verdano.h"
+#include "tests/common/program_fixture.h"
+
+namespace vd {
+namespace {
+
+using testing::RowText;
+
+const std::string kColourConfig =
+    " 1 \r\n 1 \r\nC:\\VD\\DATA\\\r\nC:\\VD\\HELP\\\r\n 10 \r\n 5 \r\n 3 \r\n 3 \r\n 85 \r\n"
+    " 66 \r\n 1 \r\nC\r\n 1 \r\n\"27,69\"\r\n 6 \r\n 2 \r\n 1 \r\n 3 \r\n\"\"\r\n";
+
+class MainStartupTest : public testing::ProgramTest {
+ protected:
+  MainProgram program{platform, "KTR"};
+};
+
+TEST_F(MainStartupTest, DistributionDiskAndMissingConfigurationEndWithThreeLines) {
+  struct Case {
+    bool disk1, config;
+    const char* first;
+  };
+  const Case cases[] = {
+      {true, true, "Error 75 - DISK1 ID file exists.  Verdano has not been"},
+      {true, false, "Error 75 - DISK1 ID file exists.  Verdano has not been"},
+      {false, false, "Error 53 - Configuration file not found.  Verdano has not been"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::filesystem::remove(Dir() / "DISK1");
+    std::filesystem::remove(Dir() / "VERDANO.CFG");
+    if (c.disk1) WriteFile("DISK1", "");
+    if (c.config) WriteFile("VERDANO.CFG", kColourConfig);
+    MainProgram fresh(platform, "KTR");
+    const int beeps = terminal.headless.BeepCount();
+    const std::optional<ProgramExit> exit = fresh.Startup();
+    ASSERT_TRUE(exit);
+    const std::vector<std::string> lines = {
+        c.first, "properly installed.  Please follow the instructions in the manual to",
+        "install the program onto your hard disk and try again."};
+    EXPECT_EQ(exit->finalLines, lines);
+    EXPECT_EQ(exit->kind, ProgramExit::Kind::kEnd);
+    EXPECT_EQ(platform.screen.TextAt(1, 1, 80), lines[0] + std::string(80 - lines[0].size(), ' '));
+    EXPECT_EQ(platform.screen.TextAt(3, 1, static_cast<int>(lines[2].size())), lines[2]);
+    EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
+  }
+}
+
+TEST_F(MainStartupTest, NotInstalledStopsEvenWithValidOtherFields) {
+  WriteFile("VERDANO.CFG", " 0 " + kColourConfig.substr(3));
+  terminal.headless.Key('x');
+  const std::optional<ProgramExit> exit = program.Startup();
+  ASSERT_TRUE(exit);
+  const std::string text = "Program not installed.  Run INSTALL, then re-type VERDANO.";
+  EXPECT_EQ(RowText(AtLastWait(), 13, (78 - 58) / 2 + 2, 58), text);
+  EXPECT_EQ(AtLastWait().at(13, 12).attr, 112);
+  EXPECT_EQ(exit->finalLines, std::vector<std::string>{text});
+  EXPECT_EQ(platform.screen.TextAt(13, 12, 10), std::string(10, ' '));
+}
+
+TEST_F(MainStartupTest, ConfigurationThatCannotBeReadIsReportedWithTheErrorText) {
+  WriteFile("VERDANO.CFG", " 1 \r\n 1 \r\n");
+  terminal.headless.Key(key::kEnter);
+  const std::optional<ProgramExit> exit = program.Startup();
+  ASSERT_TRUE(exit);
+  // Input past end has no text of its own in the main program.
+  EXPECT_EQ(exit->finalLines,
+            std::vector<std::string>{
+                "Unable to read configuration file. Invalid filename. Access denied."});
+}
+
+TEST_F(MainStartupTest, StartupScreenCellForCell) {
+  WriteFile("VERDANO.CFG", kColourConfig);
+  ASSERT_FALSE(program.Startup());
+  EXPECT_EQ(program.config.dataPath, "C:\\VD\\DATA\\");
+  EXPECT_EQ(program.colors[10], 79);
+  const Screen& s = platform.screen;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      SCOPED_TRACE(::testing::Message() << r << "," << c);
+      const Cell cell = s.CellAt(r, c);
+      const bool window = r >= 2 && r <= 4 && c >= 21 && c <= 59;
+      const bool shadow = !window && r >= 3 && r <= 5 && c >= 22 && c <= 61;
+      if (window) {
+        EXPECT_EQ(cell.attr, 30);
+      } else if (shadow) {
+        EXPECT_EQ(cell, (Cell{0xB0, 8}));
+      } else {
+        EXPECT_EQ(cell, (Cell{0xB0, 7}));
+      }
+    }
+  }
+  EXPECT_EQ(s.CellAt(2, 21).ch, 0xDA);
+  EXPECT_EQ(s.CellAt(4, 59).ch, 0xD9);
+  EXPECT_EQ(s.TextAt(3, 22, 17), "\xF9 V E R D A N O \xF9");
+  EXPECT_EQ(s.CellAt(3, 23).ch, ' ');
+  EXPECT_EQ(s.CellAt(3, 40).ch, ' ');
+
+  terminal.headless.Key('a');
+  terminal.headless.Key(key::kEsc);
+  const ProgramExit exit = program.MainMenuLoop();
+  EXPECT_EQ(exit, ProgramExit::End());
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
+}
+
+TEST_F(MainStartupTest, HandOverWritesCommonVarsAndStartsTheChosenProgram) {
+  WriteFile("VERDANO.CFG", kColourConfig);
+  ASSERT_FALSE(program.Startup());
+  program.documentTitle = "  Lease, \"Residential\"  ";
+  program.baseName = " LEASE. ";
+  program.fileSpec = " *.LSE ";
+  program.documentFile = "C:\\DOCS\\SMITH.LSE";
+  program.documentPassword = "(pw)";  // "(" scrambles into a comma
+  const std::optional<ProgramExit> exit = program.HandOver();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.002"));
+  const std::string file = ReadFile("COMVAR.$$$");
+  EXPECT_TRUE(file.starts_with("\"Lease, \"\"Residential\"\"\"\r\n\"C:\\VD\\DATA\\LEASE.1\"\r\n"));
+  EXPECT_NE(file.find("\r\n\",t{-\"\r\n 1 \r\n 0 \r\n 1 \r\n"), std::string::npos);
+  CommonVars read;
+  int error = 0;
+  ASSERT_TRUE(ParseCommonVars(file, kCommonVarsFields, read, error));
+  EXPECT_EQ(read.documentTitle, "Lease, \"Residential\"");
+  EXPECT_EQ(read.hintIndexFile, "C:\\VD\\HELP\\LEASE.HNX");
+  EXPECT_EQ(read.fileSpec, "*.LSE");
+  EXPECT_EQ(UnscramblePassword(read.documentPassword, "KTR"), "(pw)");
+
+  const Screen& s = platform.screen;
+  EXPECT_EQ(s.TextAt(11, 29, 22), "Loading next module...");
+  EXPECT_EQ(s.CellAt(11, 29).attr, 112);
+  EXPECT_EQ(s.CellAt(9, 23).ch, 0xDA);
+  EXPECT_EQ(s.CellAt(25, 1), (Cell{' ', 112}));
+  EXPECT_EQ(s.CellAt(1, 1), (Cell{0xB0, 7}));
+  EXPECT_EQ(s.CursorRow(), 1);
+  EXPECT_EQ(s.CursorCol(), 1);
+
+  program.modeFlag = 1;
+  program.documentPassword = "";
+  EXPECT_EQ(program.HandOver(), ProgramExit::Start("VERDANO.003"));
+  ASSERT_TRUE(ParseCommonVars(ReadFile("COMVAR.$$$"), kCommonVarsFields, read, error));
+  EXPECT_EQ(UnscramblePassword(read.documentPassword, "KTR"), kNoPasswordPlaceholder);
+}
+
+TEST_F(MainStartupTest, HandOverThatCannotWriteShowsTheErrorForTwoSeconds) {
+  WriteFile("VERDANO.CFG", kColourConfig);
+  ASSERT_FALSE(program.Startup());
+  std::filesystem::create_directory(Dir() / "COMVAR.$$$");  // cannot be replaced
+  program.baseName = "LEASE.";
+  const int64_t before = clock.NowMs();
+  EXPECT_FALSE(program.HandOver());
+  EXPECT_GE(clock.NowMs() - before, 2000);
+  const std::string text = program.errorText;
+  ASSERT_FALSE(text.empty());
+  const std::string row = platform.screen.TextAt(25, 1, 80);
+  EXPECT_EQ(row.substr((80 - text.size()) / 2, text.size()), text);
+  EXPECT_EQ(row.find_first_not_of(' '), (80 - text.size()) / 2);
+  EXPECT_EQ(platform.screen.CellAt(25, 1).attr, 112);
+  EXPECT_TRUE(std::filesystem::is_directory(Dir() / "COMVAR.$$$"));
+  EXPECT_EQ(terminal.headless.BeepCount(), 1);
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,86 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/temp_dir.h"
+
+namespace vd {
+namespace {
+
+// Counts how often the terminal was given away and taken back.
+class CountingTerminal final : public Terminal {
+ public:
+  void Present(const ScreenBuffer&) override {}
+  std::optional<InputEvent> NextEvent(std::optional<int64_t>) override { return std::nullopt; }
+  bool MouseAvailable() const override { return false; }
+  bool ColorAvailable() const override { return false; }
+  void Beep() override {}
+  void Suspend() override { ++suspends; }
+  void Resume() override { ++resumes; }
+  void Finish(const std::vector<std::string>&) override {}
+  int suspends = 0;
+  int resumes = 0;
+};
+
+TEST(StartProgram, ProgramsAreFoundBesideTheRunningExecutable) {
+  struct Case {
+    const char* name;
+    const char* self;
+    std::optional<std::string> path;
+  };
+  const Case cases[] = {
+      {"VERDANO.002", "/opt/v/bin/verdano", "/opt/v/libexec/verdano/verdano-interview"},
+      {"VERDANO.003", "/opt/v/bin/verdano", "/opt/v/libexec/verdano/verdano-document"},
+      {"verdano.exe", "/opt/v/libexec/verdano/verdano-document", "/opt/v/bin/verdano"},
+      {"VERDANO.003", "/opt/v/libexec/verdano/verdano-interview",
+       "/opt/v/libexec/verdano/verdano-document"},
+      {"VERDANO.EXE", "/home/u/src/build/bin/verdano", "/home/u/src/build/bin/verdano"},
+      {"VERDANO.004", "/opt/v/bin/verdano", std::nullopt},
+      {"..\\VERDANO.002", "/opt/v/bin/verdano", std::nullopt},
+      {"VERDANO.002", "/usr/local/verdano/verdano", std::nullopt},  // neither folder
+      {"VERDANO.002", "/opt/v/xbin/verdano", std::nullopt},
+      {"VERDANO.002", "bin/verdano", std::nullopt},  // never relative to the current directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " from " + c.self);
+    EXPECT_EQ(ProgramPath(c.name, c.self), c.path);
+  }
+}
+
+TEST(StartProgram, AProgramThatCannotBeFoundIsReportedWithTheTerminalKept) {
+  CountingTerminal terminal;
+  ExecProgramStarter starter(terminal);
+  // The test executable lies outside bin/ and libexec/, so nothing is found.
+  EXPECT_EQ(starter.StartProgram("VERDANO.002"), 53);
+  EXPECT_EQ(starter.StartProgram("COMMAND.COM"), 53);
+  EXPECT_EQ(terminal.suspends, 0);
+  ASSERT_TRUE(OwnExecutablePath());
+  EXPECT_EQ(OwnExecutablePath()->front(), '/');
+}
+
+TEST(StartProgram, RunCommandWaitsWithTheTerminalSuspended) {
+  vd::testing::TempDir tmp;
+  CountingTerminal terminal;
+  ExecProgramStarter starter(terminal);
+  const CommandResult made = starter.RunCommand("echo done > '" + (tmp / "out.txt") + "'");
+  EXPECT_EQ(made.error, 0);
+  EXPECT_EQ(made.exitStatus, 0);
+  EXPECT_EQ(vd::testing::ReadHostFile(tmp / "out.txt"), "done\n");
+  EXPECT_EQ(starter.RunCommand("exit 3").exitStatus, 3);
+  EXPECT_EQ(starter.RunCommand("kill -TERM $$").exitStatus, 128 + 15);
+  EXPECT_EQ(terminal.suspends, 3);
+  EXPECT_EQ(terminal.resumes, 3);
+}
+
+TEST(StartProgram, RecordingStarterKeepsTheCalls) {
+  RecordingProgramStarter starter;
+  starter.startResult = 53;
+  starter.commandResult.exitStatus = 1;
+  EXPECT_EQ(starter.StartProgram("VERDANO.003"), 53);
+  EXPECT_EQ(starter.RunCommand("Z:\\USR\\BIN\\ED").exitStatus, 1);
+  EXPECT_EQ(starter.started, std::vector<std::string>{"VERDANO.003"});
+  EXPECT_EQ(starter.commands, std::vector<std::string>{"Z:\\USR\\BIN\\ED"});
+}
+
+}  // namespace
+}  // namespace vd
