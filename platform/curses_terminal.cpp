@@ -20,6 +20,7 @@
 #include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -87,6 +88,17 @@ void OnResize(int) {
   const char byte = 1;
   [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
   errno = saved;
+}
+
+// Puts back the signal actions found at the start and closes the wake-up pipe.
+void ReleaseProcessHooks() {
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
+  }
+  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  close(gWakePipe[0]);
+  close(gWakePipe[1]);
+  gWakePipe[0] = gWakePipe[1] = -1;
 }
 
 void OnTerminate() {
@@ -176,17 +188,20 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     sigaction(kEndingSignals[i], &action, nullptr);
   }
 
+  const char* term = std::getenv("TERM");
+  const std::string termName = term ? term : "";
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    openError_ = std::string("Unknown terminal type \"") + (term ? term : "") + "\".";
-    for (size_t i = 0; i < kEndingSignalCount; ++i) {
-      sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
-    }
-    sigaction(SIGWINCH, &gPreviousWinch, nullptr);
-    close(gWakePipe[0]);
-    close(gWakePipe[1]);
-    gWakePipe[0] = gWakePipe[1] = -1;
+    openError_ = "Unknown terminal type \"" + termName + "\".";
+    ReleaseProcessHooks();
+    return;
+  }
+  // A terminal that cannot place the cursor cannot show a screen of cells.
+  if (TerminfoString("cup").empty()) {
+    endwin();
+    delscreen(screen);
+    openError_ = "The terminal type \"" + termName + "\" cannot show full screens.";
+    ReleaseProcessHooks();
     return;
   }
   screen_ = screen;
@@ -201,8 +216,7 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   undoKeypad_ = TerminfoString("rmkx");
   undoFullScreen_ = TerminfoString("sgr0") + TerminfoString("op") + TerminfoString("cnorm") +
                     TerminfoString("rmcup");
-  const char* term = std::getenv("TERM");
-  const std::string_view termName = term ? term : "";
+  noAlternateScreen_ = TerminfoString("smcup").empty();
   mouse_ = XtermLike(termName);
   cursorShapeKnown_ = !TerminfoString("Ss").empty() || StartsWithAny(termName, {"xterm", "tmux"});
 
@@ -213,14 +227,13 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
       depth_ = ColorDepth::kColors8;
     }
   }
-  for (int fg = 0; fg < (depth_ == ColorDepth::kColors16 ? 16 : 8); ++fg) {
-    for (int bg = 0; bg < 8 && depth_ != ColorDepth::kMonochrome; ++bg) {
-      init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(fg),
-                static_cast<short>(bg));
-    }
-  }
+  // Colours of each pair, defined in ascending order afterwards: this curses
+  // loses a node of its pair index when pairs are defined out of order.
+  std::vector<std::pair<int, int>> pairColors(static_cast<size_t>(ColorPairCount(depth_)) + 1,
+                                              {-1, -1});
   for (int attr = 0; attr < 256; ++attr) {
     const TerminalAttribute t = MapAttribute(static_cast<uint8_t>(attr), depth_);
+    if (t.pair != 0) pairColors[static_cast<size_t>(t.pair)] = {t.foreground, t.background};
     CellLook& look = looks_[attr];
     attr_t bits = A_NORMAL;
     if (t.bold) bits |= A_BOLD;
@@ -231,6 +244,11 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     look.pair = static_cast<short>(t.pair);
     look.invisible = t.invisible;
   }
+  for (size_t pair = 1; pair < pairColors.size(); ++pair) {
+    if (pairColors[pair].first < 0) continue;
+    init_pair(static_cast<short>(pair), static_cast<short>(pairColors[pair].first),
+              static_cast<short>(pairColors[pair].second));
+  }
   EnterModes();
 }
 
@@ -238,13 +256,7 @@ CursesTerminal::~CursesTerminal() {
   if (!open_) return;
   RestoreModes();
   delscreen(static_cast<SCREEN*>(screen_));
-  for (size_t i = 0; i < kEndingSignalCount; ++i) {
-    sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
-  }
-  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
-  close(gWakePipe[0]);
-  close(gWakePipe[1]);
-  gWakePipe[0] = gWakePipe[1] = -1;
+  ReleaseProcessHooks();
   gActive = nullptr;
 }
 
@@ -259,11 +271,17 @@ void CursesTerminal::EnterModes() {
   raw();
   noecho();
   nonl();
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // never cut a refresh short to look at input
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // UTF-8 needs all eight bits. (Not through meta(): its terminal string makes
+  // xterm send Alt as the eighth bit in place of the Esc prefix.)
+  termios settings{};
+  if (tcgetattr(inFd_, &settings) == 0 && (settings.c_iflag & ISTRIP) != 0) {
+    settings.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);
+    tcsetattr(inFd_, TCSADRAIN, &settings);
+  }
   keypad(stdscr, TRUE);
   Record(Mode::kKeypad);
   clearok(curscr, TRUE);
@@ -297,6 +315,11 @@ void CursesTerminal::Undo(Mode mode) {
       keypad(stdscr, FALSE);
       break;
     case Mode::kFullScreen:
+      // Without an alternate screen the cells would stay under the shell's prompt.
+      if (noAlternateScreen_) {
+        erase();
+        refresh();
+      }
       endwin();
       break;
   }

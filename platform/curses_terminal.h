@@ -72,6 +72,7 @@ class CursesTerminal final : public Terminal {
   bool finished_ = false;
   bool mouse_ = false;
   bool cursorShapeKnown_ = false;  // the terminal understands DECSCUSR
+  bool noAlternateScreen_ = false;
   ColorDepth depth_ = ColorDepth::kMonochrome;
   std::vector<Mode> modes_;
   std::string undoKeypad_;  // terminfo strings for the undo that signals do
