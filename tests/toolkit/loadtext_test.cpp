@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "toolkit/fastfile.h"
+
+namespace vd {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class LoadTextFileTest : public ::testing::Test {
+ protected:
+  LoadTextFileTest()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("vd_loadtext_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        dos_((std::filesystem::create_directories(dir_), DriveMap::Default(dir_.string()))) {}
+  ~LoadTextFileTest() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  // Loads and splits into a list as long as the line count, as the menus do.
+  Lines Load(const std::string& name, int& count) {
+    TextBlock block;
+    count = LoadTextFile(dos_, name, block);
+    Lines lines(static_cast<size_t>(count));
+    if (block.valid) SplitLines(dos_, block, lines);
+    Lines again = {"stale"};
+    EXPECT_EQ(ReadTextLines(dos_, name, again), dos_.LastDosError());
+    EXPECT_EQ(again, lines);
+    return lines;
+  }
+
+  std::filesystem::path dir_;
+  Dos dos_;
+};
+
+TEST_F(LoadTextFileTest, FilesBecomeLists) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"Wills\r\nLeases\r\n", {"Wills", "Leases"}},
+      {"Wills\r\nLeases", {"Wills", "Leases"}},          // no line end after the last
+      {"Wills\r\nLeases\r\n\x1a", {"Wills", "Leases"}},  // end-of-file character
+      {"\r\n", {""}},
+      {std::string("a\r\n\x1a\0\0", 6), {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    Write("GROUP1.MNU", c.bytes);
+    int count = -1;
+    EXPECT_EQ(Load("GROUP1.MNU", count), c.lines);
+    EXPECT_EQ(count, static_cast<int>(c.lines.size()));
+    EXPECT_EQ(dos_.LastDosError(), 0);
+  }
+}
+
+TEST_F(LoadTextFileTest, EmptyAndMissingFiles) {
+  Write("EMPTY.MNU", "");
+  TextBlock block;
+  EXPECT_EQ(LoadTextFile(dos_, "EMPTY.MNU", block), 0);
+  EXPECT_EQ(dos_.LastDosError(), textfile_error::kEmpty);
+  EXPECT_FALSE(block.valid);
+
+  EXPECT_EQ(LoadTextFile(dos_, "MISSING.MNU", block), 0);
+  EXPECT_EQ(dos_.LastDosError(), 53);
+  EXPECT_FALSE(block.valid);
+  Lines list(3, "keep");
+  EXPECT_EQ(SplitLines(dos_, block, list), 0);
+  EXPECT_EQ(list, Lines(3, "keep"));
+}
+
+TEST_F(LoadTextFileTest, ListTooShortCopiesNothing) {
+  Write("GROUP0.MNU", "a\r\nb\r\nc\r\n");
+  TextBlock block;
+  ASSERT_EQ(LoadTextFile(dos_, "group0.mnu", block), 3);
+  Lines list(2, "keep");
+  EXPECT_EQ(SplitLines(dos_, block, list), 0);
+  EXPECT_EQ(dos_.LastDosError(), textfile_error::kListTooShort);
+  EXPECT_EQ(list, Lines(2, "keep"));
+  EXPECT_FALSE(block.valid);  // released either way
+}
+
+}  // namespace
+}  // namespace vd
