@@ -1,0 +1,116 @@
+#include "toolkit/fastfile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "toolkit/strrest.h"
+
+namespace vd {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+TEST(TextBufferTest, LinesOfABuffer) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n", {""}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},          // last line without a line end
+      {"one\r\ntwo\r\n\x1a", {"one", "two"}},  // end-of-file character
+      {"one\r\n\x1a\0\0"s, {"one"}},           // zero padding after it
+      {"a\rb\r\nc", {"a", "b", "c"}},          // carriage return alone ends a line
+      {"a\nb\r\n", {"a\nb"}},                  // a line feed alone is text
+      {"\r\n\r\n\r\n", {"", "", ""}},
+      {"x\x1a\x1a", {"x\x1a"}},  // only one end-of-file character goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(SplitLines(c.text), c.lines);
+    const std::string_view text = std::string_view(c.text).substr(0, TextEnd(c.text));
+    EXPECT_EQ(CountLines(text), static_cast<int>(c.lines.size()));
+  }
+  EXPECT_EQ(TextEnd("ab\x1a\0\0"s), 2u);
+  EXPECT_EQ(TextEnd("\0\0"s), 0u);
+  EXPECT_EQ(CountLines("ab\r\n\x1a"), 2);  // the raw count includes the 26
+}
+
+TEST(TextBufferTest, NextLineLengthWalksTheBuffer) {
+  const std::string buffer = "ab\r\n\r\ncde\rf";
+  size_t offset = 0;
+  EXPECT_EQ(NextLineLength(buffer, offset), 2u);
+  EXPECT_EQ(offset, 4u);
+  EXPECT_EQ(NextLineLength(buffer, offset), 0u);
+  EXPECT_EQ(offset, 6u);
+  EXPECT_EQ(NextLineLength(buffer, offset), 3u);
+  EXPECT_EQ(offset, 10u);
+  EXPECT_EQ(NextLineLength(buffer, offset), 1u);
+  EXPECT_EQ(offset, buffer.size());
+  EXPECT_EQ(NextLineLength(buffer, offset), 0u);
+}
+
+TEST(TextBufferTest, CopyingListsOfTexts) {
+  const Lines texts = {"alpha", "", "gamma", "", ""};
+  const std::string joined = CopyLinesOut(texts);
+  EXPECT_EQ(joined, "alpha\r\n\r\ngamma\r\n\r\n\r\n");
+  EXPECT_EQ(TotalLength(texts), static_cast<int64_t>(joined.size()));
+  EXPECT_EQ(LastNonEmpty(texts), 3);
+  EXPECT_EQ(LastNonEmpty(Lines{"", ""}), 0);
+
+  Lines back(3, "old");
+  EXPECT_EQ(CopyLinesIn(joined, back), 3u);  // stops at the list's end
+  EXPECT_EQ(back, (Lines{"alpha", "", "gamma"}));
+  Lines room(8, "keep");
+  EXPECT_EQ(CopyLinesIn("a\r\nb", room), 2u);
+  EXPECT_EQ(room[2], "keep");
+}
+
+TEST(StringHelpersTest, PatternsWithWildcard) {
+  EXPECT_EQ(CountMatches("aaaa", "aa"), 2);
+  EXPECT_EQ(CountMatches("@1@ @22@x", "@?@"), 1);
+  EXPECT_EQ(CountMatches("~P~ and ~P~", "~?~"), 2);
+  EXPECT_EQ(CountMatches("abc", ""), 0);
+  EXPECT_EQ(CountMatches("ab", "abc"), 0);
+
+  EXPECT_EQ(FindBackward("abcabc", "abc", 0), 4);
+  EXPECT_EQ(FindBackward("abcabc", "abc", 3), 1);
+  EXPECT_EQ(FindBackward("abcabc", "abc", 4), 4);
+  EXPECT_EQ(FindBackward("abcabc", "b?a", 99), 2);
+  EXPECT_EQ(FindBackward("abcabc", "x", 0), 0);
+  EXPECT_EQ(FindBackward("ab", "abc", 0), 0);
+}
+
+TEST(StringHelpersTest, BlanksAndControls) {
+  std::string text = "a\tb\r\n\x1f ";
+  ReplaceControls(text);
+  EXPECT_EQ(text, "a b    ");
+  text = "x\x01y";
+  ReplaceControls(text, '.');
+  EXPECT_EQ(text, "x.y");
+
+  EXPECT_EQ(LeadingBlanks("  \0 x "s), 4);
+  EXPECT_EQ(LeadingBlanks("x"), 0);
+  EXPECT_TRUE(IsBlank(" \0 "s));
+  EXPECT_TRUE(IsBlank(""));
+  EXPECT_FALSE(IsBlank("  ."));
+  EXPECT_EQ(Smaller(3, -2), -2);
+  EXPECT_EQ(Larger(3, -2), 3);
+}
+
+TEST(StringHelpersTest, CenterText) {
+  const std::string centred = CenterText("0123456789", 80);
+  EXPECT_EQ(centred, std::string(35, ' ') + "0123456789" + std::string(35, ' '));
+  EXPECT_EQ(CenterText("abc", 8), "   abc  ");  // 4 - 1 blanks before
+  EXPECT_EQ(CenterText("", 4), "    ");
+  const std::string long79(79, 'x');
+  EXPECT_EQ(CenterText(long79, 80), long79);
+  EXPECT_EQ(CenterText("toolong", 3), "toolong");
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,152 @@
+#include "toolkit/fastfile.h"
+
+#include <new>
+
+namespace vd {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfFile = 26;
+
+}  // namespace
+
+int CountLines(std::string_view buffer) {
+  int lines = 0;
+  size_t offset = 0;
+  while (offset < buffer.size()) {
+    NextLineLength(buffer, offset);
+    ++lines;
+  }
+  return lines;
+}
+
+size_t TextEnd(std::string_view buffer) {
+  size_t end = buffer.size();
+  while (end > 0 && buffer[end - 1] == '\0') --end;
+  if (end > 0 && buffer[end - 1] == kEndOfFile) --end;
+  return end;
+}
+
+size_t NextLineLength(std::string_view buffer, size_t& offset) {
+  if (offset >= buffer.size()) return 0;
+  const size_t cr = buffer.find(kCr, offset);
+  if (cr == std::string_view::npos) {
+    const size_t length = buffer.size() - offset;
+    offset = buffer.size();
+    return length;
+  }
+  const size_t length = cr - offset;
+  offset = cr + 1;
+  if (offset < buffer.size() && buffer[offset] == kLf) ++offset;
+  return length;
+}
+
+size_t CopyLinesIn(std::string_view buffer, std::span<std::string> texts) {
+  size_t filled = 0;
+  size_t offset = 0;
+  while (filled < texts.size() && offset < buffer.size()) {
+    const size_t start = offset;
+    const size_t length = NextLineLength(buffer, offset);
+    texts[filled++].assign(buffer.substr(start, length));
+  }
+  return filled;
+}
+
+std::string CopyLinesOut(std::span<const std::string> texts) {
+  std::string out;
+  out.reserve(static_cast<size_t>(TotalLength(texts)));
+  for (const std::string& text : texts) {
+    out += text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+int64_t TotalLength(std::span<const std::string> texts) {
+  int64_t total = 0;
+  for (const std::string& text : texts) total += static_cast<int64_t>(text.size()) + 2;
+  return total;
+}
+
+int LastNonEmpty(std::span<const std::string> texts) {
+  for (size_t i = texts.size(); i > 0; --i) {
+    if (!texts[i - 1].empty()) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::vector<std::string> SplitLines(std::string_view buffer) {
+  const std::string_view text = buffer.substr(0, TextEnd(buffer));
+  std::vector<std::string> lines(static_cast<size_t>(CountLines(text)));
+  CopyLinesIn(text, lines);
+  return lines;
+}
+
+int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block) {
+  block = TextBlock{};
+  const int handle = dos.FileOpen(fileName);
+  if (handle == 0) return 0;
+
+  int result = 0;
+  int lines = 0;
+  const int64_t size = dos.FileSize(handle);
+  if (dos.DosErrorOccurred()) {
+    result = dos.LastDosError();
+  } else if (size > kMaxTextFileBytes) {
+    result = textfile_error::kTooLarge;
+  } else if (size < 1) {
+    result = textfile_error::kEmpty;
+  } else {
+    std::string bytes;
+    try {
+      bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+      result = textfile_error::kNoMemory;
+    }
+    if (result == 0) {
+      int64_t got = 0;
+      while (got < size) {
+        const int64_t n = dos.FileReadBlock(handle, bytes.data() + got, size - got);
+        if (n <= 0) break;
+        got += n;
+      }
+      if (dos.DosErrorOccurred()) {
+        result = dos.LastDosError();
+      } else {
+        // A file that shrank while being read holds what could be read.
+        bytes.resize(static_cast<size_t>(got));
+        lines = CountLines(std::string_view(bytes).substr(0, TextEnd(bytes)));
+        block.bytes = std::move(bytes);
+        block.valid = true;
+      }
+    }
+  }
+  if (!dos.FileClose(handle)) {
+    block = TextBlock{};
+    return 0;
+  }
+  dos.SetDosError(result);
+  if (result != 0) {
+    block = TextBlock{};
+    return 0;
+  }
+  return lines;
+}
+
+int SplitLines(Dos& dos, TextBlock& block, std::vector<std::string>& list) {
+  int copied = 0;
+  if (block.valid) {
+    const std::string_view text = std::string_view(block.bytes).substr(0, TextEnd(block.bytes));
+    const int lines = CountLines(text);
+    if (list.size() < static_cast<size_t>(lines)) {
+      dos.SetDosError(textfile_error::kListTooShort);
+    } else {
+      copied = static_cast<int>(CopyLinesIn(text, list));
+    }
+  }
+  block = TextBlock{};
+  return copied;
+}
+
+}  // namespace vd

@@ -1,0 +1,40 @@
+#pragma once
+// Small string helpers of the menus, dialogs, editor and preview.
+
+#include <string>
+#include <string_view>
+
+#include "platform/input.h"
+
+namespace vd {
+
+// Non-overlapping occurrences of `pattern`, "?" matching any character.
+int CountMatches(std::string_view text, std::string_view pattern);
+// 1-based position of the last occurrence of `pattern` ("?" any character)
+// that begins at or before `start`; a start below 1 or past the end searches
+// from the end. 0 when there is none.
+int FindBackward(std::string_view text, std::string_view pattern, int start);
+// Every character below 32 becomes `fill`.
+void ReplaceControls(std::string& text, char fill = ' ');
+// Leading blanks and zero bytes.
+int LeadingBlanks(std::string_view text);
+// True when the text holds only blanks and zero bytes (or nothing).
+bool IsBlank(std::string_view text);
+inline int Smaller(int a, int b) {
+  return a < b ? a : b;
+}
+inline int Larger(int a, int b) {
+  return a > b ? a : b;
+}
+
+// The text in the middle of `width` columns: width / 2 - length / 2 blanks
+// before it, blanks after it to exactly the width. Texts longer than 78
+// characters, or than the width, come back unchanged.
+std::string CenterText(std::string_view text, int width);
+
+// Waits on the platform clock; keys typed meanwhile stay in the buffer.
+void WaitSeconds(Input& input, double seconds);
+// Drops every waiting key.
+void FlushKeyboard(Input& input);
+
+}  // namespace vd
