@@ -44,10 +44,10 @@ void SetQuestionCode(std::vector<uint16_t>& words, int q, int code);
 
 struct QuestionStateHeader {
   int rowCount = kConditionRows;
-  int wordCount = 0;    // M
-  int answerCount = 0;  // N
-  int fourth = 1;       // read and not used
-  int headerValue2 = 0;  // copied from the interview's header, not used
+  int wordCount = 0;             // M
+  int answerCount = 0;           // N
+  int fourth = 1;                // read and not used
+  int headerValue2 = 0;          // copied from the interview's header, not used
   std::string segmentTextFile;   // DataFile4
   std::string segmentTableFile;  // DataFile5
 };
@@ -76,7 +76,7 @@ class QuestionStateReader {
 
 // Plain (unscrambled) contents of a document file.
 struct DocumentFile {
-  std::string password;  // never empty: a document without one carries a placeholder
+  std::string password;              // never empty: a document without one carries a placeholder
   std::vector<std::string> answers;  // answer k at index k - 1
 };
 

@@ -9,14 +9,14 @@
 namespace vd {
 
 inline constexpr std::array<std::string_view, 40> kOrdinalWords = {
-    "FIRST",         "SECOND",         "THIRD",          "FOURTH",        "FIFTH",
-    "SIXTH",         "SEVENTH",        "EIGHTH",         "NINTH",         "TENTH",
-    "ELEVENTH",      "TWELFTH",        "THIRTEENTH",     "FOURTEENTH",    "FIFTEENTH",
-    "SIXTEENTH",     "SEVENTEENTH",    "EIGHTEENTH",     "NINETEENTH",    "TWENTIETH",
-    "TWENTY-FIRST",  "TWENTY-SECOND",  "TWENTY-THIRD",   "TWENTY-FOURTH", "TWENTY-FIFTH",
-    "TWENTY-SIXTH",  "TWENTY-SEVENTH", "TWENTY-EIGHTH",  "TWENTY-NINTH",  "THIRTIETH",
-    "THIRTY-FIRST",  "THIRTY-SECOND",  "THIRTY-THIRD",   "THIRTY-FOURTH", "THIRTY-FIFTH",
-    "THIRTY-SIXTH",  "THIRTY-SEVENTH", "THIRTY-EIGHTH",  "THIRTY-NINTH",  "FORTIETH"};
+    "FIRST",        "SECOND",         "THIRD",         "FOURTH",        "FIFTH",
+    "SIXTH",        "SEVENTH",        "EIGHTH",        "NINTH",         "TENTH",
+    "ELEVENTH",     "TWELFTH",        "THIRTEENTH",    "FOURTEENTH",    "FIFTEENTH",
+    "SIXTEENTH",    "SEVENTEENTH",    "EIGHTEENTH",    "NINETEENTH",    "TWENTIETH",
+    "TWENTY-FIRST", "TWENTY-SECOND",  "TWENTY-THIRD",  "TWENTY-FOURTH", "TWENTY-FIFTH",
+    "TWENTY-SIXTH", "TWENTY-SEVENTH", "TWENTY-EIGHTH", "TWENTY-NINTH",  "THIRTIETH",
+    "THIRTY-FIRST", "THIRTY-SECOND",  "THIRTY-THIRD",  "THIRTY-FOURTH", "THIRTY-FIFTH",
+    "THIRTY-SIXTH", "THIRTY-SEVENTH", "THIRTY-EIGHTH", "THIRTY-NINTH",  "FORTIETH"};
 
 // Segments 1 to S of one copy, from the first character after the header block.
 // Stops early on a cancel or a failure.

@@ -168,7 +168,8 @@ std::optional<long> FieldNumber(std::string_view text) {
   }
   if (!digits) return 0;
   // An exponent counts only when digits follow it.
-  if (i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i + 1 < text.size() &&
+      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     size_t j = i + 1;
     std::string exponent = "e";
     if (text[j] == '-' || text[j] == '+') exponent += text[j++];
@@ -266,8 +267,8 @@ RunResult ScanHeader(DocumentEngine& engine) {
     return FailWith(engine, "Problem reading selection array. ", 0, "Segment count out of range");
   }
   data.segmentCount = *count;
-  const size_t words = static_cast<size_t>(data.segmentCount) *
-                       static_cast<size_t>(data.rowCount) * static_cast<size_t>(data.wordCount);
+  const size_t words = static_cast<size_t>(data.segmentCount) * static_cast<size_t>(data.rowCount) *
+                       static_cast<size_t>(data.wordCount);
   data.conditionTable.assign(words, 0);
   for (size_t i = 0; i < words; ++i) {
     const std::optional<int> word = ReadTableInt(engine, error);
