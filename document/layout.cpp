@@ -10,11 +10,13 @@ namespace vd {
 namespace {
 
 constexpr int kMaxControlCodes = 22;
+constexpr int kDeviceUnavailable = 68;
 
 void Write(DocumentEngine& engine, std::string_view bytes) {
   if (engine.failed || bytes.empty()) return;
   if (!engine.output || !engine.output->Write(bytes)) {
-    engine.Fail({"Error writing data. ", engine.output ? engine.output->Error() : 68, {}});
+    engine.Fail(
+        {"Error writing data. ", engine.output ? engine.output->Error() : kDeviceUnavailable, {}});
   }
 }
 
