@@ -42,6 +42,9 @@ class Input {
   int PeekKey();
   // Removes and returns a waiting key, 0 when none.
   int ReadKey();
+  // True when a key has already been taken in; unlike PeekKey, takes in nothing,
+  // so that a caller handling one event at a time sees mouse events in order.
+  bool KeyWaiting() const { return !keys_.empty(); }
   // Modifier bits (mod::) held with the key last read or peeked.
   int ShiftState() const { return shiftState_; }
   // Drops every waiting key.

@@ -149,4 +149,12 @@ int SplitLines(Dos& dos, TextBlock& block, std::vector<std::string>& list) {
   return copied;
 }
 
+int ReadTextLines(Dos& dos, std::string_view fileName, std::vector<std::string>& lines) {
+  TextBlock block;
+  const int count = LoadTextFile(dos, fileName, block);
+  lines.assign(static_cast<size_t>(count), std::string());
+  if (block.valid) SplitLines(dos, block, lines);
+  return dos.LastDosError();
+}
+
 }  // namespace vd

@@ -57,5 +57,8 @@ int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block);
 // the list is left alone. When the list is shorter than the lines: code 100 and
 // nothing is copied. Releases the block either way. Returns the lines copied.
 int SplitLines(Dos& dos, TextBlock& block, std::vector<std::string>& list);
+// Both in one: `lines` becomes the file's lines (empty on failure). Returns the
+// last DOS error, 0 when all went well.
+int ReadTextLines(Dos& dos, std::string_view fileName, std::vector<std::string>& lines);
 
 }  // namespace vd

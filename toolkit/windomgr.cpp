@@ -19,7 +19,10 @@ int WindowManager::Run(int& windowNumber, int& action, int& topRow, int& leftCol
   if (action == kWindowOpen) {
     return OpenWindow(windowNumber, topRow, leftColumn, bottomRow, rightColumn, attribute);
   }
-  return CloseWindow(windowNumber, topRow, leftColumn, bottomRow, rightColumn);
+  if (action == kWindowClose) {
+    return CloseWindow(windowNumber, topRow, leftColumn, bottomRow, rightColumn);
+  }
+  return 0;
 }
 
 int WindowManager::Open(int windowNumber, int topRow, int leftColumn, int bottomRow,

@@ -26,7 +26,7 @@ class WindowManager {
   //  saved-area rectangle is written back); attribute 0 = cleared in 0, no frame.
   // Opening returns the attribute, or -1 (level below 1) / 0 (a 16th window,
   // refused). Closing returns 1 when a window was closed, 0 when the number is
-  // not open, -1 when no window is open.
+  // not open, -1 when no window is open. Any other action does nothing (0).
   int Run(int& windowNumber, int& action, int& topRow, int& leftColumn, int& bottomRow,
           int& rightColumn, int& attribute);
 

@@ -159,6 +159,10 @@ TEST_F(WindowManagerTest, NumbersOutsideTheTableAreRefused) {
   EXPECT_EQ(windows.Open(-3, 5, 5, 10, 30, 0x1F), 0);
   EXPECT_EQ(windows.Level(), 0);
   EXPECT_EQ(screen.Buffer().cells, backdrop.cells);
+  windows.Open(0, 5, 5, 10, 30, 0x1F);
+  int number = 0, action = 7, top = 0, left = 0, bottom = 0, right = 0, attr = 0;
+  EXPECT_EQ(windows.Run(number, action, top, left, bottom, right, attr), 0);
+  EXPECT_EQ(windows.Level(), 1);
 }
 
 }  // namespace
