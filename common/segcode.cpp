@@ -1,0 +1,124 @@
+#include "common/segcode.h"
+
+namespace vd {
+namespace {
+
+bool InClass(int b, SegmentClass k) {
+  return b >= k.first && b < k.first + k.width;
+}
+
+// The value of a class that the encoder stores at `position`; spreading over the
+// whole range keeps runs of blanks and line ends from showing in the file.
+char ClassByte(SegmentClass k, size_t position) {
+  return static_cast<char>(k.first + position % k.width);
+}
+
+}  // namespace
+
+bool SegmentDecoder::Next(SegmentChar& out) {
+  if (offset_ >= data_.size()) return false;
+  const int b = static_cast<uint8_t>(data_[offset_]);
+  int value = 0;
+  int bytes = 1;
+  if (b >= kSegmentThreshold) {
+    counter_ = (counter_ + 1) % kSegmentCycle;
+    value = b - counter_;
+  } else if (InClass(b, kBlankClass)) {
+    value = ' ';
+  } else if (InClass(b, kReturnClass)) {
+    value = '\r';
+  } else if (InClass(b, kLineFeedClass)) {
+    value = '\n';
+  } else if (InClass(b, kSoftLineEndClass)) {
+    value = kSoftLineEnd;
+  } else {
+    if (offset_ + 1 >= data_.size()) return false;
+    value = static_cast<uint8_t>(data_[offset_ + 1]);
+    bytes = 2;
+  }
+  offset_ += static_cast<size_t>(bytes);
+  out.c = value & 127;
+  out.u = value;
+  out.bytes = bytes;
+  return true;
+}
+
+std::string EncodeSegmentText(std::string_view text) {
+  std::string data;
+  data.reserve(text.size() + text.size() / 8);
+  int counter = 0;
+  for (const char ch : text) {
+    const int v = static_cast<uint8_t>(ch);
+    const size_t at = data.size();
+    if (v == ' ') {
+      data += ClassByte(kBlankClass, at);
+    } else if (v == '\r') {
+      data += ClassByte(kReturnClass, at);
+    } else if (v == '\n') {
+      data += ClassByte(kLineFeedClass, at);
+    } else if (v == kSoftLineEnd) {
+      data += ClassByte(kSoftLineEndClass, at);
+    } else {
+      const int next = (counter + 1) % kSegmentCycle;
+      const int stored = v + next;
+      if (stored >= kSegmentThreshold && stored <= 255) {
+        data += static_cast<char>(stored);
+        counter = next;
+      } else {
+        data += ClassByte(kLiteralClass, at);
+        data += ch;
+      }
+    }
+  }
+  return data;
+}
+
+bool DecodeSegmentText(std::string_view data, std::string& text) {
+  text.clear();
+  SegmentDecoder decoder(data);
+  SegmentChar ch;
+  while (decoder.Next(ch)) text += static_cast<char>(ch.u);
+  return decoder.Offset() == data.size();
+}
+
+bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine) {
+  text.clear();
+  int line = 1;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const char ch = plain[i];
+    if (ch == '\n') ++line;
+    if (ch != kPlainEscape) {
+      text += ch;
+      continue;
+    }
+    const char next = i + 1 < plain.size() ? plain[i + 1] : '\0';
+    if (next == 's') {
+      text += static_cast<char>(kSoftLineEnd);
+    } else if (next == kPlainEscape) {
+      text += kPlainEscape;
+    } else {
+      faultLine = line;
+      return false;
+    }
+    ++i;
+  }
+  faultLine = 0;
+  return true;
+}
+
+std::string SegmentTextToPlain(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (const char ch : text) {
+    if (static_cast<uint8_t>(ch) == kSoftLineEnd) {
+      plain += "\\s";
+    } else if (ch == kPlainEscape) {
+      plain += "\\\\";
+    } else {
+      plain += ch;
+    }
+  }
+  return plain;
+}
+
+}  // namespace vd

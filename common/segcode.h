@@ -1,0 +1,74 @@
+#pragma once
+// Coding of the segment text file. Every stored byte falls into one of six
+// classes: five ranges of small values stand for a blank, a carriage return, a
+// line feed, a soft line end and a literal marker (the next byte is taken as it
+// is); every value from kSegmentThreshold up is a text byte, stored as the
+// character plus a counter that steps cyclically through 0 .. kSegmentCycle - 1
+// and advances before each text byte. The encoder and the decoder live here
+// together so that the files written by the authoring tool always decode.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+// The soft line end as the decoder reports it unreduced; reduced it is a carriage return.
+constexpr int kSoftLineEnd = 141;
+
+// Class ranges [first, first + width) below the threshold.
+struct SegmentClass {
+  uint8_t first;
+  uint8_t width;
+};
+constexpr SegmentClass kLiteralClass{0, 4};
+constexpr SegmentClass kLineFeedClass{4, 4};
+constexpr SegmentClass kBlankClass{8, 8};
+constexpr SegmentClass kReturnClass{16, 4};
+constexpr SegmentClass kSoftLineEndClass{20, 4};
+constexpr int kSegmentThreshold = 24;
+constexpr int kSegmentCycle = 5;
+
+// One decoded character: `c` is the 7-bit character, `u` the value before the
+// reduction (141 for a soft line end), `bytes` how many stored bytes it took.
+struct SegmentChar {
+  int c = 0;
+  int u = 0;
+  int bytes = 0;
+};
+
+// Reads a coded byte stream from a given offset with a given counter.
+class SegmentDecoder {
+ public:
+  explicit SegmentDecoder(std::string_view data = {}, size_t offset = 0, int counter = 0)
+      : data_(data), offset_(offset), counter_(counter) {}
+
+  // False at the end of the data (also when a literal marker is the last byte).
+  bool Next(SegmentChar& out);
+
+  size_t Offset() const { return offset_; }
+  int Counter() const { return counter_; }
+
+ private:
+  std::string_view data_;
+  size_t offset_;
+  int counter_;
+};
+
+// Codes a text whose byte 141 stands for a soft line end; any other byte value is
+// kept exactly. The counter starts at 0.
+std::string EncodeSegmentText(std::string_view text);
+
+// The inverse of EncodeSegmentText: the unreduced values, 141 for a soft line end.
+// False (with what was decoded so far) when the data end inside a literal.
+bool DecodeSegmentText(std::string_view data, std::string& text);
+
+// The authors' plain form: the segment text as written, with a soft line end
+// written as the two characters "\s" and a backslash as "\\".
+constexpr char kPlainEscape = '\\';
+// False, with the 1-based line of the fault, on a backslash followed by anything else.
+bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine);
+std::string SegmentTextToPlain(std::string_view text);
+
+}  // namespace vd

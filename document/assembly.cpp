@@ -1,0 +1,163 @@
+#include "document/assembly.h"
+
+#include "document/docdata.h"
+#include "document/layout.h"
+
+namespace vd {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+void LayOutText(DocumentEngine& engine, std::string_view text) {
+  for (const char c : text) {
+    LayoutChar(engine, static_cast<uint8_t>(c));
+    if (engine.Stopped()) return;
+  }
+}
+
+// The field text includes its closing bracket.
+void EvaluateField(DocumentEngine& engine, std::string_view field) {
+  LayoutState& layout = engine.layout;
+  if (StartsWith(field, "PAGE")) {
+    LayOutText(engine, std::to_string(layout.pageCount + 1));
+  } else if (StartsWith(field, "BREAK")) {
+    const std::optional<long> lines = FieldNumber(field.size() > 6 ? field.substr(6) : "");
+    if (lines && layout.currentLine > layout.lastTextLine - *lines) PageBreak(engine);
+  } else {
+    const std::optional<long> k = FieldNumber(field);
+    const std::string* answer = k ? PreparedAnswer(engine.data, *k) : nullptr;
+    if (answer == nullptr) return;
+    for (const char c : *answer) {
+      if (c == '\r') continue;
+      LayoutChar(engine, static_cast<uint8_t>(c));
+      if (engine.Stopped()) return;
+    }
+  }
+}
+
+}  // namespace
+
+bool SelectSegment(const DocumentData& data, int segment) {
+  if (segment < 1 || segment > data.segmentCount) return false;
+  for (int row = 0; row < data.rowCount; ++row) {
+    const size_t at = (static_cast<size_t>(segment - 1) * static_cast<size_t>(data.rowCount) +
+                       static_cast<size_t>(row)) *
+                      static_cast<size_t>(data.wordCount);
+    const uint16_t* words = data.conditionTable.data() + at;
+    bool holds = true;
+    for (int q = 1; q <= data.answerCount && holds; ++q) {
+      const int code = QuestionCode(words, data.wordCount, q);
+      if (code == 0) return false;
+      if (code != 3 && QuestionCode(data.stateWords, q) != code) holds = false;
+    }
+    if (holds) return true;
+  }
+  return false;
+}
+
+void StartSegment(LayoutState& layout) {
+  layout.centring = 0;
+  layout.halfLine = 0;
+  layout.previous = 0;
+  layout.segmentStart = true;
+  layout.column = 0;
+}
+
+void EmitChar(DocumentEngine& engine, int c, int u) {
+  LayoutState& layout = engine.layout;
+  const bool flowed = engine.data.layoutMode == 1;
+  if (c == '{') {
+    layout.centring = 1;
+    return;
+  }
+  if (c == '}') {
+    layout.centring = 2;
+    return;
+  }
+  if (c == '|' && layout.halfLine < 2) {
+    ++layout.halfLine;
+    return;
+  }
+  if ((layout.previous == '\r' || layout.segmentStart) &&
+      layout.currentLine > layout.lastTextLine) {
+    PageBreak(engine);
+    if (engine.Stopped()) return;
+  }
+  if (c == '\r') {
+    if (flowed && layout.previous == kSoftLineEnd) return;
+    if (flowed && u == kSoftLineEnd) {
+      layout.previous = kSoftLineEnd;
+      return;
+    }
+    LayoutChar(engine, '\r');
+    return;
+  }
+  if (c == '\n') return;
+  if (c == '[') {
+    layout.inField = true;
+    return;
+  }
+  if (c == '^' && !layout.inField) {
+    if (layout.ordinal >= static_cast<int>(kOrdinalWords.size())) {
+      engine.Fail({"Too many ordinal markers. ", kErrorOutOfRange, {}});
+      return;
+    }
+    LayOutText(engine, kOrdinalWords[static_cast<size_t>(layout.ordinal++)]);
+    if (!engine.Stopped()) LayoutChar(engine, ':');
+    return;
+  }
+  if (!layout.inField) LayoutChar(engine, c);
+  if (engine.Stopped()) return;
+  if (layout.inField) layout.field += static_cast<char>(c);
+  if (c == ']') {
+    const std::string field = std::move(layout.field);
+    layout.field.clear();
+    layout.inField = false;
+    EvaluateField(engine, field);
+  }
+}
+
+RunResult AssembleSegments(DocumentEngine& engine) {
+  const int count = engine.data.segmentCount;
+  for (int s = 1; s <= count; ++s) {
+    if (engine.hooks.segmentProgress && engine.hooks.segmentProgress(s, count)) {
+      engine.cancelRequest = true;
+    }
+    StartSegment(engine.layout);
+    const bool included = SelectSegment(engine.data, s);
+    bool inside = false;
+    for (;;) {
+      if (engine.Stopped()) break;
+      SegmentChar ch;
+      if (!DecodeByte(engine, ch)) {
+        engine.Fail({"Problem reading segments file. ", kErrorPastEnd, {}});
+        break;
+      }
+      if (ch.c == '~') {
+        SegmentChar next;
+        if (!DecodeByte(engine, next)) {
+          engine.Fail({"Problem reading input file. ", kErrorPastEnd, {}});
+          break;
+        }
+        if (next.c == '~') {
+          inside = !inside;
+          if (!inside) break;
+        } else if (inside && included) {
+          EmitChar(engine, '~', ch.u);
+          if (!engine.Stopped()) EmitChar(engine, next.c, next.u);
+        }
+      } else if (inside && included) {
+        EmitChar(engine, ch.c, ch.u);
+      }
+    }
+    if (engine.failed) return RunResult::kFailed;
+    if (engine.cancelRequest) return RunResult::kCancelled;
+    if (included) LayoutChar(engine, '\r');
+    if (engine.Stopped()) return engine.failed ? RunResult::kFailed : RunResult::kCancelled;
+  }
+  return RunResult::kDone;
+}
+
+}  // namespace vd

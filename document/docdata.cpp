@@ -1,0 +1,295 @@
+#include "document/docdata.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/valuefile.h"
+#include "toolkit/encrypt.h"
+
+namespace vd {
+namespace {
+
+bool Cancelled(DocumentEngine& engine) {
+  return engine.hooks.loadingCancelled && engine.hooks.loadingCancelled();
+}
+
+RunResult FailWith(DocumentEngine& engine, std::string text, int error, std::string reason = {}) {
+  engine.Fail({std::move(text), error, std::move(reason)});
+  return RunResult::kFailed;
+}
+
+std::string DataFilesText(int step) {
+  return "Unable to access data files (#" + std::to_string(step) + "). ";
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Reads one integer of the segment table from where the last read stopped.
+std::optional<int> ReadTableInt(DocumentEngine& engine, int& error) {
+  const std::string_view rest = std::string_view(engine.segmentTable).substr(engine.tableOffset);
+  ValueReader reader(rest);
+  const std::optional<int> value = reader.ReadInt();
+  error = reader.Error();
+  if (value) engine.tableOffset += reader.Offset();
+  return value;
+}
+
+}  // namespace
+
+void DocumentEngine::Fail(Failure failure) {
+  if (failed) return;
+  failed = true;
+  if (hooks.report) hooks.report(failure);
+}
+
+bool DocumentEngine::Stopped() {
+  if (!cancelRequest && !failed && hooks.interrupt && hooks.interrupt()) cancelRequest = true;
+  return cancelRequest || failed;
+}
+
+RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names) {
+  DocumentData& data = engine.data;
+  if (Cancelled(engine)) return RunResult::kCancelled;
+  int error = 0;
+  const std::optional<std::string> stateFile =
+      engine.files.ReadFile(QuestionStateFileName(names.documentFile), error);
+  if (!stateFile) return FailWith(engine, DataFilesText(1), error);
+  QuestionStateReader states(*stateFile);
+  QuestionStateHeader header;
+  if (!states.ReadHeader(header)) return FailWith(engine, DataFilesText(2), states.Error());
+  // Counts beyond the tables' bounds would index past them.
+  if (header.rowCount < 0 || header.rowCount > kConditionRows || header.wordCount < 0 ||
+      header.wordCount > kMaxStateWords || header.answerCount < 0 ||
+      header.answerCount > kMaxQuestions || header.answerCount > 8 * header.wordCount) {
+    return FailWith(engine, DataFilesText(2), 0, "Question counts out of range");
+  }
+  const std::optional<std::string> documentFile = engine.files.ReadFile(names.documentFile, error);
+  if (!documentFile) return FailWith(engine, DataFilesText(3), error);
+  DocumentFileReader answers(*documentFile);
+  if (!answers.ReadPassword(names.passwordKey, data.password)) {
+    return FailWith(engine, DataFilesText(4), answers.Error());
+  }
+  if (!states.ReadStateWords(header.wordCount, data.stateWords)) {
+    return FailWith(engine, DataFilesText(5), states.Error());
+  }
+  data.rowCount = header.rowCount;
+  data.wordCount = header.wordCount;
+  data.answerCount = header.answerCount;
+  data.segmentTextFile = header.segmentTextFile;
+  data.segmentTableFile = header.segmentTableFile;
+  if (Cancelled(engine)) return RunResult::kCancelled;
+  for (int k = 1; k <= data.answerCount; ++k) {
+    if (!answers.ReadAnswer(data.answers[static_cast<size_t>(k)])) {
+      return FailWith(engine, DataFilesText(6), answers.Error());
+    }
+    if (Cancelled(engine)) return RunResult::kCancelled;
+  }
+  if (!ReadDataFiles(engine, error)) return FailWith(engine, DataFilesText(7), error);
+  return RunResult::kDone;
+}
+
+bool ReadDataFiles(DocumentEngine& engine, int& error) {
+  DocumentData& data = engine.data;
+  std::optional<std::string> text = engine.files.ReadFile(data.segmentTextFile, error);
+  if (!text) return false;
+  std::optional<std::string> table = engine.files.ReadFile(data.segmentTableFile, error);
+  if (!table) return false;
+  engine.segmentText = std::move(*text);
+  engine.decoder = SegmentDecoder(engine.segmentText);
+  engine.segmentTable = std::move(*table);
+  engine.tableOffset = 0;
+  for (int& option : data.options) {
+    int ignored = 0;
+    const std::optional<int> value = ReadTableInt(engine, ignored);
+    if (!value) break;
+    option = *value;
+  }
+  data.layoutMode = (data.options[0] & 4) != 0 ? 1 : 0;
+  data.pacingCount = data.options[2];
+  error = 0;
+  return true;
+}
+
+RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view documentFile) {
+  const std::string name = PreparedTextFileName(documentFile);
+  const std::string stateFile = QuestionStateFileName(documentFile);
+  const char* clash = nullptr;
+  if (SameFileName(name, documentFile)) {
+    clash = "Its name is that of the document file";
+  } else if (SameFileName(name, stateFile) || SameFileName(stateFile, documentFile)) {
+    clash = "Its name is that of the document's state file";
+  }
+  if (clash != nullptr) return FailWith(engine, "Unable to open output file. ", 0, clash);
+  int error = 0;
+  std::unique_ptr<OutputSink> output = engine.files.CreateFile(name, error);
+  if (!output) return FailWith(engine, "Unable to open output file. ", error);
+  engine.output = std::move(output);
+  engine.createdOutputFile = name;
+  return RunResult::kDone;
+}
+
+RunResult LoadDocumentData(DocumentEngine& engine, const DocumentNames& names) {
+  const RunResult loaded = LoadDocumentInputs(engine, names);
+  if (loaded != RunResult::kDone) return loaded;
+  return CreatePreparedTextFile(engine, names.documentFile);
+}
+
+bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
+  return engine.decoder.Next(ch);
+}
+
+std::optional<long> FieldNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    number += c;
+  }
+  if (!digits) return 0;
+  // An exponent counts only when digits follow it.
+  if (i + 1 < text.size() &&
+      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (text[j] == '-' || text[j] == '+') exponent += text[j++];
+    const size_t first = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++];
+    if (j > first) number += exponent;
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)end;
+  if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > 1e9) return std::nullopt;
+  return static_cast<long>(std::nearbyint(value));
+}
+
+std::optional<size_t> StoredDatePrintedStart(std::string_view answer) {
+  if (answer.size() < 6 || answer.substr(0, 4) != "DATE") return std::nullopt;
+  const char tens = answer[4];
+  const char units = answer[5];
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t length = 0;
+  if (tens == ' ' && units >= '1' && units <= '9') {
+    length = static_cast<size_t>(units - '0');
+  } else if (tens >= '1' && tens <= '9' && digit(units)) {
+    length = static_cast<size_t>((tens - '0') * 10 + (units - '0'));
+  } else {
+    return std::nullopt;
+  }
+  if (answer.size() < 6 + length) return std::nullopt;
+  return 6 + length;
+}
+
+const std::string* PreparedAnswer(DocumentData& data, long k) {
+  if (k < 0 || k > kMaxQuestions) return nullptr;
+  std::string& answer = data.answers[static_cast<size_t>(k)];
+  if (const std::optional<size_t> start = StoredDatePrintedStart(answer)) answer.erase(0, *start);
+  return &answer;
+}
+
+RunResult ScanHeader(DocumentEngine& engine) {
+  DocumentData& data = engine.data;
+  engine.decoder = SegmentDecoder(engine.segmentText);
+  data.headerByteCount = 0;
+  bool inside = false;
+  std::string collected;
+  for (;;) {
+    SegmentChar ch;
+    if (!DecodeByte(engine, ch)) {
+      return FailWith(engine, "Problem reading text segments. ", kErrorPastEnd);
+    }
+    data.headerByteCount += static_cast<size_t>(ch.bytes);
+    if (ch.c == '~') {
+      SegmentChar next;
+      if (!DecodeByte(engine, next)) {
+        return FailWith(engine, "Problem reading segment marker. ", kErrorPastEnd);
+      }
+      data.headerByteCount += static_cast<size_t>(next.bytes);
+      if (next.c == '~') {
+        inside = !inside;
+        if (!inside) break;
+      } else if (inside) {
+        collected += '~';
+        collected += static_cast<char>(next.c);
+      }
+    } else if (inside) {
+      collected += static_cast<char>(ch.c);
+    }
+  }
+
+  data.footerText.clear();
+  bool inField = false;
+  std::string field;
+  for (const char c : collected) {
+    if (c == '\r' || c == '\n') break;
+    if (c == '[') {
+      inField = true;
+    } else if (inField && c == ']') {
+      const std::optional<long> n = FieldNumber(field);
+      if (n) {
+        if (const std::string* answer = PreparedAnswer(data, *n)) data.footerText += *answer;
+      }
+      field.clear();
+      inField = false;
+    } else if (inField) {
+      field += c;
+    } else {
+      data.footerText += c;
+    }
+  }
+  data.savedCounter = engine.decoder.Counter();
+
+  int error = 0;
+  const std::optional<int> count = ReadTableInt(engine, error);
+  if (!count) return FailWith(engine, "Problem reading selection array. ", error);
+  if (*count < 0 || *count > kMaxSegments) {
+    return FailWith(engine, "Problem reading selection array. ", 0, "Segment count out of range");
+  }
+  data.segmentCount = *count;
+  const size_t words = static_cast<size_t>(data.segmentCount) * static_cast<size_t>(data.rowCount) *
+                       static_cast<size_t>(data.wordCount);
+  data.conditionTable.assign(words, 0);
+  for (size_t i = 0; i < words; ++i) {
+    const std::optional<int> word = ReadTableInt(engine, error);
+    if (!word) return FailWith(engine, "Problem reading segment array. ", error);
+    data.conditionTable[i] = static_cast<uint16_t>(*word);
+  }
+  data.loaded = true;
+  return RunResult::kDone;
+}
+
+RunResult RestartSegmentText(DocumentEngine& engine) {
+  int error = 0;
+  std::optional<std::string> text = engine.files.ReadFile(engine.data.segmentTextFile, error);
+  if (!text) return FailWith(engine, "Unable to open data file. ", error);
+  if (text->size() < engine.data.headerByteCount) {
+    return FailWith(engine, "Problem reading data file. ", kErrorPastEnd);
+  }
+  engine.segmentText = std::move(*text);
+  engine.decoder =
+      SegmentDecoder(engine.segmentText, engine.data.headerByteCount, engine.data.savedCounter);
+  return RunResult::kDone;
+}
+
+}  // namespace vd

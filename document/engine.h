@@ -1,0 +1,160 @@
+#pragma once
+// The document engine: the loaded answers and data files, the assembly of the
+// chosen segments and the page layout, in one state object per program run.
+// Its operations are spread over docdata.h (loading and decoding), assembly.h
+// (segments and markup) and layout.h (pages and output).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/answerset.h"
+#include "common/segcode.h"
+#include "document/output.h"
+
+namespace vd {
+
+constexpr int kMaxSegments = 110;
+constexpr int kSegmentOptions = 6;
+// Error number of a read past the end of a file: it has no text of its own.
+constexpr int kErrorPastEnd = 62;
+// Error number of an index out of range (a 41st ordinal marker).
+constexpr int kErrorOutOfRange = 9;
+
+// A failed step: its fixed text (ending with a blank), followed on the screen by
+// the reason when there is one, else by the error text of the error number.
+struct Failure {
+  std::string text;
+  int error = 0;
+  std::string reason;
+};
+
+enum class RunResult { kDone, kCancelled, kFailed };
+
+// What the document program fills in: screens, prompts, polls. Every hook may be
+// left empty; an empty poll never cancels and an empty prompt answers OK.
+struct EngineHooks {
+  std::function<void(const Failure&)> report;
+  // Loading poll (Esc while the answers are read): true cancels the loading.
+  std::function<bool()> loadingCancelled;
+  // CheckCancel, after each top-margin line of the preview: true = cancel asked.
+  std::function<bool()> checkCancel;
+  // The Esc interception while an output runs, asked between steps: true sets
+  // the cancel request (the preview's handler may also leave the program).
+  std::function<bool()> interrupt;
+  std::function<void(bool on)> escInterception;
+  std::function<void(bool shown)> mousePointer;
+  // Start of segment s of S: the percentage of the preview, or the whole progress
+  // line of a print run and its CheckCancel. True = a cancel was seen.
+  std::function<bool(int segment, int segmentCount)> segmentProgress;
+  // The three numbers of a print run's progress line.
+  std::function<void(int page, int line, int copy)> printProgress;
+  // ManualFeedPrompt before the next sheet: true = OK (the hook redraws its progress).
+  std::function<bool()> manualFeed;
+  // The pause after every printed footer (one second on the program's clock).
+  std::function<void()> pageWait;
+  std::function<void()> beep;
+  // CompletionPrompt after the last copy of a print run.
+  std::function<void()> completion;
+  // The document's pacing: called with the PacingCount for every character laid out.
+  std::function<void(int count)> pacing;
+};
+
+// Everything read from the answer set and the two data files.
+struct DocumentData {
+  int rowCount = 0;
+  int wordCount = 0;    // M
+  int answerCount = 0;  // N
+  std::vector<uint16_t> stateWords;
+  std::string password;
+  // Answers 0 to kMaxQuestions; answer 0 and answers past N stay empty.
+  std::vector<std::string> answers = std::vector<std::string>(kMaxQuestions + 1);
+  std::array<int, kSegmentOptions> options{};
+  int layoutMode = 0;  // 0 lines as written, 1 flowed paragraphs
+  int pacingCount = 0;
+  int segmentCount = 0;
+  // Segment s, row r, word w at ((s - 1) * rowCount + (r - 1)) * wordCount + (w - 1).
+  std::vector<uint16_t> conditionTable;
+  std::string footerText;
+  size_t headerByteCount = 0;
+  int savedCounter = 0;
+  bool loaded = false;
+  std::string segmentTextFile;
+  std::string segmentTableFile;
+};
+
+// Settings of one output.
+struct LayoutSettings {
+  bool preview = true;
+  int topMargin = 3;
+  int bottomMargin = 3;
+  int leftMargin = 8;
+  int rightMargin = 66;
+  int pageWidth = 78;
+  int pageLength = 66;
+  int copies = 1;
+  bool manualFeed = false;
+  std::vector<uint8_t> controlCodes;
+  int outputPort = 0;  // 6 is a disk file
+  int diskFormat = 1;
+};
+
+// State of the markup and of the writer during one output.
+struct LayoutState {
+  LayoutSettings settings;
+  int textWidth = 0;
+  int bodyEnd = 0;
+  int lastTextLine = 0;
+  std::string lineEnd;  // of wrapped lines in a print run
+  int copy = 1;
+  int pageCount = 0;
+  int currentLine = 1;
+  int column = 0;
+  std::string word;
+  bool finalPage = false;
+  std::string lineBuffer;  // preview only
+  // Set by the assembly, used by the layout; reset at every segment.
+  int centring = 0;  // 0 off, 1 collecting, 2 complete
+  int halfLine = 0;  // 0 off, 1 collecting, 2 complete
+  int previous = 0;  // last character laid out, kSoftLineEnd after a soft line end
+  bool segmentStart = false;
+  // Kept across segments.
+  bool inField = false;
+  std::string field;
+  int ordinal = 0;
+};
+
+struct DocumentEngine {
+  DocumentEngine(DocumentFileAccess& filesIn, EngineHooks hooksIn)
+      : files(filesIn), hooks(std::move(hooksIn)) {}
+  // The decoder views segmentText: the engine stays where it was built.
+  DocumentEngine(const DocumentEngine&) = delete;
+  DocumentEngine& operator=(const DocumentEngine&) = delete;
+
+  DocumentFileAccess& files;
+  EngineHooks hooks;
+  DocumentData data;
+  // The segment text file as read, and the decoder reading it.
+  std::string segmentText;
+  SegmentDecoder decoder;
+  // The segment table file and how far its values have been read.
+  std::string segmentTable;
+  size_t tableOffset = 0;
+  // The open output (the prepared text file, a port or a disk file).
+  std::unique_ptr<OutputSink> output;
+  // Name of the prepared text file once this engine has created it.
+  std::string createdOutputFile;
+  LayoutState layout;
+  bool cancelRequest = false;
+  bool failed = false;
+
+  // Reports the failure once; every later step stops.
+  void Fail(Failure failure);
+  // A cancel test point: asks the Esc interception, then tells whether to stop.
+  bool Stopped();
+};
+
+}  // namespace vd

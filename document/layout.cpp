@@ -1,0 +1,341 @@
+#include "document/layout.h"
+
+#include <cmath>
+#include <string>
+
+#include "document/assembly.h"
+#include "document/docdata.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMaxControlCodes = 22;
+constexpr int kDeviceUnavailable = 68;
+
+void Write(DocumentEngine& engine, std::string_view bytes) {
+  if (engine.failed || bytes.empty()) return;
+  if (!engine.output || !engine.output->Write(bytes)) {
+    engine.Fail(
+        {"Error writing data. ", engine.output ? engine.output->Error() : kDeviceUnavailable, {}});
+  }
+}
+
+bool Preview(const DocumentEngine& engine) {
+  return engine.layout.settings.preview;
+}
+
+// Margin k at the start of a line: a print run advances to column k.
+void WriteMargin(DocumentEngine& engine, int k) {
+  if (Preview(engine)) {
+    if (k > 0) engine.layout.lineBuffer.append(static_cast<size_t>(k), ' ');
+  } else if (k > 1) {
+    Write(engine, std::string(static_cast<size_t>(k - 1), ' '));
+  }
+}
+
+void WriteText(DocumentEngine& engine, std::string_view text) {
+  if (Preview(engine)) {
+    engine.layout.lineBuffer += text;
+  } else {
+    Write(engine, text);
+  }
+}
+
+void HardLineEnd(DocumentEngine& engine) {
+  if (!Preview(engine)) {
+    Write(engine, "\r\n");
+    return;
+  }
+  std::string& line = engine.layout.lineBuffer;
+  line.resize(kPreviewLineWidth, ' ');
+  line += "\r\n";
+  Write(engine, line);
+  line.clear();
+}
+
+void WrappedLineEnd(DocumentEngine& engine) {
+  if (Preview(engine)) {
+    HardLineEnd(engine);
+  } else {
+    Write(engine, engine.layout.lineEnd);
+  }
+}
+
+void BlankLines(DocumentEngine& engine, int from, int to) {
+  for (int line = from; line <= to && !engine.failed; ++line) HardLineEnd(engine);
+}
+
+void Progress(DocumentEngine& engine) {
+  const LayoutState& l = engine.layout;
+  if (!Preview(engine) && engine.hooks.printProgress) {
+    engine.hooks.printProgress(l.pageCount + 1, l.currentLine, l.copy);
+  }
+}
+
+void Pace(DocumentEngine& engine) {
+  if (engine.data.pacingCount > 0 && engine.hooks.pacing) {
+    engine.hooks.pacing(engine.data.pacingCount);
+  }
+}
+
+// An exact half goes to the even neighbour.
+int HalfRoundedEven(int width) {
+  return static_cast<int>(std::nearbyint(width / 2.0));
+}
+
+// Writes the word buffer, on a new line when it does not fit on this one.
+void PlaceWord(DocumentEngine& engine) {
+  LayoutState& l = engine.layout;
+  if (l.word.empty()) return;
+  const int length = static_cast<int>(l.word.size());
+  if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
+  if (length + l.column >= l.textWidth) {
+    if (l.currentLine > l.lastTextLine) {
+      PageBreak(engine);
+      if (engine.Stopped()) return;
+    } else {
+      WrappedLineEnd(engine);
+      ++l.currentLine;
+    }
+    WriteMargin(engine, l.settings.leftMargin);
+    WriteText(engine, l.word);
+    Progress(engine);
+    l.column = length;
+  } else {
+    WriteText(engine, l.word);
+    l.column += length;
+  }
+  l.word.clear();
+}
+
+void LayoutFlowed(DocumentEngine& engine, int c) {
+  LayoutState& l = engine.layout;
+  const auto done = [&l, c] {
+    l.previous = c;
+    l.segmentStart = false;
+  };
+  const auto collect = [&l, c, &done] {
+    l.word += static_cast<char>(c);
+    done();
+  };
+  if (l.centring == 1) return collect();
+  if (l.centring == 2) {
+    const int length = static_cast<int>(l.word.size());
+    if (length < l.textWidth) {
+      l.word.insert(0, static_cast<size_t>((l.textWidth - length) / 2), ' ');
+    } else {
+      l.word.resize(static_cast<size_t>(std::max(l.textWidth, 0)));
+    }
+    l.centring = 0;
+  } else if (l.halfLine == 1) {
+    return collect();
+  } else if (l.halfLine == 2) {
+    const int indent = HalfRoundedEven(l.textWidth);
+    if (indent > 0) l.word.insert(0, static_cast<size_t>(indent), ' ');
+    const size_t keep = static_cast<size_t>(std::max(l.textWidth, 0));
+    if (l.word.size() > keep) l.word.erase(0, l.word.size() - keep);
+    l.halfLine = 0;
+  } else if (c != '\r' && c != ' ') {
+    return collect();
+  }
+
+  PlaceWord(engine);
+  if (engine.Stopped()) return;
+  if (c == ' ') {
+    if (l.column > 0 || l.previous == '\r' || l.segmentStart) {
+      if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
+      WriteText(engine, " ");
+      ++l.column;
+    }
+  } else if (c == '\r') {
+    if (l.currentLine > l.lastTextLine) {
+      PageBreak(engine);
+      if (engine.Stopped()) return;
+    } else {
+      HardLineEnd(engine);
+      ++l.currentLine;
+      l.column = 0;
+    }
+  }
+  Progress(engine);
+  done();
+}
+
+void LayoutLines(DocumentEngine& engine, int c) {
+  LayoutState& l = engine.layout;
+  l.centring = 0;
+  if (l.currentLine > l.lastTextLine) {
+    PageBreak(engine);
+    if (engine.Stopped()) return;
+  }
+  if (c == '\r') {
+    if (Preview(engine)) {
+      HardLineEnd(engine);
+    } else {
+      Write(engine, l.settings.outputPort == 6 ? "\r\n" : "\r");
+    }
+    ++l.currentLine;
+  } else {
+    WriteText(engine, std::string(1, static_cast<char>(c)));
+  }
+  Progress(engine);
+  l.previous = c;
+}
+
+void TopMargin(DocumentEngine& engine) {
+  const LayoutState& l = engine.layout;
+  for (int line = 1; line <= l.settings.topMargin && !engine.failed; ++line) {
+    HardLineEnd(engine);
+    if (Preview(engine) && engine.hooks.checkCancel && engine.hooks.checkCancel()) {
+      engine.cancelRequest = true;
+      return;
+    }
+  }
+}
+
+RunResult Result(const DocumentEngine& engine) {
+  if (engine.failed) return RunResult::kFailed;
+  return engine.cancelRequest ? RunResult::kCancelled : RunResult::kDone;
+}
+
+}  // namespace
+
+LayoutSettings PreviewLayout() {
+  return LayoutSettings{};
+}
+
+LayoutSettings PrintLayout(const PrintSettings& print) {
+  LayoutSettings s;
+  s.preview = false;
+  s.topMargin = print.topMargin;
+  s.bottomMargin = print.bottomMargin;
+  s.leftMargin = print.outputPort == 6 && print.diskFormat == 2 ? 0 : print.leftMargin;
+  s.rightMargin = print.rightMargin;
+  s.pageWidth = print.pageWidth;
+  s.pageLength = print.pageLength;
+  s.copies = print.copies;
+  s.manualFeed = print.paperFeed == "M";
+  s.controlCodes = ControlCodeBytes(print.controlCodes);
+  s.outputPort = print.outputPort;
+  s.diskFormat = print.diskFormat;
+  return s;
+}
+
+std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
+  std::vector<uint8_t> bytes;
+  while (!codes.empty() && static_cast<int>(bytes.size()) < kMaxControlCodes) {
+    const size_t comma = codes.find(',');
+    const std::optional<long> value = FieldNumber(codes.substr(0, comma));
+    if (value && *value >= 1 && *value <= 255) bytes.push_back(static_cast<uint8_t>(*value));
+    if (comma == std::string_view::npos) break;
+    codes.remove_prefix(comma + 1);
+  }
+  return bytes;
+}
+
+void LayoutChar(DocumentEngine& engine, int c) {
+  if (engine.failed) return;
+  Pace(engine);
+  if (engine.data.layoutMode == 1) {
+    LayoutFlowed(engine, c);
+  } else {
+    LayoutLines(engine, c);
+  }
+}
+
+void PageBreak(DocumentEngine& engine) {
+  LayoutState& l = engine.layout;
+  const bool preview = Preview(engine);
+  if (preview) HardLineEnd(engine);
+  ++l.pageCount;
+  BlankLines(engine, preview ? l.currentLine + 1 : l.currentLine, l.bodyEnd - 1);
+
+  const int k = engine.data.layoutMode * l.settings.leftMargin;
+  WriteMargin(engine, k);
+  const std::string& footer = engine.data.footerText;
+  if (!footer.empty() && footer[0] == '`') {
+    WriteText(engine, " ");
+  } else {
+    std::string line = "Page";
+    line += preview ? " " + std::to_string(l.pageCount) + " " : NumberField(l.pageCount) + " ";
+    line += footer;
+    WriteText(engine, line);
+  }
+  HardLineEnd(engine);
+  l.currentLine = l.bodyEnd + 1;
+  if (!preview) {
+    Progress(engine);
+    if (engine.hooks.pageWait) engine.hooks.pageWait();
+  }
+  if (l.copy >= 2) {
+    WriteMargin(engine, k);
+    WriteText(engine, "COPY");
+    HardLineEnd(engine);
+    ++l.currentLine;
+  }
+  Progress(engine);
+  BlankLines(engine, l.currentLine, l.settings.pageLength);
+
+  if (!l.finalPage) {
+    if (l.settings.manualFeed && engine.hooks.manualFeed && !engine.hooks.manualFeed()) {
+      engine.cancelRequest = true;
+      return;
+    }
+    l.currentLine = 1;
+    BlankLines(engine, 1, l.settings.topMargin);
+    l.currentLine = l.settings.topMargin + 1;
+    Progress(engine);
+  }
+  l.finalPage = false;
+  l.column = 0;
+}
+
+RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& settings) {
+  EngineHooks& hooks = engine.hooks;
+  LayoutState& l = engine.layout;
+  l = LayoutState{};
+  l.settings = settings;
+  engine.cancelRequest = false;
+  if (hooks.escInterception) hooks.escInterception(true);
+  const bool pointer = !settings.preview;
+  if (pointer && hooks.mousePointer) hooks.mousePointer(true);
+  l.textWidth = settings.rightMargin - settings.leftMargin;
+  l.bodyEnd = settings.pageLength - settings.bottomMargin;
+  l.lastTextLine = l.bodyEnd - 3;
+  l.lineEnd = settings.outputPort == 6 && settings.diskFormat != 1 ? "\r" : "\r\n";
+
+  bool intercepting = true;
+  const auto stop = [&] {
+    if (intercepting && hooks.escInterception) hooks.escInterception(false);
+    if (pointer && hooks.mousePointer) hooks.mousePointer(false);
+    return Result(engine);
+  };
+  for (l.copy = 1; l.copy <= settings.copies; ++l.copy) {
+    l.pageCount = 0;
+    if (!settings.preview) {
+      Write(engine, std::string(settings.controlCodes.begin(), settings.controlCodes.end()));
+    }
+    TopMargin(engine);
+    if (engine.Stopped()) return stop();
+    l.currentLine = settings.topMargin + 1;
+    if (RestartSegmentText(engine) != RunResult::kDone) return stop();
+    l.ordinal = 0;
+    if (AssembleSegments(engine) != RunResult::kDone) return stop();
+    l.finalPage = true;
+    PageBreak(engine);
+    if (engine.Stopped()) return stop();
+  }
+  if (engine.output && !engine.output->Close()) {
+    engine.Fail({"Error writing data. ", engine.output->Error(), {}});
+    return stop();
+  }
+  if (hooks.beep) hooks.beep();
+  if (!settings.preview) {
+    if (hooks.escInterception) hooks.escInterception(false);
+    intercepting = false;
+    if (hooks.completion) hooks.completion();
+  }
+  return stop();
+}
+
+}  // namespace vd

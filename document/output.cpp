@@ -1,0 +1,68 @@
+#include "document/output.h"
+
+#include "platform/dos.h"
+
+namespace vd {
+namespace {
+
+constexpr size_t kBlockSize = 4096;
+constexpr int kDeviceIoError = 57;
+constexpr int kBadFileMode = 54;
+
+// The layer's error of the call that just failed.
+int LastError(const Dos& dos) {
+  return dos.LastDosError() != 0 ? dos.LastDosError() : kDeviceIoError;
+}
+
+}  // namespace
+
+DosFileSink::~DosFileSink() {
+  if (handle_ != 0) dos_.FileClose(handle_);
+}
+
+bool DosFileSink::Flush() {
+  if (pending_.empty()) return true;
+  if (!dos_.FileWriteBlock(handle_, pending_.data(), static_cast<int64_t>(pending_.size()))) {
+    error_ = LastError(dos_);
+    pending_.clear();
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+bool DosFileSink::Write(std::string_view bytes) {
+  if (error_ != 0 || handle_ == 0) {
+    if (error_ == 0) error_ = kBadFileMode;  // written after closing
+    return false;
+  }
+  pending_ += bytes;
+  return pending_.size() < kBlockSize || Flush();
+}
+
+bool DosFileSink::Close() {
+  if (handle_ == 0) return error_ == 0;
+  const bool flushed = error_ == 0 && Flush();
+  const bool closed = dos_.FileClose(handle_);
+  if (flushed && !closed) error_ = LastError(dos_);
+  handle_ = 0;
+  return flushed && closed;
+}
+
+std::optional<std::string> DosFileAccess::ReadFile(std::string_view name, int& error) {
+  std::optional<std::string> data = dos_.ReadWholeFile(name);
+  error = data ? 0 : LastError(dos_);
+  return data;
+}
+
+std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {
+  const int handle = dos_.FileCreate(name);
+  if (handle == 0) {
+    error = LastError(dos_);
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<DosFileSink>(dos_, handle);
+}
+
+}  // namespace vd

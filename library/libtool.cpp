@@ -1,0 +1,153 @@
+#include "library/libtool.h"
+
+#include <optional>
+
+#include "common/config.h"
+#include "common/segcode.h"
+#include "document/docdata.h"
+#include "document/layout.h"
+
+namespace vd {
+
+const char kLibraryToolUsage[] =
+    "usage: verdano-lib encode PLAIN OUT\n"
+    "       verdano-lib decode IN\n"
+    "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
+    "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n";
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+std::string ErrorText(int error) {
+  return "error " + std::to_string(error);
+}
+
+std::string Message(const Failure& f) {
+  return f.text + (f.reason.empty() ? ErrorText(f.error) : f.reason) + "\n";
+}
+
+int Usage(std::string& err) {
+  err += kLibraryToolUsage;
+  return kUsage;
+}
+
+int Encode(DocumentFileAccess& files, const std::string& plainName, const std::string& outName,
+           std::string& err) {
+  int error = 0;
+  const std::optional<std::string> plain = files.ReadFile(plainName, error);
+  if (!plain) {
+    err += "Unable to read " + plainName + ". " + ErrorText(error) + "\n";
+    return kFailed;
+  }
+  std::string text;
+  int line = 0;
+  if (!PlainToSegmentText(*plain, text, line)) {
+    err += plainName + ", line " + std::to_string(line) +
+           ": a backslash must be followed by s (soft line end) or another backslash\n";
+    return kFailed;
+  }
+  std::unique_ptr<OutputSink> out = files.CreateFile(outName, error);
+  if (!out) {
+    err += "Unable to open output file. " + ErrorText(error) + "\n";
+    return kFailed;
+  }
+  if (!out->Write(EncodeSegmentText(text)) || !out->Close()) {
+    err += "Error writing data. " + ErrorText(out->Error()) + "\n";
+    return kFailed;
+  }
+  return kDone;
+}
+
+int Decode(DocumentFileAccess& files, const std::string& name, std::string& out, std::string& err) {
+  int error = 0;
+  const std::optional<std::string> data = files.ReadFile(name, error);
+  if (!data) {
+    err += "Unable to read " + name + ". " + ErrorText(error) + "\n";
+    return kFailed;
+  }
+  std::string text;
+  const bool whole = DecodeSegmentText(*data, text);
+  out += SegmentTextToPlain(text);
+  if (!whole) {
+    err += name + ": the file ends inside a literal byte\n";
+    return kFailed;
+  }
+  return kDone;
+}
+
+struct RenderOptions {
+  std::string document;
+  bool print = false;
+  std::string cfg;
+  int diskFormat = 1;
+};
+
+int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
+           std::string& out, std::string& err) {
+  LayoutSettings settings = PreviewLayout();
+  if (options.print) {
+    int error = 0;
+    const std::optional<std::string> cfg = files.ReadFile(options.cfg, error);
+    if (!cfg) {
+      err += "Unable to access configuration file. " + ErrorText(error) + "\n";
+      return kFailed;
+    }
+    ProgramConfig config;
+    if (!ParseConfig(*cfg, 19, config, error)) {
+      err += "Unable to read configuration file. " + ErrorText(error) + "\n";
+      return kFailed;
+    }
+    // As a print run to DISK writes it.
+    config.print.outputPort = 6;
+    config.print.diskFormat = options.diskFormat;
+    settings = PrintLayout(config.print);
+  }
+  EngineHooks hooks;
+  hooks.report = [&err](const Failure& f) { err += Message(f); };
+  DocumentEngine engine(files, std::move(hooks));
+  if (LoadDocumentInputs(engine, {options.document, std::string(key)}) != RunResult::kDone ||
+      ScanHeader(engine) != RunResult::kDone) {
+    return kFailed;
+  }
+  auto sink = std::make_unique<StringSink>();
+  StringSink& text = *sink;
+  engine.output = std::move(sink);
+  const RunResult result = GenerateDocument(engine, settings);
+  out += text.Text();
+  return result == RunResult::kDone ? kDone : kFailed;
+}
+
+}  // namespace
+
+int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
+                   std::string_view passwordKey, std::string& out, std::string& err) {
+  if (args.empty()) return Usage(err);
+  const std::string& command = args[0];
+  if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
+  if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
+  if (command != "render") return Usage(err);
+  RenderOptions options;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--print") {
+      options.print = true;
+    } else if (a == "--cfg" && i + 1 < args.size()) {
+      options.cfg = args[++i];
+    } else if (a == "--disk-format" && i + 1 < args.size()) {
+      const std::string& f = args[++i];
+      if (f != "1" && f != "2") return Usage(err);
+      options.diskFormat = f == "1" ? 1 : 2;
+    } else if (!a.empty() && a[0] != '-' && options.document.empty()) {
+      options.document = a;
+    } else {
+      return Usage(err);
+    }
+  }
+  if (options.document.empty() || options.print != !options.cfg.empty()) return Usage(err);
+  return Render(files, options, passwordKey, out, err);
+}
+
+}  // namespace vd

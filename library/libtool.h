@@ -1,0 +1,21 @@
+#pragma once
+// verdano-lib, the document library's tool: codes segment text files and renders
+// saved documents as the document program lays them out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/output.h"
+
+namespace vd {
+
+// Runs one command line (without the program name). Files are reached through
+// `files`; what the command prints goes to `out`, messages to `err`. Returns the
+// exit status: 0 done, 1 failed, 2 wrong usage.
+int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
+                   std::string_view passwordKey, std::string& out, std::string& err);
+
+extern const char kLibraryToolUsage[];
+
+}  // namespace vd

@@ -1,0 +1,231 @@
+#include "document/docdata.h"
+
+#include <gtest/gtest.h>
+
+#include "document/layout.h"
+#include "tests/document/fixture.h"
+
+namespace vd {
+namespace {
+
+using testing::DocumentBuilder;
+using testing::EngineRun;
+using testing::MemoryFiles;
+
+DocumentBuilder Smith() {
+  DocumentBuilder doc;
+  doc.answers = {"John Smith", "Y", "Springfield"};
+  doc.segments = {{"Text.", {}}};
+  return doc;
+}
+
+TEST(LoadDocumentData, ReadsTheAnswerSetAndTheDataFiles) {
+  DocumentBuilder doc = Smith();
+  doc.states = {1, 2, 0};
+  EngineRun run(doc);
+  ASSERT_EQ(run.loadResult, RunResult::kDone);
+  const DocumentData& d = run.engine->data;
+  EXPECT_EQ(d.rowCount, 6);
+  EXPECT_EQ(d.wordCount, 1);
+  EXPECT_EQ(d.answerCount, 3);
+  EXPECT_EQ(d.password, "secret");
+  EXPECT_EQ(d.answers[1], "John Smith");
+  EXPECT_EQ(d.answers[3], "Springfield");
+  EXPECT_EQ(d.answers[0], "");
+  EXPECT_EQ(d.stateWords, std::vector<uint16_t>{1 | (2 << 2)});
+  EXPECT_EQ(d.layoutMode, 1);
+  EXPECT_EQ(d.segmentCount, 1);
+  EXPECT_EQ(d.footerText, "Last Will of John Smith");
+  EXPECT_TRUE(d.loaded);
+}
+
+TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {
+  const std::string stateFile = "C:\\DOCS\\SMITH.WI$";
+  const std::string docFile = "C:\\DOCS\\SMITH.WIL";
+  const struct Case {
+    const char* text;
+    std::function<void(MemoryFiles&)> spoil;
+  } cases[] = {
+      {"Unable to access data files (#1). ",
+       [&](MemoryFiles& f) { f.files.erase(MemoryFiles::Key(stateFile)); }},
+      {"Unable to access data files (#2). ", [&](MemoryFiles& f) { f.Put(stateFile, " 6 , 1"); }},
+      {"Unable to access data files (#2). ",
+       [&](MemoryFiles& f) { f.Put(stateFile, " 6 1 111 1 5\r\n\"A\",\"B\"\r\n 0"); }},
+      {"Unable to access data files (#2). ",
+       [&](MemoryFiles& f) { f.Put(stateFile, " 7 1 3 1 5\r\n\"A\",\"B\"\r\n 0"); }},
+      {"Unable to access data files (#3). ",
+       [&](MemoryFiles& f) { f.files.erase(MemoryFiles::Key(docFile)); }},
+      {"Unable to access data files (#4). ", [&](MemoryFiles& f) { f.Put(docFile, ""); }},
+      {"Unable to access data files (#5). ",
+       [&](MemoryFiles& f) {
+         f.Put(stateFile, " 6 1 3 1 5\r\n\"C:\\DATA\\WILL.4\",\"C:\\DATA\\WILL.5\"\r\n");
+       }},
+      {"Unable to access data files (#6). ",
+       [&](MemoryFiles& f) { f.Put(docFile, "\"wigvix\"\r\n\"Nsliq\"\r\n"); }},
+      {"Unable to access data files (#7). ",
+       [&](MemoryFiles& f) { f.files.erase(MemoryFiles::Key("C:\\DATA\\WILL.5")); }},
+  };
+  for (const Case& c : cases) {
+    EngineRun run(Smith());
+    c.spoil(run.files);
+    run.engine = std::make_unique<DocumentEngine>(run.files, run.engine->hooks);
+    run.failures.clear();
+    run.Load(docFile);
+    EXPECT_EQ(run.loadResult, RunResult::kFailed) << c.text;
+    ASSERT_EQ(run.failures.size(), 1u) << c.text;
+    EXPECT_EQ(run.failures[0].text, c.text);
+    EXPECT_TRUE(run.failures[0].error != 0 || !run.failures[0].reason.empty()) << c.text;
+  }
+}
+
+TEST(LoadDocumentData, CancelWhileReadingAnswersReportsNothing) {
+  int polls = 0;
+  EngineHooks hooks;
+  hooks.loadingCancelled = [&polls] { return ++polls == 3; };
+  EngineRun run(Smith(), hooks);
+  EXPECT_EQ(run.loadResult, RunResult::kCancelled);
+  EXPECT_TRUE(run.failures.empty());
+}
+
+TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
+  for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit", "SMITH.WI$"}) {
+    DocumentBuilder doc = Smith();
+    doc.documentFile = document;
+    MemoryFiles files;
+    doc.WriteTo(files);
+    const auto before = files.files;
+    std::vector<Failure> failures;
+    EngineHooks hooks;
+    hooks.report = [&](const Failure& f) { failures.push_back(f); };
+    DocumentEngine engine(files, hooks);
+    EXPECT_EQ(CreatePreparedTextFile(engine, document), RunResult::kFailed) << document;
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text, "Unable to open output file. ");
+    EXPECT_FALSE(failures[0].reason.empty());
+    EXPECT_TRUE(files.created.empty());
+    EXPECT_EQ(files.files, before);
+    EXPECT_TRUE(engine.createdOutputFile.empty());
+  }
+  EngineRun run(Smith());
+  EXPECT_EQ(CreatePreparedTextFile(*run.engine, "C:\\DOCS\\SMITH.WIL"), RunResult::kDone);
+  EXPECT_EQ(run.files.created, std::vector<std::string>{"C:\\DOCS\\SMITH.WIT"});
+  EXPECT_EQ(run.engine->createdOutputFile, "C:\\DOCS\\SMITH.WIT");
+}
+
+TEST(ScanHeader, FooterFieldsBackquoteAndDates) {
+  const struct Case {
+    const char* header;
+    std::vector<std::string> answers;
+    const char* footer;
+  } cases[] = {
+      {"[3] of [1]\r\nrest of the block", {"John", "Y", "Will"}, "Will of John"},
+      {"`no footer", {}, "`no footer"},
+      {"Signed [1]", {"DATE 77-18-84July 18, 1984"}, "Signed July 18, 1984"},
+      // Only the stored date form is cut: a text answer starting with DATE is kept.
+      {"[1]", {"DATE OF BIRTH"}, "DATE OF BIRTH"},
+      {"[1][2]", {"DATE12", "DATE  7-18-84x"}, "DATE12DATE  7-18-84x"},
+      {"[0][111][-4][ 2 ]~a", {"a", "b"}, "b~a"},
+  };
+  for (const Case& c : cases) {
+    DocumentBuilder doc;
+    doc.header = c.header;
+    doc.answers = c.answers;
+    doc.segments = {{"x", {}}};
+    EngineRun run(doc);
+    ASSERT_EQ(run.loadResult, RunResult::kDone) << c.header;
+    EXPECT_EQ(run.engine->data.footerText, c.footer) << c.header;
+  }
+}
+
+TEST(ScanHeader, LiteralBytesInTheHeaderAreCountedForEveryCopy) {
+  DocumentBuilder doc = Smith();
+  doc.header = std::string("Footer\x01\x02 [1]");
+  doc.segments = {{"Alpha beta.", {}}};
+  EngineRun run(doc);
+  ASSERT_EQ(run.loadResult, RunResult::kDone);
+  EXPECT_EQ(run.engine->data.headerByteCount,
+            EncodeSegmentText("~~" + doc.header + "\r\n~~").size());
+  LayoutSettings two = PreviewLayout();
+  two.copies = 2;
+  ASSERT_EQ(run.Generate(two), RunResult::kDone);
+  const auto lines = run.Lines();
+  ASSERT_EQ(lines.size(), 132u);
+  EXPECT_EQ(lines[3], lines[66 + 3]);
+  EXPECT_EQ(lines[3].substr(0, 19), "        Alpha beta.");
+}
+
+TEST(ScanHeader, Failures) {
+  const struct Case {
+    const char* text;
+    std::function<void(DocumentBuilder&, MemoryFiles&)> spoil;
+  } cases[] = {
+      {"Problem reading text segments. ",
+       [](DocumentBuilder&, MemoryFiles& f) {
+         f.Put("C:\\DATA\\WILL.4", EncodeSegmentText("~~header without its end"));
+       }},
+      {"Problem reading segment marker. ",
+       [](DocumentBuilder&, MemoryFiles& f) {
+         f.Put("C:\\DATA\\WILL.4", EncodeSegmentText("~~header~"));
+       }},
+      {"Problem reading selection array. ",
+       [](DocumentBuilder&, MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n"); }},
+      {"Problem reading selection array. ",
+       [](DocumentBuilder&, MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n111"); }},
+      {"Problem reading segment array. ",
+       [](DocumentBuilder&, MemoryFiles& f) {
+         f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n1 -1 -1");
+       }},
+  };
+  for (const Case& c : cases) {
+    DocumentBuilder doc = Smith();
+    MemoryFiles files;
+    doc.WriteTo(files);
+    c.spoil(doc, files);
+    std::vector<Failure> failures;
+    EngineHooks hooks;
+    hooks.report = [&](const Failure& f) { failures.push_back(f); };
+    DocumentEngine engine(files, hooks);
+    ASSERT_EQ(LoadDocumentInputs(engine, {doc.documentFile, "KTR"}), RunResult::kDone) << c.text;
+    EXPECT_EQ(ScanHeader(engine), RunResult::kFailed) << c.text;
+    ASSERT_EQ(failures.size(), 1u) << c.text;
+    EXPECT_EQ(failures[0].text, c.text);
+    EXPECT_FALSE(engine.data.loaded);
+  }
+}
+
+TEST(FieldNumber, ReadsLikeANumberPrefix) {
+  const struct {
+    const char* text;
+    std::optional<long> value;
+  } cases[] = {{"12]", 12},
+               {"  7 ]", 7},
+               {"3.5]", 4},
+               {"2.5]", 2},
+               {"abc]", 0},
+               {"]", 0},
+               {"", 0},
+               {"-1]", -1},
+               {"1e2]", 100},
+               {"1e]", 1},
+               {"1e99]", std::nullopt},
+               {"+4x", 4}};
+  for (const auto& c : cases) EXPECT_EQ(FieldNumber(c.text), c.value) << c.text;
+}
+
+TEST(StoredDate, OnlyTheStoredFormIsRecognised) {
+  const struct {
+    const char* answer;
+    std::optional<size_t> start;
+  } cases[] = {{"DATE 77-18-84July 18, 1984", 13},
+               {"DATE107-18-1984July 18, 1984", 16},
+               {"DATE 3abc", 9},
+               {"DATE OF BIRTH", std::nullopt},
+               {"DATE 9abc", std::nullopt},  // shorter than its length field says
+               {"DATE07-18-84x", std::nullopt},
+               {"DATE", std::nullopt},
+               {"date 77-18-84July", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(StoredDatePrintedStart(c.answer), c.start) << c.answer;
+}
+
+}  // namespace
+}  // namespace vd

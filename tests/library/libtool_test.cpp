@@ -1,0 +1,122 @@
+#include "library/libtool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "common/segcode.h"
+#include "tests/document/fixture.h"
+#include "tests/library/fixture_answers.h"
+
+namespace vd {
+namespace {
+
+using testing::MemoryFiles;
+
+std::string FixturePath(const std::string& name) {
+  const char* dir = std::getenv("VERDANO_TEST_DATA");
+  return std::string(dir != nullptr ? dir : "tests/library") + "/fixtures/" + name;
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(FixturePath(name), std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+MemoryFiles FixtureFiles() {
+  MemoryFiles files;
+  for (const char* name : {"SMITH.NOT", "SMITH.NO$", "NOTE.4", "NOTE.5", "NOTE.CFG"}) {
+    files.Put(name, ReadFixture(name));
+  }
+  return files;
+}
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(MemoryFiles& files, std::vector<std::string> args) {
+  ToolRun run{0, {}, {}};
+  run.status = RunLibraryTool(args, files, "KTR", run.out, run.err);
+  return run;
+}
+
+TEST(LibraryFixture, IsWrittenByTheSharedWriters) {
+  EXPECT_EQ(ReadFixture("SMITH.NOT"), FormatDocumentFile(testing::FixtureDocument(), "KTR"));
+  EXPECT_EQ(ReadFixture("SMITH.NO$"), FormatQuestionStateFile(testing::FixtureStates()));
+  std::string text;
+  int line = 0;
+  ASSERT_TRUE(PlainToSegmentText(ReadFixture("note4.txt"), text, line));
+  EXPECT_EQ(ReadFixture("NOTE.4"), EncodeSegmentText(text));
+}
+
+TEST(VerdanoLib, RenderGivesThePreparedTextFile) {
+  MemoryFiles files = FixtureFiles();
+  const ToolRun run = Tool(files, {"render", "SMITH.NOT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, ReadFixture("preview.txt"));
+  EXPECT_TRUE(files.created.empty());  // the tool writes no prepared text file
+}
+
+TEST(VerdanoLib, RenderPrintGivesTheDiskOutputOfBothFormats) {
+  for (const char* format : {"1", "2"}) {
+    MemoryFiles files = FixtureFiles();
+    const ToolRun run = Tool(
+        files, {"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", format, "SMITH.NOT"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFixture(std::string("disk") + format + ".txt")) << format;
+  }
+}
+
+TEST(VerdanoLib, EncodeAndDecodeArePlainTextRoundTrips) {
+  MemoryFiles files;
+  const std::string plain = ReadFixture("note4.txt");
+  files.Put("PLAIN.TXT", plain);
+  ASSERT_EQ(Tool(files, {"encode", "PLAIN.TXT", "OUT.4"}).status, 0);
+  EXPECT_EQ(files.created, std::vector<std::string>{"OUT.4"});
+  files.Put("NOTE.4", ReadFixture("NOTE.4"));
+  const ToolRun decoded = Tool(files, {"decode", "NOTE.4"});
+  EXPECT_EQ(decoded.status, 0);
+  EXPECT_EQ(decoded.out, plain);
+}
+
+TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
+  MemoryFiles files = FixtureFiles();
+  files.Put("BAD.TXT", "a \\q b");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{}, 2, "usage: verdano-lib"},
+      {{"render"}, 2, "usage:"},
+      {{"render", "--print", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", "3", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). "},
+      {{"render", "--print", "--cfg", "NONE.CFG", "SMITH.NOT"},
+       1,
+       "Unable to access configuration file. "},
+      {{"render", "--print", "--cfg", "SMITH.NO$", "SMITH.NOT"},
+       1,
+       "Unable to read configuration file. "},
+      {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
+      {{"decode", "NONE.4"}, 1, "Unable to read NONE.4. "},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(files, c.args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.err.find(c.message), 0u) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace vd
