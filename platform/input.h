@@ -42,6 +42,9 @@ class Input {
   int PeekKey();
   // Removes and returns a waiting key, 0 when none.
   int ReadKey();
+  // True when a key has already been taken in; unlike PeekKey it takes in nothing,
+  // so mouse events behind it stay in order for a caller that takes them one by one.
+  bool KeyWaiting() const { return !keys_.empty(); }
   // Modifier bits (mod::) held with the key last read or peeked.
   int ShiftState() const { return shiftState_; }
   // Drops every waiting key.
