@@ -1,0 +1,1 @@
+#include "tests/interview/qedit_test_support.h"
