@@ -208,9 +208,10 @@ TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainP
   dir.Write("VERDANO.CFG", kColourConfig);
   PtySession session;
   ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
-  ASSERT_TRUE(session.WaitForText(9, 12 + (58 - 31) / 2, "Internal Error Number 53  - 10 "));
+  // The button is drawn last: once it shows, the whole box is there.
+  ASSERT_TRUE(session.WaitForText(15, 36, "<  OK  >"));
+  EXPECT_EQ(session.Text(9, 12 + (58 - 31) / 2, 31), "Internal Error Number 53  - 10 ");
   EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
-  EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
   session.SendKey(key::kEnter);
   ExpectMainProgramAndEnd(session);
 }
