@@ -39,6 +39,9 @@ void MainMenu::PickerFrame(std::string_view title) {
   if (!pickerShown_) {
     windows_.Open(0, 1, 1, 23, 80, attr);
     pickerShown_ = true;
+    // Shown once for the picker's life: a driver's pointer does not count up
+    // past visible, and closing hides it once.
+    input_.MouseShow();
   }
   const std::string rule = "\xC3" + std::string(78, '\xC4') + "\xB4";
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
@@ -48,7 +51,6 @@ void MainMenu::PickerFrame(std::string_view title) {
   screen_.PrintAt("Filename:", kFieldRow, 3, attr);
   screen_.PrintAt("Password:", kPasswordRow, 3, attr);
   screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol, colors_[2]);
-  input_.MouseShow();
 }
 
 void MainMenu::Highlight(int name) {

@@ -158,17 +158,12 @@ void VerticalMenu::DrawList(const std::vector<std::string>& items, int choice) {
   for (int i = 0; i < visible_; ++i) {
     const int row = firstRow_ + i;
     const int item = offset_ + i + 1;
-    if (IsSeparator(items, item)) {
-      screen_.PrintAt(Glyph(kSeparatorGlyph), row, left_ + 1, colours_.frame);
-      screen_.PrintAt(std::string(static_cast<size_t>(width_ + 1), '\xC4'), row, left_ + 2,
-                      colours_.item);
-    } else {
-      screen_.PrintAt(" ", row, left_ + 1, colours_.frame);
-      std::string text;
-      if (item <= count_) text = items[static_cast<size_t>(item - 1)].substr(0, width_);
-      text.resize(static_cast<size_t>(width_ + 1), ' ');
-      screen_.PrintAt(text, row, left_ + 2, colours_.item);
-    }
+    // A separator is drawn like any item: its text became the line of 196.
+    screen_.PrintAt(" ", row, left_ + 1, colours_.frame);
+    std::string text;
+    if (item <= count_) text = items[static_cast<size_t>(item - 1)].substr(0, width_);
+    text.resize(static_cast<size_t>(width_ + 1), ' ');
+    screen_.PrintAt(text, row, left_ + 2, colours_.item);
     if (scrolling_) {
       const uint8_t c = row == firstRow_  ? kUpArrowGlyph
                         : row == lastRow_ ? kDownArrowGlyph

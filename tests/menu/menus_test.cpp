@@ -127,6 +127,24 @@ TEST_F(MenusTest, ModeSelectionKeysAndClicks) {
   EXPECT_TRUE(Saw(13, 24, "(\x07) Print an existing document"));
 }
 
+TEST_F(MenusTest, TheFocusedButtonCarriesTheCursor) {
+  terminal.Key(key::kTab);    // to the buttons: OK
+  terminal.Key(key::kRight);  // Cancel
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->SelectMode("A Will", "*.WIL"), -1);
+  EXPECT_TRUE(SawCursor(11, 25));
+  EXPECT_TRUE(SawCursor(16, 31));
+  EXPECT_TRUE(SawCursor(16, 44));
+  EXPECT_TRUE(SawAttr(16, 43, program->colors[6]));
+
+  terminal.Key(key::kTab);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->ConfirmExit(), -1);
+  EXPECT_TRUE(SawCursor(14, 32));
+  EXPECT_TRUE(SawCursor(14, 44));
+  EXPECT_TRUE(SawAttr(14, 43, program->colors[11]));
+}
+
 TEST_F(MenusTest, ExitConfirmationEscapeOnlyMovesTheFocus) {
   terminal.Key(key::kEsc);
   terminal.Key(key::kEnter);
