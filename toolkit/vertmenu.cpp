@@ -265,6 +265,11 @@ void VerticalMenu::PageDown(const std::vector<std::string>& items, int& choice) 
 VerticalMenu::Outcome VerticalMenu::Poll(std::vector<std::string>& items, int& choice,
                                          std::string& key, bool mayBlock) {
   const MouseDriverState before = input_.SaveMouseState();
+  // The right button held down is Escape, even when it went down before the
+  // menu was shown and nothing has happened since.
+  if (input_.MousePresent() && (before.buttons & button::kRight)) {
+    return HandleMouse(before, items, choice, key);
+  }
   bool took = input_.KeyWaiting() || input_.WaitForInput(input_.NowMs());
   if (!took && !RepeatDue()) {
     if (!mayBlock) return Outcome::kNothing;
@@ -364,7 +369,7 @@ VerticalMenu::Outcome VerticalMenu::HandleMouse(const MouseDriverState& before,
   const MouseButtonCounters& leftNow = now.counters[0];
   int count = 0, row = 0, col = 0;
 
-  if (now.counters[1].presses > before.counters[1].presses) {
+  if (now.counters[1].presses > before.counters[1].presses || (now.buttons & button::kRight)) {
     input_.MousePresses(button::kRight, count, row, col);
     ReleasePointer();
     key = "\x1b";

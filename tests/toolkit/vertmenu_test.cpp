@@ -393,6 +393,17 @@ TEST_F(VerticalMenuTest, RightButtonIsEscapeAndAPressOutsideStaysPending) {
   terminal.Press(15, 70, button::kRight);
   EXPECT_EQ(Call(menu_action::kPoll), menu_action::kDone);
   EXPECT_EQ(key, "\x1b");
+  Call(menu_action::kRestore);
+
+  // Still held when the menu is shown again: Escape at once, without an event.
+  ShowShort();
+  EXPECT_EQ(action, menu_action::kDone);
+  EXPECT_EQ(key, "\x1b");
+  Call(menu_action::kRestore);
+  terminal.Release(15, 70, button::kRight);
+  input.TakeWaitingEvents();
+  ShowShort();
+  EXPECT_EQ(action, menu_action::kPoll);
 }
 
 TEST_F(VerticalMenuTest, ScrollArrowRepeatsAfterDelay) {
