@@ -189,6 +189,12 @@ bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fil
       ShowPickerField(colors_[2]);
       std::string field = listDir_;
       if (selected_ > 0) field += names_[static_cast<size_t>(selected_ - 1)];
+      if (static_cast<int>(field.size()) > kFieldWidth) {
+        // A directory too deep for the field with a name in it: the field could
+        // not be edited, so it is refused like a bad path.
+        program_.MessageBox("Invalid pathname", 21, 11);
+        break;
+      }
       TextInputResult ended = ReadField(field, kFieldRow, kFieldCol, kFieldWidth, false,
                                         names_.empty() ? 0 : 1, fg, bg);
       static constexpr int kEditingKeys[][2] = {{input_exit::kBackspace, key::kBackspace},

@@ -187,6 +187,21 @@ TEST_F(DialogsTest, PickerEscapeLeavesAndUnknownNamesAreReported) {
   EXPECT_FALSE(std::filesystem::exists(root / "B.WIL"));
 }
 
+TEST_F(DialogsTest, PickerRefusesADirectoryTooDeepForTheFieldWithANameInIt) {
+  const std::string deep = "AAAAAAAAAAA/BBBBBBBBBBB/CCCCCCCCCCC/DDDDDDDDDDD";
+  std::filesystem::create_directories(root / deep);
+  WriteDocument(deep + "/LONGNAME.WIL", "P");
+  terminal.Key(25);  // Ctrl-Y: an empty field
+  TypeLater("\\AAAAAAAAAAA\\BBBBBBBBBBB\\CCCCCCCCCCC\\DDDDDDDDDDD\\");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(5, 4, "LONGNAME"));
+  EXPECT_TRUE(SawSomewhere("Invalid pathname"));
+  EXPECT_TRUE(terminal.ScriptEmpty());  // the Escape reached a field of a new pass
+}
+
 class LoopTest : public DialogsTest {
  protected:
   void SetUp() override {
