@@ -285,7 +285,8 @@ VerticalMenu::Outcome VerticalMenu::Poll(std::vector<std::string>& items, int& c
 VerticalMenu::Outcome VerticalMenu::HandleKey(int code, const std::vector<std::string>& items,
                                               int& choice, std::string& key) {
   key = KeyText(code);
-  if (code == key::kEnter) return Outcome::kEnter;
+  // Only a list of nothing but separators leaves the bar on one: it cannot be chosen.
+  if (code == key::kEnter) return IsSeparator(items, choice) ? Outcome::kHandled : Outcome::kEnter;
   if (code == key::kEsc) return Outcome::kEscape;
   if (count_ < 1) return code >= 33 && code <= 122 ? Outcome::kHandled : Outcome::kOtherKey;
   switch (code) {

@@ -218,6 +218,16 @@ TEST_F(VerticalMenuTest, EmptyListAndSeparatorFirst) {
   terminal.Key(key::kEnd);
   Call(menu_action::kPoll);
   EXPECT_EQ(choice, 2);
+  Call(menu_action::kRestore);
+
+  // Nothing but separators: Enter chooses nothing, Escape leaves.
+  items = {"-", "-"};
+  Call(menu_action::kShow, 3, 3);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(Call(menu_action::kPoll), menu_action::kPoll);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(Call(menu_action::kPoll), menu_action::kDone);
+  EXPECT_EQ(key, "\x1b");
 }
 
 TEST_F(VerticalMenuTest, ListShortenedWhileShownIsNotReadPastItsEnd) {
