@@ -209,8 +209,9 @@ TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainP
   PtySession session;
   ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
   ASSERT_TRUE(session.WaitForText(9, 12 + (58 - 31) / 2, "Internal Error Number 53  - 10 "));
-  EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
-  EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
+  // The box may still be arriving: wait for its last rows too.
+  ASSERT_TRUE(session.WaitForText(10, 33, "(File not found)"));
+  ASSERT_TRUE(session.WaitForText(15, 36, "<  OK  >"));
   session.SendKey(key::kEnter);
   ExpectMainProgramAndEnd(session);
 }
