@@ -67,6 +67,13 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);  // mode selection
   EXPECT_EQ(menu->DocumentMenu(2, 1), -1);
+  // The mode selection stood over the menu with its bar on the chosen entry.
+  bool barUnderModeSelection = false;
+  for (const ScreenBuffer& shown : recorder.Seen()) {
+    barUnderModeSelection |=
+        RowText(shown, 9, 37, 6) == "Doc 16" && shown.at(23, 4).attr == program->colors[4];
+  }
+  EXPECT_TRUE(barUnderModeSelection);
   EXPECT_TRUE(Saw(23, 4, "Doc 16"));
   EXPECT_TRUE(Saw(24, 2, "\xC0"));  // the list window ends on row 24
   EXPECT_FALSE(Saw(24, 4, "Doc 17"));
