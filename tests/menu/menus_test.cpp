@@ -29,6 +29,25 @@ TEST_F(MenusTest, CategoryMenuFollowsTheBarWithItsDescription) {
   EXPECT_EQ(Text(25, 1, 80), std::string(80, ' '));
 }
 
+TEST_F(MenusTest, MenuFilesAreReadAnewEachTimeAMenuIsShown) {
+  WriteFile("GROUP0.MNU", CategoryEntry("Wills"));
+  WriteFile("GROUP1.MNU", DocumentEntry("Codicil", "COD.", "*.COD"));
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
+  menu->CategoryMenu(0);
+  menu->DocumentMenu(1, 0);
+  WriteFile("GROUP0.MNU", CategoryEntry("Trusts"));
+  WriteFile("GROUP1.MNU", DocumentEntry("Deed", "DEED.", "*.DED"));
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_TRUE(Saw(7, 4, "Trusts"));
+  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
+  EXPECT_TRUE(Saw(8, 4, "Deed"));
+}
+
 TEST_F(MenusTest, MouseMovesOfTheBarUpdateTheDescription) {
   WriteFile("GROUP0.MNU",
             Join(CategoryEntry("Wills"), CategoryEntry("Leases"), CategoryEntry("Trusts")));
