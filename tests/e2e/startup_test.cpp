@@ -124,7 +124,8 @@ TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
 }
 
 // Without menu files the main program shows its start-up screen, then the box
-// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on row 25.
+// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on
+// row 25.
 bool StartupScreenUnderMissingMenuBox(PtySession& session) {
   const ScreenBuffer picture = StartupPicture();
   const bool shown = session.WaitFor(
