@@ -58,9 +58,13 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
 
 TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   WriteFile("SMITH.WIL", {"x"});
-  terminal.Type("JONES.DOC");
+  std::filesystem::create_directories(root / "CLIENTS");
+  terminal.Type("CLIENTS\\");  // a directory alone
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);  // the message box
+  terminal.Type("JONES.DOC");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);
   terminal.Type("SMITH");
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);  // overwrite warning: Cancel has the focus
@@ -71,7 +75,8 @@ TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   terminal.Key(key::kEnter);  // two empty passwords
   KeyLater(key::kEnter);
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
-  EXPECT_TRUE(SawSomewhere("Invalid file extension"));
+  EXPECT_TRUE(Saw(13, 18, "Invalid filename"));
+  EXPECT_TRUE(Saw(13, 18, "Invalid file extension"));
   EXPECT_TRUE(Saw(11, 33, "PROBLEM!"));
   EXPECT_TRUE(SawCursor(15, 42));  // Cancel has the focus first
   EXPECT_TRUE(SawCursor(15, 29));
