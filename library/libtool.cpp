@@ -3,9 +3,12 @@
 #include <optional>
 
 #include "common/config.h"
+#include "common/errors.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
+#include "platform/dos.h"
+#include "platform/settings.h"
 
 namespace vd {
 
@@ -21,7 +24,10 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// The document program's text of an error number; a number outside its table
+// (the program's fatal box shows the bare number) is given as the number.
 std::string ErrorText(int error) {
+  if (std::optional<std::string> text = DocumentErrorText(error)) return *text;
   return "error " + std::to_string(error);
 }
 
@@ -148,6 +154,18 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
   }
   if (options.document.empty() || options.print != !options.cfg.empty()) return Usage(err);
   return Render(files, options, passwordKey, out, err);
+}
+
+int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
+                     std::string& out, std::string& err) {
+  SettingsResult settings = LoadPlatformSettings(startDirectory);
+  if (!settings.settings) {
+    err += settings.error + "\n";
+    return kFailed;
+  }
+  Dos dos(std::move(settings.settings->drives));
+  DosFileAccess files(dos);
+  return RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
 }
 
 }  // namespace vd

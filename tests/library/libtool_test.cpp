@@ -51,6 +51,9 @@ ToolRun Tool(MemoryFiles& files, std::vector<std::string> args) {
 TEST(LibraryFixture, IsWrittenByTheSharedWriters) {
   EXPECT_EQ(ReadFixture("SMITH.NOT"), FormatDocumentFile(testing::FixtureDocument(), "KTR"));
   EXPECT_EQ(ReadFixture("SMITH.NO$"), FormatQuestionStateFile(testing::FixtureStates()));
+  EXPECT_EQ(ReadFixture("SMITHQ.NOT"), FormatDocumentFile(testing::FixtureDocumentUnderOtherKey(),
+                                                          testing::kOtherPasswordKey));
+  EXPECT_EQ(ReadFixture("SMITHQ.NO$"), FormatQuestionStateFile(testing::FixtureStatesOnDrive()));
   std::string text;
   int line = 0;
   ASSERT_TRUE(PlainToSegmentText(ReadFixture("note4.txt"), text, line));
