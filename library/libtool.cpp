@@ -50,9 +50,9 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
   }
   std::string text;
   int line = 0;
-  if (!PlainToSegmentText(*plain, text, line)) {
-    err += plainName + ", line " + std::to_string(line) +
-           ": a backslash must be followed by s (soft line end) or another backslash\n";
+  std::string fault;
+  if (!PlainToSegmentText(*plain, text, line, &fault)) {
+    err += plainName + ", line " + std::to_string(line) + ": " + fault + "\n";
     return kFailed;
   }
   std::unique_ptr<OutputSink> out = files.CreateFile(outName, error);
@@ -89,6 +89,7 @@ struct RenderOptions {
   bool print = false;
   std::string cfg;
   int diskFormat = 1;
+  bool diskFormatGiven = false;
 };
 
 int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
@@ -146,13 +147,17 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
       const std::string& f = args[++i];
       if (f != "1" && f != "2") return Usage(err);
       options.diskFormat = f == "1" ? 1 : 2;
+      options.diskFormatGiven = true;
     } else if (!a.empty() && a[0] != '-' && options.document.empty()) {
       options.document = a;
     } else {
       return Usage(err);
     }
   }
-  if (options.document.empty() || options.print != !options.cfg.empty()) return Usage(err);
+  if (options.document.empty() || options.print != !options.cfg.empty() ||
+      (options.diskFormatGiven && !options.print)) {
+    return Usage(err);
+  }
   return Render(files, options, passwordKey, out, err);
 }
 

@@ -94,6 +94,7 @@ TEST(VerdanoLib, EncodeAndDecodeArePlainTextRoundTrips) {
 TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
   MemoryFiles files = FixtureFiles();
   files.Put("BAD.TXT", "a \\q b");
+  files.Put("SOFT.TXT", "a \x8D b");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -102,6 +103,8 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{}, 2, "usage: verdano-lib"},
       {{"render"}, 2, "usage:"},
       {{"render", "--print", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "--disk-format", "2", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "SMITH.NOT", "OTHER.NOT"}, 2, "usage:"},
       {{"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", "3", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). "},
       {{"render", "--print", "--cfg", "NONE.CFG", "SMITH.NOT"},
@@ -111,6 +114,7 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
        1,
        "Unable to read configuration file. "},
       {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
+      {{"encode", "SOFT.TXT", "OUT.4"}, 1, "SOFT.TXT, line 1: byte 141"},
       {{"decode", "NONE.4"}, 1, "Unable to read NONE.4. "},
   };
   for (const auto& c : cases) {
