@@ -107,7 +107,8 @@ TEST(LoadDocumentData, CancelWhileReadingAnswersReportsNothing) {
 }
 
 TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
-  for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit"}) {
+  // The whole loading of such a document reads it and then refuses the output.
+  for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit", "SMITH.NOT"}) {
     DocumentBuilder doc = Smith();
     doc.documentFile = document;
     MemoryFiles files;
@@ -117,7 +118,8 @@ TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
     EngineHooks hooks;
     hooks.report = [&](const Failure& f) { failures.push_back(f); };
     DocumentEngine engine(files, hooks);
-    EXPECT_EQ(CreatePreparedTextFile(engine, document), RunResult::kFailed) << document;
+    EXPECT_EQ(LoadDocumentData(engine, {document, "KTR"}), RunResult::kFailed) << document;
+    EXPECT_EQ(engine.data.answers[1], "John Smith");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].text, "Unable to open output file. ");
     EXPECT_FALSE(failures[0].reason.empty());
@@ -125,22 +127,6 @@ TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
     EXPECT_EQ(files.files, before);
     EXPECT_TRUE(engine.createdOutputFile.empty());
   }
-  // The whole loading of such a document reads it and then refuses the output.
-  DocumentBuilder note = Smith();
-  note.documentFile = "C:\\DOCS\\SMITH.NOT";
-  MemoryFiles files;
-  note.WriteTo(files);
-  const auto before = files.files;
-  std::vector<Failure> failures;
-  EngineHooks hooks;
-  hooks.report = [&](const Failure& f) { failures.push_back(f); };
-  DocumentEngine engine(files, hooks);
-  EXPECT_EQ(LoadDocumentData(engine, {note.documentFile, "KTR"}), RunResult::kFailed);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].text, "Unable to open output file. ");
-  EXPECT_EQ(engine.data.answers[1], "John Smith");
-  EXPECT_TRUE(files.created.empty());
-  EXPECT_EQ(files.files, before);
 
   int cursorHidden = 0;
   EngineHooks cursor;
