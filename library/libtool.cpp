@@ -122,9 +122,10 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
   auto sink = std::make_unique<StringSink>();
   StringSink& text = *sink;
   engine.output = std::move(sink);
-  const RunResult result = GenerateDocument(engine, settings);
+  // A failed output is not shown in part.
+  if (GenerateDocument(engine, settings) != RunResult::kDone) return kFailed;
   out += text.Text();
-  return result == RunResult::kDone ? kDone : kFailed;
+  return kDone;
 }
 
 }  // namespace

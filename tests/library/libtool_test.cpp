@@ -95,6 +95,15 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
   MemoryFiles files = FixtureFiles();
   files.Put("BAD.TXT", "a \\q b");
   files.Put("SOFT.TXT", "a \x8D b");
+  // A table that counts one segment more than the text holds fails mid-output.
+  std::string states = ReadFixture("SMITH.NO$");
+  states.replace(states.find("NOTE.5"), 6, "SHORT.5");
+  std::string table = ReadFixture("NOTE.5");
+  table.replace(table.find("\r\n 8 \r\n"), 7, "\r\n 9 \r\n");
+  table += "-1 3\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n";
+  files.Put("SHORT.NOT", ReadFixture("SMITH.NOT"));
+  files.Put("SHORT.NO$", states);
+  files.Put("SHORT.5", table);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -113,6 +122,7 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--print", "--cfg", "SMITH.NO$", "SMITH.NOT"},
        1,
        "Unable to read configuration file. "},
+      {{"render", "SHORT.NOT"}, 1, "Problem reading segments file. error 62"},
       {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
       {{"encode", "SOFT.TXT", "OUT.4"}, 1, "SOFT.TXT, line 1: byte 141"},
       {{"decode", "NONE.4"}, 1, "Unable to read NONE.4. "},
