@@ -5,13 +5,6 @@
 namespace vd::qedit_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Sized(Lines first, size_t n = 6) {
-  first.resize(n);
-  return first;
-}
-
 class QEditBlocks : public EditorSession {
  protected:
   void SetUp() override {
@@ -177,8 +170,7 @@ TEST_F(QEditBlocks, StreamPasteWithAndWithoutWrap) {
   EXPECT_EQ(editor.PasteBuffer(), (Lines{"two", "thre"}));
   // Pasted at the cursor just after "four"; the first piece carries its spacing.
   EXPECT_EQ(lines, Sized({"one two", "three fourtwo thre"}));
-  action = kEditFinish;
-  editor.EditText(lines, key, action, params);
+  Close();
 
   lines = Sized({"abcdef", "ghijkl"});
   params.WrapColumn = 0;
