@@ -189,6 +189,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
     case kEditRedraw:
     case kEditRewrapCursor:
       EnsureSetUp();
+      pendingKey_.reset();
       ClampCursorAndView();
       if (action == kEditRedraw) {
         ReWrapAll(1);
@@ -690,10 +691,7 @@ void QEdit::MoveCursor(int code) {
         cc = std::min(Len(line) + 1, kMaxColumn);
       } else if (cl < CountLinesUsed()) {
         ++cl;
-        const std::string& next = Line(cl);
-        int q = 1;
-        while (q <= Len(next) && !IsWordStart(next, q)) ++q;
-        cc = q <= Len(next) ? q : 1;
+        cc = 1;
       }
       break;
     }
@@ -1191,7 +1189,8 @@ void QEdit::DeleteBlock(const Extent& e) {
 }
 
 // All or nothing: a paste that would need a line the list has no room for, or would
-// leave text beyond what the lines can hold, changes nothing.
+// leave text beyond what the lines can hold, changes nothing. Only the lines of a
+// column block that reach past line N are dropped, as the block stays in the buffer.
 void QEdit::Paste() {
   EditorParams& p = *p_;
   if (paste_.empty() || p.BlockFirstLine == 0) {
@@ -1207,6 +1206,7 @@ void QEdit::Paste() {
   const EditorParams saved = p;
   const int edited = editedLine_;
   insertRefused_ = false;
+  pasteDropped_ = false;
   const bool done = PasteInto();
   size_t longestBefore = 0, longestAfter = 0;
   for (const std::string& l : before) longestBefore = std::max(longestBefore, l.size());
@@ -1223,6 +1223,10 @@ void QEdit::Paste() {
     input_.Beep();
     p.EditStatus = 2;
     return;
+  }
+  if (pasteDropped_) {
+    input_.Beep();
+    p.EditStatus = 2;
   }
   AfterChange(before);
 }
@@ -1241,8 +1245,10 @@ bool QEdit::PasteInto() {
       WordWrap(cl);
       return true;
     }
-    if (cl + n - 1 > N()) return false;
-    for (int i = 0; i < n; ++i) {
+    // Block lines that would go past line N are dropped; the caller is told.
+    const int fit = std::min(n, N() - cl + 1);
+    pasteDropped_ = fit < n;
+    for (int i = 0; i < fit; ++i) {
       const int t = cl + i;
       const std::string& piece = paste_[static_cast<size_t>(i)];
       if (IsBlank(piece)) continue;

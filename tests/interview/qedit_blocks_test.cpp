@@ -197,6 +197,24 @@ TEST_F(QEditBlocks, APasteIntoAFullListIsRefusedWhole) {
   EXPECT_GE(terminal.BeepCount(), 1);
 }
 
+TEST_F(QEditBlocks, AColumnBlockPastedNearLineNDropsTheLinesBeyondIt) {
+  At(1, 1);
+  Open();
+  Shift({key::kRight, key::kRight, key::kDown, key::kDown});
+  Keys({key::kUp});
+  Run();
+  ASSERT_EQ(editor.PasteBuffer(), (Lines{"ab", "ij", "qr"}));
+  params.CursorLine = 5;
+  params.CursorColumn = 1;
+  params.PasteRequest = 1;
+  const int beeps = terminal.BeepCount();
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(lines, Sized({"abcdefgh", "ijklmnop", "qrstuvwx", "", "ab", "ij"}));
+  EXPECT_EQ(params.EditStatus, 2);
+  EXPECT_EQ(terminal.BeepCount(), beeps + 1);
+  EXPECT_EQ(editor.PasteBuffer(), (Lines{"ab", "ij", "qr"}));
+}
+
 TEST_F(QEditBlocks, ABlockTooLargeForMemoryIsNotCaptured) {
   QEdit tight{platform, 40000 + 36 + 5};  // the text takes 36, the block 10
   lines = Sized({"abcdefgh", "ijklmnop", "qrstuvwx"});

@@ -139,6 +139,33 @@ TEST_F(QEditKeys, EveryKeyGoesToTheCallerBeforeTheEditorActs) {
   EXPECT_EQ(EditKey(key::kShiftTab), std::string("\0\x0F", 2));
 }
 
+TEST_F(QEditKeys, KeysTheEditorDoesNotUseChangeNothingAndSayNotUsed) {
+  struct Case {
+    const char* name;
+    int code;
+    int notUsed;
+  };
+  const Case cases[] = {
+      {"tab", key::kTab, -1},       {"ctrl-a", 1, -1},
+      {"esc", key::kEsc, -1},       {"ctrl-b", 2, -1},
+      {"f5", key::kF5, -1},         {"alt-r", key::kAltR, -1},
+      {"a used key", key::kEnd, 0},
+  };
+  lines[0] = "text";
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key = EditKey(c.code);  // the caller passes the key back
+    terminal.Key('z', 0, 10);
+    editor.EditText(lines, key, action, params);
+    EXPECT_EQ(params.KeyNotUsed, c.notUsed);
+    EXPECT_EQ(key, "z");
+    EXPECT_EQ(lines, Sized({"text"}));
+    key.clear();
+  }
+  EXPECT_EQ(params.Changed, 0);
+}
+
 TEST_F(QEditKeys, FinishRestoresTheScreenSavedAtSetUp) {
   screen.PrintAt("backdrop", 15, 4, 0x47);
   lines[0] = "text";
@@ -201,6 +228,26 @@ TEST_F(QEditKeyTable, Movement) {
       {"ctrl-right to next word", text, 1, 3, 42, true, {key::kCtrlRight}, text, 1, 12},
       {"ctrl-right after the last word", text, 1, 12, 42, true, {key::kCtrlRight}, text, 1, 17},
       {"ctrl-right past the end: next line", text, 1, 17, 42, true, {key::kCtrlRight}, text, 2, 1},
+      {"ctrl-right past the end: column 1 of an indented line",
+       {"ab", "  cd"},
+       1,
+       3,
+       42,
+       true,
+       {key::kCtrlRight},
+       {"ab", "  cd"},
+       2,
+       1},
+      {"ctrl-right past the last line in use stays",
+       {"ab"},
+       1,
+       3,
+       42,
+       true,
+       {key::kCtrlRight},
+       {"ab"},
+       1,
+       3},
       {"ctrl-left to word start", text, 1, 14, 42, true, {key::kCtrlLeft}, text, 1, 12},
       {"ctrl-left twice", text, 1, 14, 42, true, {key::kCtrlLeft, key::kCtrlLeft}, text, 1, 3},
       {"ctrl-left at column 1: end of previous",
