@@ -1418,7 +1418,8 @@ std::optional<std::string> QEdit::DragTo(int row, int col) {
     }
     case Drag::kVThumb: {
       const int used = CountLinesUsed();
-      if (used <= p.Rows) return std::nullopt;
+      // Three rows leave the thumb a track of one cell: nothing to drag along.
+      if (used <= p.Rows || p.Rows <= 3) return std::nullopt;
       const int r = std::clamp(row, p.TopRow + 1, p.TopRow + p.Rows - 2);
       p.CursorLine = std::clamp(used * (r - p.TopRow - 1) / (p.Rows - 3) + 1, 1, used);
       LeaveLineCheck();

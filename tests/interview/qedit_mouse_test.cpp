@@ -346,6 +346,20 @@ TEST_F(QEditFrame, TheScrollBarsPageAndDragTheThumbs) {
   EXPECT_TRUE(callerKeys.empty());
 }
 
+TEST_F(QEditFrame, TheThumbOfAThreeRowWindowStaysPut) {
+  lines = Numbered(10);
+  params.Rows = 3;
+  params.CursorLine = 2;
+  OpenFrame();
+  ASSERT_EQ(screen.CellAt(7, 54).ch, 8);  // the track is this one cell
+  terminal.Press(7, 54, button::kLeft, 10);
+  terminal.Move(8, 54, button::kLeft, 10);
+  terminal.Release(8, 54, button::kLeft, 10);
+  Run();
+  EXPECT_EQ(params.CursorLine, 2);
+  EXPECT_EQ(screen.CellAt(7, 54).ch, 8);
+}
+
 TEST_F(QEditFrame, HandlesResizeMoveAndFillTheScreen) {
   struct Case {
     const char* name;
