@@ -190,7 +190,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
     case kEditRewrapCursor:
       EnsureSetUp();
       pendingKey_.reset();
-      ClampCursorAndView();
+      ClampRecord();
       if (action == kEditRedraw) {
         ReWrapAll(1);
       } else {
@@ -205,6 +205,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
       break;
     case kEditStep:
       EnsureSetUp();
+      ClampRecord();
       Act(EditKeyCode(key));
       Draw();
       key = TakeEvent();
@@ -280,10 +281,7 @@ void QEdit::SetUp() {
   const int frame = p.FrameFlag != 0 ? 1 : 0;
   p.TopRow = screen_.CursorRow() + frame;
   p.LeftColumn = screen_.CursorCol() + frame;
-  ClampGeometry();
-  if (p.WrapColumn != 0) p.WrapColumn = std::clamp(p.WrapColumn, 10, kMaxColumn);
-  p.TabWidth = std::max(p.TabWidth, 1);
-  ClampCursorAndView();
+  ClampRecord();
   insert_ = p.InsertState != 1;
   savedScreen_ = screen_.SaveArea(1, 1, kScreenRows, kScreenCols);
   savedCursor_ = screen_.Buffer().cursor;
@@ -324,6 +322,15 @@ void QEdit::ClampGeometry() {
     p.LeftColumn = lastCol - 10;
     p.Cols = 11;
   }
+}
+
+// The caller may change the record between calls; every call works on sane values.
+void QEdit::ClampRecord() {
+  EditorParams& p = *p_;
+  ClampGeometry();
+  if (p.WrapColumn != 0) p.WrapColumn = std::clamp(p.WrapColumn, 10, kMaxColumn);
+  p.TabWidth = std::max(p.TabWidth, 1);
+  ClampCursorAndView();
 }
 
 void QEdit::ClampCursorAndView() {

@@ -133,6 +133,7 @@ class QEdit {
   // Set-up, finish and parameter clamps.
   void SetUp();
   void EnsureSetUp();
+  void ClampRecord();
   void ClampGeometry();
   void ClampCursorAndView();
   void Finish();

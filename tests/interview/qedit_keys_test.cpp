@@ -166,6 +166,25 @@ TEST_F(QEditKeys, KeysTheEditorDoesNotUseChangeNothingAndSayNotUsed) {
   EXPECT_EQ(params.Changed, 0);
 }
 
+TEST_F(QEditKeys, ARecordSpoiledBetweenCallsIsClampedAgain) {
+  lines[0] = "some text";
+  Open();
+  params.CursorLine = 0;
+  params.CursorColumn = 999;
+  params.FirstLine = -4;
+  params.WrapColumn = -1;
+  params.TabWidth = 0;
+  Type("x");
+  Keys({key::kShiftTab});
+  Run();
+  EXPECT_EQ(params.WrapColumn, 10);
+  EXPECT_EQ(params.TabWidth, 1);
+  EXPECT_EQ(params.FirstLine, 1);
+  EXPECT_GE(params.CursorLine, 1);
+  EXPECT_EQ(lines[0], "some text");  // the x went past the margin to a new line
+  EXPECT_EQ(params.LinesUsed, 2);
+}
+
 TEST_F(QEditKeys, FinishRestoresTheScreenSavedAtSetUp) {
   screen.PrintAt("backdrop", 15, 4, 0x47);
   lines[0] = "text";
