@@ -958,10 +958,9 @@ void QEdit::Help() {
 std::string QEdit::TakeEvent() {
   EditorParams& p = *p_;
   if (p.PasteRequest != 0) {
+    // Exactly as Shift-Ins: a marked block is captured first.
     p.PasteRequest = 0;
-    Paste();
-    Draw();
-    return EditKey(kEditKeyHandled);
+    return *Incoming(key::kIns, mod::kShift);
   }
   for (;;) {
     if (pendingKey_) {

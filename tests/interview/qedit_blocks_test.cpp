@@ -215,6 +215,19 @@ TEST_F(QEditBlocks, AColumnBlockPastedNearLineNDropsTheLinesBeyondIt) {
   EXPECT_EQ(editor.PasteBuffer(), (Lines{"ab", "ij", "qr"}));
 }
 
+TEST_F(QEditBlocks, APasteRequestWhileMarkingCapturesThenPastes) {
+  At(1, 1);
+  Open();
+  Shift({key::kRight, key::kRight});
+  Run();
+  params.PasteRequest = 1;
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(key, std::string("\0\x01", 2));
+  EXPECT_FALSE(editor.Marking());
+  EXPECT_EQ(editor.PasteBuffer(), Lines{"ab"});
+  EXPECT_EQ(lines[0], "ababcdefgh");
+}
+
 TEST_F(QEditBlocks, ABlockTooLargeForMemoryIsNotCaptured) {
   QEdit tight{platform, 40000 + 36 + 5};  // the text takes 36, the block 10
   lines = Sized({"abcdefgh", "ijklmnop", "qrstuvwx"});
