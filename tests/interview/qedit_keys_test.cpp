@@ -568,10 +568,11 @@ TEST_F(QEditKeys, ModalUseEndsOnTabAndTakesCtrlPControls) {
   terminal.Key(16);
   terminal.Key(1);  // Ctrl-P Ctrl-A: character 1 in the text, not the end
   terminal.Key(key::kTab);
+  lines[2] = std::string(30, 'a') + " " + std::string(20, 'b');  // re-wrapped at the start
   action = kEditModal;
   screen.Locate(15, 4);
   editor.EditText(lines, key, action, params);
-  EXPECT_EQ(lines[0], "ab\x01");
+  EXPECT_EQ(lines, Sized({"ab\x01", "", std::string(30, 'a'), std::string(20, 'b')}));
   EXPECT_EQ(key, "\t");
   EXPECT_EQ(action, kEditSetUp);
   EXPECT_EQ(Row(15, 4, 5), "under");

@@ -78,34 +78,54 @@ TEST_F(QEditMouse, APressPlacesTheCursorInTheViewAndOutsideGoesToTheCaller) {
 TEST_F(QEditMouse, TheFirstDragMoveChoosesColumnOrStreamMarking) {
   struct Case {
     const char* name;
+    int pressCol;  // on row 15
     int firstRow, firstCol, secondRow, secondCol;
     bool column;
+    Lines marks;  // rows 15..17, columns 4..11: # reversed
     Lines buffer, after;
+    int wantCol;
   };
   const Case cases[] = {
       {"right first: a column",
+       5,
        15,
        8,
        17,
        8,
        true,
+       {".###....", ".###....", ".###...."},
        {"bcd", "jkl", "rst"},
-       Sized({"aefgh", "imnop", "quvwx"})},
+       Sized({"aefgh", "imnop", "quvwx"}),
+       2},
+      {"left first: a column",
+       8,
+       15,
+       6,
+       17,
+       6,
+       true,
+       {"..###...", "..###...", "..###..."},
+       {"cde", "klm", "stu"},
+       Sized({"abfgh", "ijnop", "qrvwx"}),
+       3},
       {"down first: a stream ('sentence')",
+       5,
        16,
        5,
        16,
        7,
        false,
+       {".#######", "###.....", "........"},
        {"bcdefgh", "ijk"},
-       Sized({"almnop", "qrstuvwx"})},
+       Sized({"almnop", "qrstuvwx"}),
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lines = Sized({"abcdefgh", "ijklmnop", "qrstuvwx"});
     params.CursorLine = params.CursorColumn = 1;
     Open();
-    terminal.Press(15, 5, button::kLeft, 10);  // line 1, column 2
+    terminal.Press(15, c.pressCol, button::kLeft, 10);
     terminal.Move(c.firstRow, c.firstCol, button::kLeft, 10);
     terminal.Move(c.secondRow, c.secondCol, button::kLeft, 10);
     EXPECT_EQ(Step(), kMouseKey);
@@ -115,12 +135,13 @@ TEST_F(QEditMouse, TheFirstDragMoveChoosesColumnOrStreamMarking) {
     EXPECT_EQ(Step(), kMouseMarkedKey);
     EXPECT_EQ(screen.CursorRow(), c.secondRow);
     EXPECT_EQ(screen.CursorCol(), c.secondCol);
-    // The marked cells in reverse, the cell under the cursor not yet.
-    EXPECT_EQ(screen.CellAt(15, 5).attr, 112);
-    EXPECT_EQ(screen.CellAt(15, 4).attr, 31);
-    EXPECT_EQ(screen.CellAt(c.secondRow, c.secondCol - 1).attr, 112);
-    EXPECT_EQ(screen.CellAt(c.secondRow, c.secondCol).attr, 31);
-    EXPECT_EQ(screen.CellAt(16, 4).attr, c.column ? 31 : 112);
+    Lines marks;
+    for (int row = 15; row <= 17; ++row) {
+      std::string m;
+      for (int col = 4; col <= 11; ++col) m += screen.CellAt(row, col).attr == 112 ? '#' : '.';
+      marks.push_back(m);
+    }
+    EXPECT_EQ(marks, c.marks);
     terminal.Release(c.secondRow, c.secondCol, button::kLeft, 10);
     Keys({key::kDel});
     Run();
@@ -129,7 +150,7 @@ TEST_F(QEditMouse, TheFirstDragMoveChoosesColumnOrStreamMarking) {
     EXPECT_EQ(params.BlockIsColumn, c.column ? -1 : 0);
     EXPECT_EQ(lines, c.after);
     EXPECT_EQ(params.CursorLine, 1);
-    EXPECT_EQ(params.CursorColumn, 2);
+    EXPECT_EQ(params.CursorColumn, c.wantCol);
     Close();
   }
 }
