@@ -43,7 +43,7 @@ std::array<FieldRef, 19> Fields(ProgramConfig& c) {
 }  // namespace
 
 bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error) {
-  ValueReader reader(data);
+  ValueReader reader(data, FieldLayout::kOnePerLine);
   ProgramConfig parsed = config;
   const auto fields = Fields(parsed);
   for (int i = 0; i < fieldCount && i < static_cast<int>(fields.size()); ++i) {

@@ -39,7 +39,8 @@ struct ProgramConfig {
 };
 
 // Reads the first `fieldCount` values (4 for the main program, 19 for the
-// document program). On failure returns false with the reader's error number.
+// document program), one a line. On failure returns false with the reader's
+// error number.
 bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
 // All 19 lines, integers in the numeric print form, fields 14 and 19 quoted.
 std::string FormatConfig(const ProgramConfig& config);

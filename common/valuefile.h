@@ -15,9 +15,15 @@ constexpr int kErrorTypeMismatch = 13;
 constexpr int kErrorOverflow = 6;
 constexpr int kErrorInputPastEnd = 62;
 
+// kOnePerLine: every line holds one field and whatever follows the value on its
+// line is dropped, so that a stray comma or blank cannot shift the later fields;
+// a number must then stand on its own line (an empty one is a type mismatch).
+enum class FieldLayout { kFreeFormat, kOnePerLine };
+
 class ValueReader {
  public:
-  explicit ValueReader(std::string_view data) : data_(data) {}
+  explicit ValueReader(std::string_view data, FieldLayout layout = FieldLayout::kFreeFormat)
+      : data_(data), onePerLine_(layout == FieldLayout::kOnePerLine) {}
 
   // A quoted string ends at its closing quote and keeps every character inside,
   // line ends included, a doubled quote read as one; an unquoted one ends at a comma or a line end
@@ -40,6 +46,7 @@ class ValueReader {
   bool Fail(int error);
 
   std::string_view data_;
+  bool onePerLine_ = false;
   size_t pos_ = 0;
   int error_ = 0;
 };
