@@ -40,6 +40,21 @@ TEST(InterviewErrors, ExpectedFailuresAreKnownByTheirPlace) {
   EXPECT_EQ(InterviewFatalText(61, S::kWriteDocumentFile), "Internal Error Number 61  - 51 ");
 }
 
+// The numbers users quote from the fatal box must mean the same place in every build.
+TEST(InterviewErrors, StepCodesAreStable) {
+  using S = InterviewStep;
+  const std::pair<S, int> codes[] = {
+      {S::kOpenCommonVars, 10},         {S::kReadCommonVars, 11},     {S::kOpenDocumentFile, 20},
+      {S::kReadDocumentFile, 21},       {S::kOpenQuestionTexts, 30},  {S::kReadQuestionTexts, 31},
+      {S::kOpenConditionTable, 32},     {S::kReadConditionTable, 33}, {S::kOpenQuestionTypes, 34},
+      {S::kReadQuestionTypes, 35},      {S::kOpenHelpFiles, 40},      {S::kReadHelpFiles, 41},
+      {S::kWriteQuestionStateFile, 50}, {S::kWriteDocumentFile, 51},
+  };
+  for (const auto& [step, code] : codes) {
+    EXPECT_EQ(InterviewFatalText(71, step), "Internal Error Number 71  -" + NumberField(code));
+  }
+}
+
 class InterviewStartupTest : public testing::ProgramTest {
  protected:
   InterviewSession session{platform, "KTR"};
