@@ -48,13 +48,13 @@ ScreenBuffer StartupPicture() {
 }
 
 // The first cells where the screen differs from the picture, rows `first` to
-// `last`; empty when they match.
+// `last`, columns `left` to `right`; empty when they match.
 std::string Differences(const PtySession& s, const ScreenBuffer& picture, int first = 1,
-                        int last = kScreenRows) {
+                        int last = kScreenRows, int left = 1, int right = kScreenCols) {
   std::string diffs;
   int count = 0;
   for (int row = first; row <= last; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
+    for (int col = left; col <= right; ++col) {
       const Cell want = picture.at(row, col);
       const int attr = s.CellColors(row, col);
       if (static_cast<uint8_t>(s.TextCp437(row, col, 1)[0]) == want.ch && attr == want.attr) {
@@ -161,19 +161,21 @@ TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
 }
 
 // Without menu files the main program shows its start-up screen, then the box
-// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on
-// row 25.
+// for the missing category menu (rows 12 to 14, columns 23 to 57, its shadow to
+// row 15, column 59) and its status line on row 25: everything else is compared.
 bool StartupScreenUnderMissingMenuBox(PtySession& session) {
   const ScreenBuffer picture = StartupPicture();
+  const auto differences = [&] {
+    return Differences(session, picture, 1, 11) + Differences(session, picture, 12, 15, 1, 22) +
+           Differences(session, picture, 12, 15, 60, 80) + Differences(session, picture, 16, 24);
+  };
   const bool shown = session.WaitFor(
       [&] {
-        return Differences(session, picture, 1, 11).empty() &&
-               Differences(session, picture, 16, 24).empty() &&
+        return differences().empty() &&
                session.Text(13, 25, 31) == "Menu file GROUP0.MNU not found.";
       },
       "start-up screen");
-  EXPECT_TRUE(shown) << Differences(session, picture, 1, 11)
-                     << Differences(session, picture, 16, 24) << session.ScreenDump();
+  EXPECT_TRUE(shown) << differences() << session.ScreenDump();
   return shown;
 }
 
