@@ -73,7 +73,9 @@ std::string FormatConfig(const ProgramConfig& config) {
         text += NumberField(*field.number);
         break;
       case FieldKind::kString:
-        text += *field.text;
+        // Written as it is, unless that would not read back (a path with a comma,
+        // say): then quoted, so that saving the print options loses nothing.
+        text += ReadsBackUnquoted(*field.text) ? *field.text : QuotedField(*field.text);
         break;
       case FieldKind::kQuoted:
         text += QuotedField(*field.text);

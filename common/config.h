@@ -42,7 +42,8 @@ struct ProgramConfig {
 // document program), one a line. On failure returns false with the reader's
 // error number.
 bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
-// All 19 lines, integers in the numeric print form, fields 14 and 19 quoted.
+// All 19 lines, integers in the numeric print form, fields 14 and 19 quoted;
+// another string is quoted only when its plain form would not read back.
 std::string FormatConfig(const ProgramConfig& config);
 
 inline constexpr std::string_view kConfigFileName = "VERDANO.CFG";

@@ -158,4 +158,14 @@ std::string QuotedField(std::string_view value) {
   return text;
 }
 
+bool ReadsBackUnquoted(std::string_view value) {
+  if (value.empty()) return true;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (value.front() == '"' || blank(value.front()) || blank(value.back())) return false;
+  for (const char c : value) {
+    if (c == ',' || IsLineEnd(c) || c == kEndOfFile) return false;
+  }
+  return true;
+}
+
 }  // namespace vd

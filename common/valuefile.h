@@ -55,6 +55,10 @@ class ValueReader {
 std::string NumberField(int64_t value);
 // A string between double quotes, each quote inside doubled.
 std::string QuotedField(std::string_view value);
+// False when the reader would not give `value` back from its unquoted form: it
+// holds a comma, a line end or an end-of-file character, starts with a quote, or
+// has blanks at either end.
+bool ReadsBackUnquoted(std::string_view value);
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

@@ -27,6 +27,20 @@ TEST(Config, RoundTripKeepsAllNineteenFieldsAndTheCommasOfQuotedOnes) {
   EXPECT_EQ(FormatConfig(read), text);
   EXPECT_EQ(read.print.controlCodes, "27,69,15");
   EXPECT_EQ(read.print.wordProcessorCommand, "WP /R,1");
+  EXPECT_NE(text.find("\r\nC:\\VERDANO\\DATA\\\r\n\r\n"), std::string::npos);  // plain
+
+  // Strings whose plain form would not read back are quoted rather than lost.
+  for (const char* odd : {"C:\\A,B\\", "\"Q\"", " lead", "trail ", "two\r\nlines"}) {
+    SCOPED_TRACE(odd);
+    ProgramConfig c = Sample();
+    c.dataPath = odd;
+    c.print.paperFeed = odd;
+    const std::string oddText = FormatConfig(c);
+    ASSERT_TRUE(ParseConfig(oddText, 19, read, error));
+    EXPECT_EQ(read.dataPath, odd);
+    EXPECT_EQ(read.print.paperFeed, odd);
+    EXPECT_EQ(read.print.copies, 2);
+  }
 }
 
 TEST(Config, MainProgramReadsFourFieldsAndAShortFileFails) {
