@@ -96,7 +96,12 @@ LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int&
 
 bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error) {
   error = 0;
-  if (dos.WriteFileAtomic(kConfigFileName, FormatConfig(config))) return true;
+  const std::string text = FormatConfig(config);
+  // A file that would not load again (a number beyond 16 bits) would stop every
+  // later start: the old file stays and the reader's error is reported instead.
+  ProgramConfig check;
+  if (!ParseConfig(text, kAllConfigFields, check, error)) return false;
+  if (dos.WriteFileAtomic(kConfigFileName, text)) return true;
   error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
   return false;
 }

@@ -54,7 +54,8 @@ constexpr int kAllConfigFields = 19;
 // failure and `error` holds the file layer's or the reader's error number.
 LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error);
 // Rewrites all 19 fields, replacing the old file atomically: a failure leaves the
-// old file as it was.
+// old file as it was. Values that would not read back (a number beyond 16 bits)
+// are refused with the reader's error before anything is written.
 bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error);
 
 }  // namespace vd
