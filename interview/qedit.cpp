@@ -133,10 +133,7 @@ int EditKeyCode(std::string_view key) {
 }
 
 QEdit::QEdit(Platform& platform, int64_t stringSpace)
-    : platform_(platform),
-      screen_(platform.screen),
-      input_(platform.input),
-      stringSpace_(stringSpace) {}
+    : screen_(platform.screen), input_(platform.input), stringSpace_(stringSpace) {}
 
 // ---------------------------------------------------------------------------
 // The call

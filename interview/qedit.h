@@ -204,7 +204,6 @@ class QEdit {
   void RestoreFromSaved(int top, int left, int bottom, int right);
   Geometry CurrentGeometry() const;
 
-  Platform& platform_;
   Screen& screen_;
   Input& input_;
   int64_t stringSpace_;
