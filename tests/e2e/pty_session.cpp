@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -41,6 +42,15 @@ struct SessionCallbacks {
         break;
       case VTERM_PROP_MOUSE:
         self->mouseMode_ = value->number;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        self->cursorLook_.blink = value->boolean;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        self->cursorLook_.shape =
+            value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::kUnderline
+            : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::kBar
+                                                               : CursorShape::kBlock;
         break;
       default:
         break;
@@ -196,8 +206,8 @@ void PtySession::Kill() {
   std::string argv0 = program;
   char* argv[] = {argv0.data(), nullptr};
 
-  rows_ = kStartRows;
-  cols_ = kStartCols;
+  rows_ = startRows_;
+  cols_ = startCols_;
   vterm_set_size(vt_, rows_, cols_);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -232,6 +242,21 @@ void PtySession::Resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::Signal(int signalNumber) {
+  if (!Running()) {
+    ADD_FAILURE() << "no running program to signal";
+    return;
+  }
+  if (kill(pid_, signalNumber) != 0) ADD_FAILURE() << "kill: " << std::strerror(errno);
+}
+
+bool PtySession::LineMode() const {
+  // The master side reports the settings of the terminal the program has.
+  termios settings{};
+  if (master_ < 0 || tcgetattr(master_, &settings) != 0) return false;
+  return (settings.c_lflag & ICANON) != 0 && (settings.c_lflag & ECHO) != 0;
 }
 
 void PtySession::Feed(const char* bytes, size_t len) {

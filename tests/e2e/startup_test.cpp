@@ -124,7 +124,8 @@ TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
 }
 
 // Without menu files the main program shows its start-up screen, then the box
-// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on row 25.
+// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on
+// row 25.
 bool StartupScreenUnderMissingMenuBox(PtySession& session) {
   const ScreenBuffer picture = StartupPicture();
   const bool shown = session.WaitFor(
@@ -161,6 +162,39 @@ TEST(StartupTest, StartupScreenCellForCellAndTheExitGivesTheTerminalBack) {
   EXPECT_FALSE(session.AltScreen()) << "the terminal is given back";
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.MouseMode(), 0);
+}
+
+// Many terminals open at 80 x 24: the program asks for more room on one line,
+// waits, and draws its screen at the top left once the window is large enough.
+TEST(StartupTest, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsTheResize) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  PtySession session;
+  session.SetStartSize(24, 80);
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  const std::string request = "Please enlarge this window to at least 80 x 25";
+  auto requestAlone = [&] {
+    return session.Text(1, 1, session.Cols()) ==
+               request + std::string(session.Cols() - request.size(), ' ') &&
+           session.Text(2, 1, session.Cols()) == std::string(session.Cols(), ' ');
+  };
+  ASSERT_TRUE(session.WaitFor(requestAlone, "the request to enlarge the window"));
+
+  session.Resize(25, 80);
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
+  session.Resize(25, 79);
+  ASSERT_TRUE(session.WaitFor(requestAlone, "the request after narrowing the window"));
+
+  session.Resize(30, 100);
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
+  EXPECT_EQ(session.Text(25, 67, 14), "\u2502 Version 2.0 ");
+  for (int row = 1; row <= 30; ++row) {
+    const int from = row <= kScreenRows ? kScreenCols + 1 : 1;
+    EXPECT_EQ(session.Text(row, from, 100 - from + 1), std::string(100 - from + 1, ' '))
+        << "row " << row << " outside the screen\n"
+        << session.ScreenDump();
+  }
+  EndMainProgram(session);
 }
 
 // The program now running is the main program at its start-up screen.
