@@ -217,7 +217,17 @@ void PtySession::Kill() {
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return ::testing::AssertionFailure() << "forkpty: " << std::strerror(errno);
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
+    // Only async-signal-safe calls between fork and exec. A terminal emulator
+    // starts its program with every signal at its default action and none
+    // blocked, whatever the test runner ignores (a job started in the
+    // background ignores SIGINT and SIGQUIT).
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &defaultAction, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(workDir.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv, envp.data());
     static const char kMessage[] = "execve failed\r\n";

@@ -52,7 +52,8 @@ class PtySession {
     startRows_ = rows;
     startCols_ = cols;
   }
-  // Starts `program` without arguments in an 80 x 25 terminal, in `workDir`. Its
+  // Starts `program` without arguments in an 80 x 25 terminal (or the start
+  // size), in `workDir`, with every signal at its default action. Its
   // environment: TERM=xterm-256color, LANG and LC_ALL C.UTF-8, HOME the work
   // directory, PATH, TERMINFO* and the sanitizer options taken over from the test,
   // then `env` (replacing any of those). Fails when a program was already started,

@@ -187,7 +187,7 @@ TEST(StartupTest, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsTheResize) {
 
   session.Resize(30, 100);
   ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
-  EXPECT_EQ(session.Text(25, 67, 14), "\u2502 Version 2.0 ");
+  ASSERT_TRUE(session.WaitForText(25, 67, "\u2502 Version 2.0 "));
   for (int row = 1; row <= 30; ++row) {
     const int from = row <= kScreenRows ? kScreenCols + 1 : 1;
     EXPECT_EQ(session.Text(row, from, 100 - from + 1), std::string(100 - from + 1, ' '))
@@ -242,9 +242,13 @@ TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainP
   dir.Write("VERDANO.CFG", kColourConfig);
   PtySession session;
   ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
-  ASSERT_TRUE(session.WaitForText(9, 12 + (58 - 31) / 2, "Internal Error Number 53  - 10 "));
-  EXPECT_EQ(session.Text(10, 33, 16), "(File not found)");
-  EXPECT_EQ(session.Text(15, 36, 8), "<  OK  >");
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.Text(9, 12 + (58 - 31) / 2, 31) == "Internal Error Number 53  - 10 " &&
+               session.Text(10, 33, 16) == "(File not found)" &&
+               session.Text(15, 36, 8) == "<  OK  >";
+      },
+      "the whole fatal box"));
   session.SendKey(key::kEnter);
   ExpectMainProgramAndEnd(session);
 }
