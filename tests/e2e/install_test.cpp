@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "common/config.h"
@@ -65,6 +66,34 @@ TEST(InstallTest, TheInstalledProgramsStartTheInstalledMainProgram) {
     session.SendKey(key::kEnter);
     EXPECT_EQ(session.WaitForExit(), 0);
   }
+}
+
+// An install without its main program: the interview program names what it
+// could not start, and the message stays on the normal screen after the end.
+TEST(InstallTest, AMissingProgramIsNamedAndEndsTheSystem) {
+  ScratchDir dir;
+  ProgramConfig config;
+  config.installType = 1;
+  config.displayType = 1;
+  dir.Write("office/VERDANO.CFG", FormatConfig(config));
+  const std::string interview = dir.path() + "/p/libexec/verdano/verdano-interview";
+  std::filesystem::create_directories(dir.path() + "/p/libexec/verdano");
+  std::filesystem::create_directories(dir.path() + "/p/bin");
+  std::filesystem::copy_file(kPrefix + "/libexec/verdano/verdano-interview", interview);
+  PtySession session;
+  ASSERT_TRUE(session.Start(interview, dir.path() + "/office"));
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Text(10, 1, 80).find("File not found") != std::string::npos; },
+      "the box of the missing COMVAR.$$$"));
+  session.SendKey(key::kEnter);
+  const std::string message = "Unable to start VERDANO.EXE.";
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.ScreenDump().find(message) != std::string::npos; }, message));
+  ASSERT_TRUE(session.AltScreen()) << "shown in a box first";
+  session.SendKey(key::kEnter);
+  EXPECT_EQ(session.WaitForExit(), 1);
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_NE(session.ScreenDump().find(message), std::string::npos) << session.ScreenDump();
 }
 
 }  // namespace
