@@ -150,6 +150,28 @@ TEST_F(MainProgramTest, AnExistingDocumentOpensOnlyWithItsPassword) {
   EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "OPEN");
 }
 
+// The mouse reaches the program as xterm reports it, on the cells used: a press
+// and a drag with the button held move the bar to the second category, and a
+// click soon after the release is the double click that opens its menu.
+TEST_F(MainProgramTest, PressDragAndDoubleClickOnTheCategoryMenu) {
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  ASSERT_TRUE(session.WaitForText(7, 41, "Real estate description 1"));
+  ASSERT_TRUE(session.WaitForText(8, 4, "Business"));
+  const uint8_t item = session.CellColors(8, 4), bar = session.CellColors(7, 4);
+  ASSERT_NE(item, bar);
+  session.Press(7, 10);
+  session.Drag(8, 12);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.Text(7, 41, 25) == "Business description 1   " &&
+               session.CellColors(8, 4) == bar && session.CellColors(7, 4) == item;
+      },
+      "the bar and the description of the second category"));
+  session.Release(8, 12);
+  session.Click(8, 12);
+  EXPECT_TRUE(session.WaitForText(13, 25, "Menu file GROUP2.MNU not found."));
+}
+
 // The file-name field starts in overtype (an underline cursor); Ins toggles
 // insert (a block).
 TEST_F(MainProgramTest, TheNameFieldCursorShowsOvertypeAndInsert) {
