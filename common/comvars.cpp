@@ -41,7 +41,7 @@ std::string FormatCommonVars(const CommonVars& vars) {
 }
 
 bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error) {
-  ValueReader reader(data);
+  ValueReader reader(data, FieldLayout::kOnePerLine);
   CommonVars parsed = vars;
   int field = 0;
   for (std::string* text : Strings(parsed)) {

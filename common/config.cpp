@@ -43,7 +43,7 @@ std::array<FieldRef, 19> Fields(ProgramConfig& c) {
 }  // namespace
 
 bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error) {
-  ValueReader reader(data);
+  ValueReader reader(data, FieldLayout::kOnePerLine);
   ProgramConfig parsed = config;
   const auto fields = Fields(parsed);
   for (int i = 0; i < fieldCount && i < static_cast<int>(fields.size()); ++i) {
@@ -73,7 +73,9 @@ std::string FormatConfig(const ProgramConfig& config) {
         text += NumberField(*field.number);
         break;
       case FieldKind::kString:
-        text += *field.text;
+        // Written as it is, unless that would not read back (a path with a comma,
+        // say): then quoted, so that saving the print options loses nothing.
+        text += ReadsBackUnquoted(*field.text) ? *field.text : QuotedField(*field.text);
         break;
       case FieldKind::kQuoted:
         text += QuotedField(*field.text);
@@ -94,7 +96,12 @@ LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int&
 
 bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error) {
   error = 0;
-  if (dos.WriteFileAtomic(kConfigFileName, FormatConfig(config))) return true;
+  const std::string text = FormatConfig(config);
+  // A file that would not load again (a number beyond 16 bits) would stop every
+  // later start: the old file stays and the reader's error is reported instead.
+  ProgramConfig check;
+  if (!ParseConfig(text, kAllConfigFields, check, error)) return false;
+  if (dos.WriteFileAtomic(kConfigFileName, text)) return true;
   error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
   return false;
 }

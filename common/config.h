@@ -39,9 +39,11 @@ struct ProgramConfig {
 };
 
 // Reads the first `fieldCount` values (4 for the main program, 19 for the
-// document program). On failure returns false with the reader's error number.
+// document program), one a line. On failure returns false with the reader's
+// error number.
 bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
-// All 19 lines, integers in the numeric print form, fields 14 and 19 quoted.
+// All 19 lines, integers in the numeric print form, fields 14 and 19 quoted;
+// another string is quoted only when its plain form would not read back.
 std::string FormatConfig(const ProgramConfig& config);
 
 inline constexpr std::string_view kConfigFileName = "VERDANO.CFG";
@@ -52,7 +54,8 @@ constexpr int kAllConfigFields = 19;
 // failure and `error` holds the file layer's or the reader's error number.
 LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error);
 // Rewrites all 19 fields, replacing the old file atomically: a failure leaves the
-// old file as it was.
+// old file as it was. Values that would not read back (a number beyond 16 bits)
+// are refused with the reader's error before anything is written.
 bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error);
 
 }  // namespace vd

@@ -81,12 +81,21 @@ bool DecodeSegmentText(std::string_view data, std::string& text) {
   return decoder.Offset() == data.size();
 }
 
-bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine) {
+bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine,
+                        std::string* fault) {
   text.clear();
   int line = 1;
+  const auto refuse = [&](const char* what) {
+    faultLine = line;
+    if (fault != nullptr) *fault = what;
+    return false;
+  };
   for (size_t i = 0; i < plain.size(); ++i) {
     const char ch = plain[i];
     if (ch == '\n') ++line;
+    if (static_cast<uint8_t>(ch) == kSoftLineEnd) {
+      return refuse("byte 141 stands for a soft line end; write it as \\s");
+    }
     if (ch != kPlainEscape) {
       text += ch;
       continue;
@@ -97,8 +106,7 @@ bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLin
     } else if (next == kPlainEscape) {
       text += kPlainEscape;
     } else {
-      faultLine = line;
-      return false;
+      return refuse("a backslash must be followed by s (soft line end) or another backslash");
     }
     ++i;
   }

@@ -67,8 +67,11 @@ bool DecodeSegmentText(std::string_view data, std::string& text);
 // The authors' plain form: the segment text as written, with a soft line end
 // written as the two characters "\s" and a backslash as "\\".
 constexpr char kPlainEscape = '\\';
-// False, with the 1-based line of the fault, on a backslash followed by anything else.
-bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine);
+// False, with the 1-based line of the fault and what is wrong there, on a
+// backslash followed by anything else or on a bare byte 141 (which the engine
+// could only read as a soft line end).
+bool PlainToSegmentText(std::string_view plain, std::string& text, int& faultLine,
+                        std::string* fault = nullptr);
 std::string SegmentTextToPlain(std::string_view text);
 
 }  // namespace vd

@@ -24,7 +24,8 @@ void ValueReader::SkipLeadingSeparators(bool forString) {
   while (pos_ < data_.size()) {
     const char c = data_[pos_];
     // A string field may be empty: a line end ends it rather than being skipped.
-    if (c == ' ' || c == '\t' || (!forString && (IsLineEnd(c) || c == ','))) {
+    const bool separator = !forString && !onePerLine_ && (IsLineEnd(c) || c == ',');
+    if (c == ' ' || c == '\t' || separator) {
       ++pos_;
     } else {
       break;
@@ -32,8 +33,12 @@ void ValueReader::SkipLeadingSeparators(bool forString) {
   }
 }
 
-// After a value: trailing blanks, then one comma or one line end (CR LF as one).
+// After a value: trailing blanks, then one comma or one line end (CR LF as one);
+// one field a line: everything up to and with the line end.
 void ValueReader::SkipFieldEnd() {
+  if (onePerLine_) {
+    while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) ++pos_;
+  }
   while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
   if (pos_ >= data_.size()) return;
   if (data_[pos_] == ',') {
@@ -151,6 +156,16 @@ std::string QuotedField(std::string_view value) {
   }
   text += '"';
   return text;
+}
+
+bool ReadsBackUnquoted(std::string_view value) {
+  if (value.empty()) return true;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (value.front() == '"' || blank(value.front()) || blank(value.back())) return false;
+  for (const char c : value) {
+    if (c == ',' || IsLineEnd(c) || c == kEndOfFile) return false;
+  }
+  return true;
 }
 
 }  // namespace vd

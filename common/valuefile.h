@@ -15,9 +15,15 @@ constexpr int kErrorTypeMismatch = 13;
 constexpr int kErrorOverflow = 6;
 constexpr int kErrorInputPastEnd = 62;
 
+// kOnePerLine: every line holds one field and whatever follows the value on its
+// line is dropped, so that a stray comma or blank cannot shift the later fields;
+// a number must then stand on its own line (an empty one is a type mismatch).
+enum class FieldLayout { kFreeFormat, kOnePerLine };
+
 class ValueReader {
  public:
-  explicit ValueReader(std::string_view data) : data_(data) {}
+  explicit ValueReader(std::string_view data, FieldLayout layout = FieldLayout::kFreeFormat)
+      : data_(data), onePerLine_(layout == FieldLayout::kOnePerLine) {}
 
   // A quoted string ends at its closing quote and keeps every character inside,
   // line ends included, a doubled quote read as one; an unquoted one ends at a comma or a line end
@@ -40,6 +46,7 @@ class ValueReader {
   bool Fail(int error);
 
   std::string_view data_;
+  bool onePerLine_ = false;
   size_t pos_ = 0;
   int error_ = 0;
 };
@@ -48,6 +55,10 @@ class ValueReader {
 std::string NumberField(int64_t value);
 // A string between double quotes, each quote inside doubled.
 std::string QuotedField(std::string_view value);
+// False when the reader would not give `value` back from its unquoted form: it
+// holds a comma, a line end or an end-of-file character, starts with a quote, or
+// has blanks at either end.
+bool ReadsBackUnquoted(std::string_view value);
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

@@ -118,12 +118,14 @@ bool ReadDataFiles(DocumentEngine& engine, int& error) {
 }
 
 RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view documentFile) {
+  if (engine.hooks.hideCursor) engine.hooks.hideCursor();
   const std::string name = PreparedTextFileName(documentFile);
   const std::string stateFile = QuestionStateFileName(documentFile);
+  // A document whose name already ends in the companion's letter would be replaced.
   const char* clash = nullptr;
   if (SameFileName(name, documentFile)) {
     clash = "Its name is that of the document file";
-  } else if (SameFileName(name, stateFile) || SameFileName(stateFile, documentFile)) {
+  } else if (SameFileName(name, stateFile)) {
     clash = "Its name is that of the document's state file";
   }
   if (clash != nullptr) return FailWith(engine, "Unable to open output file. ", 0, clash);

@@ -40,7 +40,10 @@ struct EngineHooks {
   std::function<void(const Failure&)> report;
   // Loading poll (Esc while the answers are read): true cancels the loading.
   std::function<bool()> loadingCancelled;
-  // CheckCancel, after each top-margin line of the preview: true = cancel asked.
+  // The text cursor goes off before the prepared text file is created.
+  std::function<void()> hideCursor;
+  // CheckCancel, after each top-margin line of the preview: true = cancel asked
+  // (the hook shows "Processing CANCEL request..." itself).
   std::function<bool()> checkCancel;
   // The Esc interception while an output runs, asked between steps: true sets
   // the cancel request (the preview's handler may also leave the program).

@@ -222,13 +222,16 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
 }
 
 std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
+  // The separators of the print options' check; values outside 1 to 255 are dropped.
+  constexpr std::string_view kSeparators = " ,/";
   std::vector<uint8_t> bytes;
   while (!codes.empty() && static_cast<int>(bytes.size()) < kMaxControlCodes) {
-    const size_t comma = codes.find(',');
-    const std::optional<long> value = FieldNumber(codes.substr(0, comma));
+    const size_t end = codes.find_first_of(kSeparators);
+    const std::string_view set = codes.substr(0, end);
+    const std::optional<long> value = set.empty() ? std::nullopt : FieldNumber(set);
     if (value && *value >= 1 && *value <= 255) bytes.push_back(static_cast<uint8_t>(*value));
-    if (comma == std::string_view::npos) break;
-    codes.remove_prefix(comma + 1);
+    if (end == std::string_view::npos) break;
+    codes.remove_prefix(end + 1);
   }
   return bytes;
 }

@@ -8,7 +8,9 @@ int main() {
     std::optional<vd::ProgramExit> exit = session.Startup();
     if (!exit) exit = vd::RunInterview(session);
     return vd::FinishRun(platform, *exit, [&session](const std::string& message) {
-      session.FatalErrorBox(message);
+      // Too long for the box's first row: it goes where ErrorText goes, over two rows.
+      session.errorText = message;
+      session.FatalErrorBox("");
     });
   });
 }

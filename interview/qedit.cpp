@@ -189,7 +189,8 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
     case kEditRedraw:
     case kEditRewrapCursor:
       EnsureSetUp();
-      ClampCursorAndView();
+      pendingKey_.reset();
+      ClampRecord();
       if (action == kEditRedraw) {
         ReWrapAll(1);
       } else {
@@ -204,6 +205,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
       break;
     case kEditStep:
       EnsureSetUp();
+      ClampRecord();
       Act(EditKeyCode(key));
       Draw();
       key = TakeEvent();
@@ -279,10 +281,7 @@ void QEdit::SetUp() {
   const int frame = p.FrameFlag != 0 ? 1 : 0;
   p.TopRow = screen_.CursorRow() + frame;
   p.LeftColumn = screen_.CursorCol() + frame;
-  ClampGeometry();
-  if (p.WrapColumn != 0) p.WrapColumn = std::clamp(p.WrapColumn, 10, kMaxColumn);
-  p.TabWidth = std::max(p.TabWidth, 1);
-  ClampCursorAndView();
+  ClampRecord();
   insert_ = p.InsertState != 1;
   savedScreen_ = screen_.SaveArea(1, 1, kScreenRows, kScreenCols);
   savedCursor_ = screen_.Buffer().cursor;
@@ -323,6 +322,15 @@ void QEdit::ClampGeometry() {
     p.LeftColumn = lastCol - 10;
     p.Cols = 11;
   }
+}
+
+// The caller may change the record between calls; every call works on sane values.
+void QEdit::ClampRecord() {
+  EditorParams& p = *p_;
+  ClampGeometry();
+  if (p.WrapColumn != 0) p.WrapColumn = std::clamp(p.WrapColumn, 10, kMaxColumn);
+  p.TabWidth = std::max(p.TabWidth, 1);
+  ClampCursorAndView();
 }
 
 void QEdit::ClampCursorAndView() {
@@ -690,10 +698,7 @@ void QEdit::MoveCursor(int code) {
         cc = std::min(Len(line) + 1, kMaxColumn);
       } else if (cl < CountLinesUsed()) {
         ++cl;
-        const std::string& next = Line(cl);
-        int q = 1;
-        while (q <= Len(next) && !IsWordStart(next, q)) ++q;
-        cc = q <= Len(next) ? q : 1;
+        cc = 1;
       }
       break;
     }
@@ -953,10 +958,9 @@ void QEdit::Help() {
 std::string QEdit::TakeEvent() {
   EditorParams& p = *p_;
   if (p.PasteRequest != 0) {
+    // Exactly as Shift-Ins: a marked block is captured first.
     p.PasteRequest = 0;
-    Paste();
-    Draw();
-    return EditKey(kEditKeyHandled);
+    return *Incoming(key::kIns, mod::kShift);
   }
   for (;;) {
     if (pendingKey_) {
@@ -1191,7 +1195,8 @@ void QEdit::DeleteBlock(const Extent& e) {
 }
 
 // All or nothing: a paste that would need a line the list has no room for, or would
-// leave text beyond what the lines can hold, changes nothing.
+// leave text beyond what the lines can hold, changes nothing. Only the lines of a
+// column block that reach past line N are dropped, as the block stays in the buffer.
 void QEdit::Paste() {
   EditorParams& p = *p_;
   if (paste_.empty() || p.BlockFirstLine == 0) {
@@ -1207,6 +1212,7 @@ void QEdit::Paste() {
   const EditorParams saved = p;
   const int edited = editedLine_;
   insertRefused_ = false;
+  pasteDropped_ = false;
   const bool done = PasteInto();
   size_t longestBefore = 0, longestAfter = 0;
   for (const std::string& l : before) longestBefore = std::max(longestBefore, l.size());
@@ -1223,6 +1229,10 @@ void QEdit::Paste() {
     input_.Beep();
     p.EditStatus = 2;
     return;
+  }
+  if (pasteDropped_) {
+    input_.Beep();
+    p.EditStatus = 2;
   }
   AfterChange(before);
 }
@@ -1241,8 +1251,10 @@ bool QEdit::PasteInto() {
       WordWrap(cl);
       return true;
     }
-    if (cl + n - 1 > N()) return false;
-    for (int i = 0; i < n; ++i) {
+    // Block lines that would go past line N are dropped; the caller is told.
+    const int fit = std::min(n, N() - cl + 1);
+    pasteDropped_ = fit < n;
+    for (int i = 0; i < fit; ++i) {
       const int t = cl + i;
       const std::string& piece = paste_[static_cast<size_t>(i)];
       if (IsBlank(piece)) continue;
@@ -1412,7 +1424,8 @@ std::optional<std::string> QEdit::DragTo(int row, int col) {
     }
     case Drag::kVThumb: {
       const int used = CountLinesUsed();
-      if (used <= p.Rows) return std::nullopt;
+      // Three rows leave the thumb a track of one cell: nothing to drag along.
+      if (used <= p.Rows || p.Rows <= 3) return std::nullopt;
       const int r = std::clamp(row, p.TopRow + 1, p.TopRow + p.Rows - 2);
       p.CursorLine = std::clamp(used * (r - p.TopRow - 1) / (p.Rows - 3) + 1, 1, used);
       LeaveLineCheck();

@@ -133,6 +133,7 @@ class QEdit {
   // Set-up, finish and parameter clamps.
   void SetUp();
   void EnsureSetUp();
+  void ClampRecord();
   void ClampGeometry();
   void ClampCursorAndView();
   void Finish();
@@ -221,6 +222,7 @@ class QEdit {
   int refMargin_ = 0;
   std::string ruler_;
   bool insertRefused_ = false;  // an insertion into a full list was refused
+  bool pasteDropped_ = false;   // column block lines past line N were left out
   std::optional<PendingKey> pendingKey_;
 
   // Marking.

@@ -1,5 +1,7 @@
 #include "interview/startup.h"
 
+#include <algorithm>
+
 #include "common/errors.h"
 #include "common/startscreen.h"
 
@@ -16,6 +18,23 @@ const char* const kUnrecoverable[] = {"An unrecoverable error has occurred.  Ple
 int CentredColumn(std::string_view text) {
   const int length = static_cast<int>(text.size());
   return kFatalTextColumn + (length < kFatalTextWidth ? (kFatalTextWidth - length) / 2 : 0);
+}
+
+// A line too long for the box (the two-floppy texts are) goes on over the free
+// row below, broken at the last blank that fits, so that nothing runs past the
+// frame and the hint to run INSTALL stays readable.
+void PrintCentredOverTwoRows(Screen& screen, std::string_view text, int row, int attr) {
+  std::string_view first = text, second;
+  if (static_cast<int>(text.size()) > kFatalTextWidth) {
+    const size_t blank = text.rfind(' ', static_cast<size_t>(kFatalTextWidth));
+    const size_t cut = blank == 0 || blank == text.npos ? kFatalTextWidth : blank;
+    first = text.substr(0, cut);
+    second = text.substr(cut);
+    while (!second.empty() && second.front() == ' ') second.remove_prefix(1);
+    second = second.substr(0, std::min<size_t>(second.size(), kFatalTextWidth));
+  }
+  screen.PrintAt(first, row, CentredColumn(first), attr);
+  if (!second.empty()) screen.PrintAt(second, row + 1, CentredColumn(second), attr);
 }
 
 }  // namespace
@@ -78,8 +97,9 @@ void InterviewSession::FatalErrorBox(std::string_view fatalText) {
   platform.input.Beep();
   windows.Open(0, kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
   const std::string errorLine = "(" + errorText + ")";
-  screen.PrintAt(fatalText, 9, CentredColumn(fatalText), attr);
-  screen.PrintAt(errorLine, 10, CentredColumn(errorLine), attr);
+  const std::string_view fatalLine = fatalText.substr(0, kFatalTextWidth);
+  screen.PrintAt(fatalLine, 9, CentredColumn(fatalLine), attr);
+  PrintCentredOverTwoRows(screen, errorLine, 10, attr);
   screen.PrintAt(kUnrecoverable[0], 12, kFatalTextColumn, attr);
   screen.PrintAt(kUnrecoverable[1], 13, kFatalTextColumn, attr);
   screen.PrintAt("\xC3" + std::string(59, '\xC4') + "\xB4", 14, kFatalLeft, attr);

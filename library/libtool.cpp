@@ -3,9 +3,12 @@
 #include <optional>
 
 #include "common/config.h"
+#include "common/errors.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
+#include "platform/dos.h"
+#include "platform/settings.h"
 
 namespace vd {
 
@@ -21,7 +24,10 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// The document program's text of an error number; a number outside its table
+// (the program's fatal box shows the bare number) is given as the number.
 std::string ErrorText(int error) {
+  if (std::optional<std::string> text = DocumentErrorText(error)) return *text;
   return "error " + std::to_string(error);
 }
 
@@ -44,9 +50,9 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
   }
   std::string text;
   int line = 0;
-  if (!PlainToSegmentText(*plain, text, line)) {
-    err += plainName + ", line " + std::to_string(line) +
-           ": a backslash must be followed by s (soft line end) or another backslash\n";
+  std::string fault;
+  if (!PlainToSegmentText(*plain, text, line, &fault)) {
+    err += plainName + ", line " + std::to_string(line) + ": " + fault + "\n";
     return kFailed;
   }
   std::unique_ptr<OutputSink> out = files.CreateFile(outName, error);
@@ -83,6 +89,7 @@ struct RenderOptions {
   bool print = false;
   std::string cfg;
   int diskFormat = 1;
+  bool diskFormatGiven = false;
 };
 
 int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
@@ -115,9 +122,10 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
   auto sink = std::make_unique<StringSink>();
   StringSink& text = *sink;
   engine.output = std::move(sink);
-  const RunResult result = GenerateDocument(engine, settings);
+  // A failed output is not shown in part.
+  if (GenerateDocument(engine, settings) != RunResult::kDone) return kFailed;
   out += text.Text();
-  return result == RunResult::kDone ? kDone : kFailed;
+  return kDone;
 }
 
 }  // namespace
@@ -140,14 +148,30 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
       const std::string& f = args[++i];
       if (f != "1" && f != "2") return Usage(err);
       options.diskFormat = f == "1" ? 1 : 2;
+      options.diskFormatGiven = true;
     } else if (!a.empty() && a[0] != '-' && options.document.empty()) {
       options.document = a;
     } else {
       return Usage(err);
     }
   }
-  if (options.document.empty() || options.print != !options.cfg.empty()) return Usage(err);
+  if (options.document.empty() || options.print != !options.cfg.empty() ||
+      (options.diskFormatGiven && !options.print)) {
+    return Usage(err);
+  }
   return Render(files, options, passwordKey, out, err);
+}
+
+int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
+                     std::string& out, std::string& err) {
+  SettingsResult settings = LoadPlatformSettings(startDirectory);
+  if (!settings.settings) {
+    err += settings.error + "\n";
+    return kFailed;
+  }
+  Dos dos(std::move(settings.settings->drives));
+  DosFileAccess files(dos);
+  return RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
 }
 
 }  // namespace vd

@@ -16,6 +16,11 @@ namespace vd {
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
                    std::string_view passwordKey, std::string& out, std::string& err);
 
+// The same with the platform settings (VERDANO.INI) of `startDirectory`: names
+// resolve through its drive map and passwords unscramble with its key.
+int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
+                     std::string& out, std::string& err);
+
 extern const char kLibraryToolUsage[];
 
 }  // namespace vd

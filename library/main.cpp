@@ -4,15 +4,7 @@
 #include <vector>
 
 #include "library/libtool.h"
-#include "platform/dos.h"
 #include "platform/working_directory.h"
-
-namespace {
-
-// The scrambling key of passwords, the same in all three programs.
-constexpr std::string_view kPasswordKey = "KTR";
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<std::string> directory = vd::WorkingDirectory();
@@ -20,12 +12,10 @@ int main(int argc, char** argv) {
     std::cerr << "verdano-lib: the current directory cannot be read\n";
     return 1;
   }
-  vd::Dos dos(vd::DriveMap::Default(*directory));
-  vd::DosFileAccess files(dos);
   std::string out;
   std::string err;
-  const int status = vd::RunLibraryTool(std::vector<std::string>(argv + 1, argv + argc), files,
-                                        kPasswordKey, out, err);
+  const int status =
+      vd::RunLibraryToolIn(*directory, std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
   std::cout.flush();
   std::cerr << err;

@@ -76,7 +76,8 @@ void MainMenu::DrawButtons(const ButtonRow& b, Focus focus) {
   screen_.PrintAt("<  OK  >", b.row, b.okCol, focus == Focus::kOk ? b.focusAttr : b.normalAttr);
   screen_.PrintAt("<Cancel>", b.row, b.cancelCol,
                   focus == Focus::kCancel ? b.focusAttr : b.normalAttr);
-  screen_.Locate(b.row, (focus == Focus::kOk ? b.okCol : b.cancelCol) + 3);
+  // The cursor stands on "OK" itself, or on the "C" of "<Cancel>".
+  screen_.Locate(b.row, focus == Focus::kOk ? b.okCol + 3 : b.cancelCol + 1);
 }
 
 int MainMenu::AskButtons(const ButtonRow& b, Focus focus, bool escapeAnswers) {

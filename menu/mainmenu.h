@@ -4,6 +4,7 @@
 // and the loop that ties them together and hands a chosen document on.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -74,10 +75,12 @@ class MainMenu {
   void HideAllMenus();
 
   MenuFile LoadMenu(int n, int entrySize, int maxEntries);
-  // Runs a shown menu's polling until Enter or Escape, rewriting the
-  // description pane whenever the choice changes. True after Enter.
+  // Shows a menu and polls it until Enter or Escape, rewriting the description
+  // pane whenever the choice changes; after Enter runs `chosen` with the menu
+  // still on the screen, then restores the screen under it. True after Enter.
   bool PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit, int frameAttr,
-                int itemAttr, int barAttr, int descriptionRow, int descriptionCol);
+                int itemAttr, int barAttr, int descriptionRow, int descriptionCol,
+                const std::function<void(int)>& chosen = {});
 
   // A field read with the toolkit's text input at (row, col), in capitals;
   // `firstKey` is applied as the first editing key.

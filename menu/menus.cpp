@@ -38,7 +38,7 @@ MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
 
 bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
                         int frameAttr, int itemAttr, int barAttr, int descriptionRow,
-                        int descriptionCol) {
+                        int descriptionCol, const std::function<void(int)>& chosen) {
   auto describe = [&](int entry) {
     const std::vector<std::string> description = menu.Description(entry);
     screen_.Locate(descriptionRow, descriptionCol);
@@ -71,6 +71,7 @@ bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottom
     }
   }
   const bool entered = lastKey == "\r";
+  if (entered && chosen) chosen(choice);
   action = menu_action::kRestore;
   list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
   return entered;
@@ -126,14 +127,14 @@ int MainMenu::DocumentMenu(int n, int show) {
   screen_.PrintLines(titles.data(), menu.entries, 1, 33, attr);
   screen_.Locate(7, 2);
   int choice = 1;
-  const bool entered = PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[4], 8, 43);
   int result = -1;
-  if (entered) {
-    program_.documentTitle = menu.Line(choice, 1);
-    program_.baseName = TrimBlanks(menu.Line(choice, 16));
-    program_.fileSpec = TrimBlanks(menu.Line(choice, 17));
+  // The mode selection opens over the menu, bar and all.
+  PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[4], 8, 43, [&](int chosen) {
+    program_.documentTitle = menu.Line(chosen, 1);
+    program_.baseName = TrimBlanks(menu.Line(chosen, 16));
+    program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
     result = SelectMode(program_.documentTitle, program_.fileSpec);
-  }
+  });
   input_.MouseHide();
   return result;
 }

@@ -39,6 +39,9 @@ void MainMenu::PickerFrame(std::string_view title) {
   if (!pickerShown_) {
     windows_.Open(0, 1, 1, 23, 80, attr);
     pickerShown_ = true;
+    // Shown once for the picker's life: a driver's pointer does not count up
+    // past visible, and closing hides it once.
+    input_.MouseShow();
   }
   const std::string rule = "\xC3" + std::string(78, '\xC4') + "\xB4";
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
@@ -48,7 +51,6 @@ void MainMenu::PickerFrame(std::string_view title) {
   screen_.PrintAt("Filename:", kFieldRow, 3, attr);
   screen_.PrintAt("Password:", kPasswordRow, 3, attr);
   screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol, colors_[2]);
-  input_.MouseShow();
 }
 
 void MainMenu::Highlight(int name) {
@@ -187,6 +189,12 @@ bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fil
       ShowPickerField(colors_[2]);
       std::string field = listDir_;
       if (selected_ > 0) field += names_[static_cast<size_t>(selected_ - 1)];
+      if (static_cast<int>(field.size()) > kFieldWidth) {
+        // A directory too deep for the field with a name in it: the field could
+        // not be edited, so it is refused like a bad path.
+        program_.MessageBox("Invalid pathname", 21, 11);
+        break;
+      }
       TextInputResult ended = ReadField(field, kFieldRow, kFieldCol, kFieldWidth, false,
                                         names_.empty() ? 0 : 1, fg, bg);
       static constexpr int kEditingKeys[][2] = {{input_exit::kBackspace, key::kBackspace},

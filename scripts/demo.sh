@@ -9,7 +9,9 @@ cmake --build build -j "$(nproc)"
 cmake --install build --prefix "$PWD/demo/install" >/dev/null
 office="$PWD/demo/office"
 mkdir -p "$office"
-"$PWD/demo/install/bin/verdano-setup" "$office" 2>/dev/null || [ -f "$office/VERDANO.CFG" ] ||
-  printf ' 1 \r\n 1 \r\n\r\n\r\n' >"$office/VERDANO.CFG"
+# The sample library's files, without replacing any the office already has.
+for file in "$PWD"/demo/install/share/verdano/sample/*; do
+  [ -e "$office/$(basename "$file")" ] || cp "$file" "$office/"
+done
 cd "$office"
 exec "$OLDPWD/demo/install/bin/verdano"

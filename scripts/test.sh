@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 for variant in build build-asan; do
-  extra=()
+  extra=(-DVERDANO_BENCH=ON)  # the benchmarks are built, so that they keep compiling
   [ "$variant" = build-asan ] && extra=(-DVERDANO_SANITIZE=ON)
   cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${extra[@]}" >/dev/null
   cmake --build "$variant" -j "$jobs"

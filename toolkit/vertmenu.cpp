@@ -158,17 +158,12 @@ void VerticalMenu::DrawList(const std::vector<std::string>& items, int choice) {
   for (int i = 0; i < visible_; ++i) {
     const int row = firstRow_ + i;
     const int item = offset_ + i + 1;
-    if (IsSeparator(items, item)) {
-      screen_.PrintAt(Glyph(kSeparatorGlyph), row, left_ + 1, colours_.frame);
-      screen_.PrintAt(std::string(static_cast<size_t>(width_ + 1), '\xC4'), row, left_ + 2,
-                      colours_.item);
-    } else {
-      screen_.PrintAt(" ", row, left_ + 1, colours_.frame);
-      std::string text;
-      if (item <= count_) text = items[static_cast<size_t>(item - 1)].substr(0, width_);
-      text.resize(static_cast<size_t>(width_ + 1), ' ');
-      screen_.PrintAt(text, row, left_ + 2, colours_.item);
-    }
+    // A separator is drawn like any item: its text became the line of 196.
+    screen_.PrintAt(" ", row, left_ + 1, colours_.frame);
+    std::string text;
+    if (item <= count_) text = items[static_cast<size_t>(item - 1)].substr(0, width_);
+    text.resize(static_cast<size_t>(width_ + 1), ' ');
+    screen_.PrintAt(text, row, left_ + 2, colours_.item);
     if (scrolling_) {
       const uint8_t c = row == firstRow_  ? kUpArrowGlyph
                         : row == lastRow_ ? kDownArrowGlyph
@@ -270,6 +265,11 @@ void VerticalMenu::PageDown(const std::vector<std::string>& items, int& choice) 
 VerticalMenu::Outcome VerticalMenu::Poll(std::vector<std::string>& items, int& choice,
                                          std::string& key, bool mayBlock) {
   const MouseDriverState before = input_.SaveMouseState();
+  // The right button held down is Escape, even when it went down before the
+  // menu was shown and nothing has happened since.
+  if (input_.MousePresent() && (before.buttons & button::kRight)) {
+    return HandleMouse(before, items, choice, key);
+  }
   bool took = input_.KeyWaiting() || input_.WaitForInput(input_.NowMs());
   if (!took && !RepeatDue()) {
     if (!mayBlock) return Outcome::kNothing;
@@ -285,7 +285,8 @@ VerticalMenu::Outcome VerticalMenu::Poll(std::vector<std::string>& items, int& c
 VerticalMenu::Outcome VerticalMenu::HandleKey(int code, const std::vector<std::string>& items,
                                               int& choice, std::string& key) {
   key = KeyText(code);
-  if (code == key::kEnter) return Outcome::kEnter;
+  // Only a list of nothing but separators leaves the bar on one: it cannot be chosen.
+  if (code == key::kEnter) return IsSeparator(items, choice) ? Outcome::kHandled : Outcome::kEnter;
   if (code == key::kEsc) return Outcome::kEscape;
   if (count_ < 1) return code >= 33 && code <= 122 ? Outcome::kHandled : Outcome::kOtherKey;
   switch (code) {
@@ -369,7 +370,7 @@ VerticalMenu::Outcome VerticalMenu::HandleMouse(const MouseDriverState& before,
   const MouseButtonCounters& leftNow = now.counters[0];
   int count = 0, row = 0, col = 0;
 
-  if (now.counters[1].presses > before.counters[1].presses) {
+  if (now.counters[1].presses > before.counters[1].presses || (now.buttons & button::kRight)) {
     input_.MousePresses(button::kRight, count, row, col);
     ReleasePointer();
     key = "\x1b";

@@ -51,6 +51,13 @@ TEST(CommonVars, ReadersAcceptUnquotedFieldsAndTheDocumentProgramStopsAtFourteen
   EXPECT_EQ(read.dataFiles[4], "W.5");
   EXPECT_EQ(read.documentPassword, "_ii_");
   EXPECT_EQ(read.displayType, 1);
+
+  // An unquoted title with a comma (an older writer) loses only its own tail.
+  ASSERT_TRUE(
+      ParseCommonVars("Will, short" + unquoted.substr(4), kDocumentCommonVarsFields, read, error));
+  EXPECT_EQ(read.documentTitle, "Will");
+  EXPECT_EQ(read.dataFiles[0], "W.1");
+  EXPECT_EQ(read.displayType, 1);
 }
 
 TEST(CommonVars, PasswordTravelsScrambledAndBlankOnesAsThePlaceholder) {

@@ -27,6 +27,20 @@ TEST(Config, RoundTripKeepsAllNineteenFieldsAndTheCommasOfQuotedOnes) {
   EXPECT_EQ(FormatConfig(read), text);
   EXPECT_EQ(read.print.controlCodes, "27,69,15");
   EXPECT_EQ(read.print.wordProcessorCommand, "WP /R,1");
+  EXPECT_NE(text.find("\r\nC:\\VERDANO\\DATA\\\r\n\r\n"), std::string::npos);  // plain
+
+  // Strings whose plain form would not read back are quoted rather than lost.
+  for (const char* odd : {"C:\\A,B\\", "\"Q\"", " lead", "trail ", "two\r\nlines"}) {
+    SCOPED_TRACE(odd);
+    ProgramConfig c = Sample();
+    c.dataPath = odd;
+    c.print.paperFeed = odd;
+    const std::string oddText = FormatConfig(c);
+    ASSERT_TRUE(ParseConfig(oddText, 19, read, error));
+    EXPECT_EQ(read.dataPath, odd);
+    EXPECT_EQ(read.print.paperFeed, odd);
+    EXPECT_EQ(read.print.copies, 2);
+  }
 }
 
 TEST(Config, MainProgramReadsFourFieldsAndAShortFileFails) {
@@ -39,6 +53,28 @@ TEST(Config, MainProgramReadsFourFieldsAndAShortFileFails) {
   EXPECT_FALSE(ParseConfig(" 1 \r\n 1 \r\n", 4, read, error));
   EXPECT_NE(error, 0);
   EXPECT_EQ(read.dataPath, "B:\\");  // unchanged by the failed read
+}
+
+TEST(Config, EachLineIsOneFieldSoACommaCutsOnlyItsOwnField) {
+  std::string text = FormatConfig(Sample());
+  const std::string path = "C:\\VERDANO\\DATA\\\r\n";
+  ASSERT_NE(text.find(path), std::string::npos);
+  text.replace(text.find(path), path.size(), "C:\\VER,DANO\\\r\n");
+  text.replace(0, 5, " 1   7 \r\n");  // a second number on the line is not a field
+  ProgramConfig read;
+  int error = 0;
+  ASSERT_TRUE(ParseConfig(text, 19, read, error));
+  EXPECT_EQ(read.installType, 1);
+  EXPECT_EQ(read.displayType, -1);
+  EXPECT_EQ(read.dataPath, "C:\\VER");
+  EXPECT_EQ(read.helpPath, "");
+  EXPECT_EQ(read.print.leftMargin, 10);
+  EXPECT_EQ(read.print.controlCodes, "27,69,15");
+  EXPECT_EQ(read.print.wordProcessorCommand, "WP /R,1");
+
+  // An empty line where a number belongs is an error, not the next line's number.
+  EXPECT_FALSE(ParseConfig(" 1 \r\n\r\n-1 \r\nA\r\nB\r\n", 4, read, error));
+  EXPECT_EQ(error, 13);
 }
 
 }  // namespace

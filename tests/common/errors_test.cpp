@@ -3,37 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "common/colors.h"
+#include "tests/common/error_cases.h"
 
 namespace vd {
 namespace {
 
 TEST(ErrorTables, EachProgramHasItsOwnTextsAndDefault) {
-  struct Case {
-    int code;
-    const char* main;
-    std::optional<std::string> interview;
-    std::optional<std::string> document;
-  };
-  const Case cases[] = {
-      {24, "Device timeout", "Device timeout", "Device timeout"},
-      {27, "Invalid filename. Access denied.", "Printer not ready", "Printer not ready"},
-      {53, "Invalid filename. Access denied.", "File not found", "File not found"},
-      {57, "Device I/O error", "Device I/O error", "Device I/O error"},
-      {61, "Disk full", "Disk full", "Disk full"},
-      {63, "Bad record number", "Record not found", "Bad record number"},
-      {64, "Invalid file name", "Invalid file name", "Invalid file name"},
-      {71, "Disk not ready", "Disk not ready", "Disk not ready"},
-      {75, "Path/File access error", "Path/File access error", "Path/File access error"},
-      {76, "Path not found", "Path not found", "Path not found"},
-      {62, "Invalid filename. Access denied.", std::nullopt, std::nullopt},
-      {5, "Invalid filename. Access denied.", std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
+  const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
+  for (const testing::ErrorCase& c : testing::ErrorCases()) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(MainErrorText(c.code), c.main);
-    EXPECT_EQ(InterviewErrorText(c.code, 1), c.interview);
-    EXPECT_EQ(DocumentErrorText(c.code), c.document);
+    EXPECT_EQ(InterviewErrorText(c.code, 1), text(c.interview));
+    EXPECT_EQ(DocumentErrorText(c.code), text(c.document));
+    if (c.code != 53 && c.code != 71) {
+      EXPECT_EQ(InterviewErrorText(c.code, 2), text(c.interview));
+    }
   }
+  EXPECT_EQ(MainErrorText(-1), testing::kMainDefaultErrorText);
 }
 
 TEST(ErrorTables, TwoFloppyInstallationPointsTheInterviewToInstall) {

@@ -78,6 +78,25 @@ TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {
   }
 }
 
+TEST(LoadDocumentData, NoAnswersAndAnyUnusedIntegers) {
+  DocumentBuilder doc;
+  doc.header = "Footer [1]";
+  doc.segments = {{"a[1]b[0]c", {}}};
+  EngineRun run(doc);
+  // The fourth and fifth integers are read and not used.
+  run.files.Put("C:\\DOCS\\SMITH.WI$",
+                " 6             0             0            -32768         99 \r\n"
+                "\"C:\\DATA\\WILL.4\",\"C:\\DATA\\WILL.5\"\r\n");
+  // With N = 0 nothing is read after the password line.
+  run.files.Put("C:\\DOCS\\SMITH.WIL", "\"wigvix\"\r\n");
+  run.Load("C:\\DOCS\\SMITH.WIL");
+  ASSERT_EQ(run.loadResult, RunResult::kDone);
+  EXPECT_EQ(run.engine->data.answerCount, 0);
+  EXPECT_EQ(run.engine->data.footerText, "Footer ");
+  ASSERT_EQ(run.Generate(PreviewLayout()), RunResult::kDone);
+  EXPECT_EQ(run.Lines()[3], std::string(8, ' ') + "abc" + std::string(67, ' '));
+}
+
 TEST(LoadDocumentData, CancelWhileReadingAnswersReportsNothing) {
   int polls = 0;
   EngineHooks hooks;
@@ -88,7 +107,8 @@ TEST(LoadDocumentData, CancelWhileReadingAnswersReportsNothing) {
 }
 
 TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
-  for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit", "SMITH.WI$"}) {
+  // The whole loading of such a document reads it and then refuses the output.
+  for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit", "SMITH.NOT"}) {
     DocumentBuilder doc = Smith();
     doc.documentFile = document;
     MemoryFiles files;
@@ -98,7 +118,8 @@ TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
     EngineHooks hooks;
     hooks.report = [&](const Failure& f) { failures.push_back(f); };
     DocumentEngine engine(files, hooks);
-    EXPECT_EQ(CreatePreparedTextFile(engine, document), RunResult::kFailed) << document;
+    EXPECT_EQ(LoadDocumentData(engine, {document, "KTR"}), RunResult::kFailed) << document;
+    EXPECT_EQ(engine.data.answers[1], "John Smith");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].text, "Unable to open output file. ");
     EXPECT_FALSE(failures[0].reason.empty());
@@ -106,10 +127,15 @@ TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
     EXPECT_EQ(files.files, before);
     EXPECT_TRUE(engine.createdOutputFile.empty());
   }
-  EngineRun run(Smith());
-  EXPECT_EQ(CreatePreparedTextFile(*run.engine, "C:\\DOCS\\SMITH.WIL"), RunResult::kDone);
+
+  int cursorHidden = 0;
+  EngineHooks cursor;
+  cursor.hideCursor = [&cursorHidden] { ++cursorHidden; };
+  EngineRun run(Smith(), cursor);
+  EXPECT_EQ(LoadDocumentData(*run.engine, {"C:\\DOCS\\SMITH.WIL", "KTR"}), RunResult::kDone);
   EXPECT_EQ(run.files.created, std::vector<std::string>{"C:\\DOCS\\SMITH.WIT"});
   EXPECT_EQ(run.engine->createdOutputFile, "C:\\DOCS\\SMITH.WIT");
+  EXPECT_EQ(cursorHidden, 1);
 }
 
 TEST(ScanHeader, FooterFieldsBackquoteAndDates) {

@@ -88,6 +88,12 @@ TEST_F(DocumentFlowTest, SavingTheConfigurationReplacesTheFileWhole) {
   ASSERT_EQ(ReadConfigFile(platform.dos, kAllConfigFields, read, error), LoadFailure::kNone);
   EXPECT_EQ(FormatConfig(read), FormatConfig(config));
   EXPECT_EQ(ReadFile("VERDANO.CFG"), FormatConfig(config));
+  // A value that would not load again is refused and the file stays as it was.
+  ProgramConfig tooBig = config;
+  tooBig.print.copies = 40000;
+  EXPECT_FALSE(WriteConfigFile(platform.dos, tooBig, error));
+  EXPECT_EQ(error, 6);
+  EXPECT_EQ(ReadFile("VERDANO.CFG"), FormatConfig(config));
   // A directory entry in the way: the write fails, the old content stays.
   std::filesystem::create_directory(Dir() / "SUB");
   platform.dos.ChangeDirectory("SUB");

@@ -227,6 +227,7 @@ TEST(Layout, ControlCodesStartEveryCopy) {
   EXPECT_EQ(ControlCodeBytes("27,15"), (std::vector<uint8_t>{27, 15}));
   EXPECT_EQ(ControlCodeBytes(""), std::vector<uint8_t>{});
   EXPECT_EQ(ControlCodeBytes("0,256,7"), std::vector<uint8_t>{7});
+  EXPECT_EQ(ControlCodeBytes("027 15/7"), (std::vector<uint8_t>{27, 15, 7}));
   PrintSettings p;
   p.rightMargin = 40;
   p.pageLength = 6;

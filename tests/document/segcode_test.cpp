@@ -89,6 +89,11 @@ TEST(SegmentPlainForm, EscapesSoftLineEndsAndBackslashes) {
   EXPECT_FALSE(PlainToSegmentText("ok\r\nline two \\q", back, line));
   EXPECT_EQ(line, 2);
   EXPECT_FALSE(PlainToSegmentText("trailing \\", back, line));
+  // A bare byte 141 would come back as "\s": it is refused, not taken silently.
+  std::string fault;
+  EXPECT_FALSE(PlainToSegmentText("one\r\ntwo\x8D", back, line, &fault));
+  EXPECT_EQ(line, 2);
+  EXPECT_NE(fault.find("\\s"), std::string::npos);
 }
 
 }  // namespace

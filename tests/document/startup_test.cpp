@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/valuefile.h"
 #include "document/verdano3_errors.h"
+#include "tests/common/error_cases.h"
 #include "tests/common/program_fixture.h"
 
 namespace vd {
@@ -99,6 +101,41 @@ TEST_F(DocumentStartupTest, ErrorsInTheTableContinueOthersEndWithTheProblemBox) 
             "Please note this number ( 99 ) and contact technical support.");
   EXPECT_EQ(platform.screen.CellAt(11, 35), (Cell{' ', 7}));
   EXPECT_EQ(terminal.headless.BeepCount(), 1);
+}
+
+// Every entry of the table: ErrorText is set and the program goes on (the step
+// shows it behind its own words and returns to the main program); a number
+// outside the table ends the program with the problem box, unless a device is named.
+TEST_F(DocumentStartupTest, EveryErrorOfTheTableGoesOnAndOthersEndTheProgram) {
+  for (const testing::ErrorCase& c : testing::ErrorCases()) {
+    SCOPED_TRACE(c.code);
+    DocumentSession fresh(platform);
+    const int beeps = terminal.headless.BeepCount();
+    if (c.document != nullptr) {
+      EXPECT_FALSE(fresh.HandleError(c.code));
+      EXPECT_EQ(fresh.errorText, c.document);
+      EXPECT_FALSE(fresh.HandleError(c.code, "LPT2"));  // the table's text wins
+      EXPECT_EQ(fresh.errorText, c.document);
+      EXPECT_EQ(terminal.headless.BeepCount(), beeps);
+      continue;
+    }
+    EXPECT_FALSE(fresh.HandleError(c.code, "LPT2"));
+    EXPECT_EQ(fresh.errorText, "Problem accessing LPT2");
+    terminal.headless.Key('z');
+    const std::optional<ProgramExit> fatal = fresh.HandleError(c.code);
+    ASSERT_TRUE(fatal);
+    const std::string number =
+        "Please note this number (" + NumberField(c.code) + ") and contact technical support.";
+    EXPECT_EQ(RowText(AtLastWait(), 13, 11, static_cast<int>(number.size())), number);
+    EXPECT_EQ(fatal->kind, ProgramExit::Kind::kEnd);
+    EXPECT_EQ(fatal->finalLines,
+              (std::vector<std::string>{
+                  "* PROBLEM *", "An error has occurred while trying to complete this operation.",
+                  number}));
+    EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
+    EXPECT_EQ(fresh.windows.Level(), 0);
+  }
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
 }
 
 TEST_F(DocumentStartupTest, ReturnToMainProgramWindow) {

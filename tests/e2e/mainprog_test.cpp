@@ -95,9 +95,12 @@ class MainProgramTest : public ::testing::Test {
 };
 
 TEST_F(MainProgramTest, ANewDocumentIsNamedProtectedAndHandedToTheInterview) {
+  // A directory of the host under drive C: takes the document.
+  dir.Write("CLIENTS/NOTES.TXT", "x\r\n");
   ChooseMode(0);
   ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
-  session.SendText("smith");
+  ASSERT_TRUE(session.WaitForText(9, 17, "C:\\ "));
+  session.SendText("clients\\smith");
   session.SendKey(key::kEnter);
   ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
   session.SendText("secret");
@@ -115,7 +118,7 @@ TEST_F(MainProgramTest, ANewDocumentIsNamedProtectedAndHandedToTheInterview) {
   EXPECT_EQ(vars.helpIndexFile, "LEASE.HLX");
   EXPECT_EQ(vars.hintFile, "LEASE.HNT");
   EXPECT_EQ(vars.hintIndexFile, "LEASE.HNX");
-  EXPECT_EQ(vars.documentFile, "C:\\SMITH.LSE");
+  EXPECT_EQ(vars.documentFile, "C:\\CLIENTS\\SMITH.LSE");
   EXPECT_EQ(vars.fileSpec, "*.LSE");
   EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "SECRET");
   EXPECT_NE(vars.documentPassword, "SECRET");

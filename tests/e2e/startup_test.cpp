@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,13 +50,13 @@ ScreenBuffer StartupPicture() {
 }
 
 // The first cells where the screen differs from the picture, rows `first` to
-// `last`; empty when they match.
+// `last`, columns `left` to `right`; empty when they match.
 std::string Differences(const PtySession& s, const ScreenBuffer& picture, int first = 1,
-                        int last = kScreenRows) {
+                        int last = kScreenRows, int left = 1, int right = kScreenCols) {
   std::string diffs;
   int count = 0;
   for (int row = first; row <= last; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
+    for (int col = left; col <= right; ++col) {
       const Cell want = picture.at(row, col);
       const int attr = s.CellColors(row, col);
       if (static_cast<uint8_t>(s.TextCp437(row, col, 1)[0]) == want.ch && attr == want.attr) {
@@ -108,6 +111,42 @@ TEST(StartupTest, RefusalsLeaveTheirThreeLinesReadableAndDisk1ComesFirst) {
   }
 }
 
+// A file that opens but cannot be read: the kernel answers every read of its
+// own process memory at address 0 with an I/O error.
+void WriteUnreadable(const ScratchDir& dir, const std::string& name) {
+  std::filesystem::create_symlink("/proc/self/mem", dir.path() + "/" + name);
+}
+
+TEST(StartupTest, ConfigurationThatCannotBeReadShowsItsBoxAndTheErrorText) {
+  struct Case {
+    bool unreadable;
+    std::string text;
+  };
+  const Case cases[] = {
+      // Input past end has no entry of its own in the main program's table.
+      {false, "Unable to read configuration file. Invalid filename. Access denied."},
+      {true, "Unable to read configuration file. Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchDir dir;
+    if (c.unreadable) {
+      WriteUnreadable(dir, "VERDANO.CFG");
+    } else {
+      dir.Write("VERDANO.CFG", " 1 \r\n 1 \r\n");
+    }
+    PtySession session;
+    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+    const int col = (78 - static_cast<int>(c.text.size())) / 2;
+    ASSERT_TRUE(session.WaitForText(13, col + 2, c.text));
+    EXPECT_EQ(session.CellColors(13, col + 2), 112);
+    session.SendKey(key::kEnter);
+    EXPECT_EQ(session.WaitForExit(), 1);
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_NE(RowHolding(session, c.text), 0) << session.ScreenDump();
+  }
+}
+
 TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
   ScratchDir dir;
   dir.Write("VERDANO.CFG", " 0 " + kColourConfig.substr(3));
@@ -124,19 +163,21 @@ TEST(StartupTest, NotInstalledShowsItsBoxThenLeavesTheMessage) {
 }
 
 // Without menu files the main program shows its start-up screen, then the box
-// for the missing category menu over rows 12 to 15 (its shadow included) and its status line on
-// row 25.
+// for the missing category menu (rows 12 to 14, columns 23 to 57, its shadow to
+// row 15, column 59) and its status line on row 25: everything else is compared.
 bool StartupScreenUnderMissingMenuBox(PtySession& session) {
   const ScreenBuffer picture = StartupPicture();
+  const auto differences = [&] {
+    return Differences(session, picture, 1, 11) + Differences(session, picture, 12, 15, 1, 22) +
+           Differences(session, picture, 12, 15, 60, 80) + Differences(session, picture, 16, 24);
+  };
   const bool shown = session.WaitFor(
       [&] {
-        return Differences(session, picture, 1, 11).empty() &&
-               Differences(session, picture, 16, 24).empty() &&
+        return differences().empty() &&
                session.Text(13, 25, 31) == "Menu file GROUP0.MNU not found.";
       },
       "start-up screen");
-  EXPECT_TRUE(shown) << Differences(session, picture, 1, 11)
-                     << Differences(session, picture, 16, 24) << session.ScreenDump();
+  EXPECT_TRUE(shown) << differences() << session.ScreenDump();
   return shown;
 }
 
@@ -252,6 +293,10 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   dir.Write("VERDANO.CFG", kColourConfig);
   const std::string title = "Lease, \"Residential\"";
   HandOverFrom(dir.path(), title, "(pw)");  // "(" scrambles into a comma
+  std::ifstream in(dir.path() + "/COMVAR.$$$", std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(file.starts_with("\"Lease, \"\"Residential\"\"\"\r\n")) << file;
+  EXPECT_NE(file.find("\r\n\",t{-\"\r\n 1 \r\n 0 \r\n 1 \r\n"), std::string::npos) << file;
 
   PtySession session;
   ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
@@ -264,33 +309,128 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   ExpectMainProgramAndEnd(session);
 }
 
-TEST(StartupTest, InterviewWithoutCommonVarsShowsItsFatalBoxThenRestartsTheMainProgram) {
-  ScratchDir dir;
-  dir.Write("VERDANO.CFG", kColourConfig);
-  PtySession session;
-  ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
-  ASSERT_TRUE(session.WaitFor(
+// The interview program's fatal box, row 9 and 10 as the user reads them.
+void ExpectFatalBox(PtySession& session, const std::string& fatal, const std::string& error) {
+  const auto centred = [](const std::string& text) {
+    return 12 + (58 - static_cast<int>(text.size())) / 2;
+  };
+  EXPECT_TRUE(session.WaitFor(
       [&] {
-        return session.Text(9, 12 + (58 - 31) / 2, 31) == "Internal Error Number 53  - 10 " &&
-               session.Text(10, 33, 16) == "(File not found)" &&
+        return session.Text(9, centred(fatal), static_cast<int>(fatal.size())) == fatal &&
+               session.Text(10, centred(error), static_cast<int>(error.size())) == error &&
                session.Text(15, 36, 8) == "<  OK  >";
       },
-      "the whole fatal box"));
-  session.SendKey(key::kEnter);
-  ExpectMainProgramAndEnd(session);
+      "the fatal box"));
 }
 
-TEST(StartupTest, DocumentProgramWithoutCommonVarsReportsAndReturnsToTheMainProgram) {
+TEST(StartupTest, InterviewErrorsRestartTheMainProgramAfterTheFatalBox) {
+  struct Case {
+    bool comvars;  // false: none; true: one that ends after its first line
+    std::string fatal, error;
+  };
+  const Case cases[] = {
+      {false, "Internal Error Number 53  - 10 ", "(File not found)"},
+      // Input past end is outside the table: the box shows no text for it.
+      {true, "Internal Error Number 62  - 11 ", "()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fatal);
+    ScratchDir dir;
+    dir.Write("VERDANO.CFG", kColourConfig);
+    if (c.comvars) dir.Write("COMVAR.$$$", "\"Lease\"\r\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
+    ExpectFatalBox(session, c.fatal, c.error);
+    session.SendKey(key::kEnter);
+    ExpectMainProgramAndEnd(session);
+  }
+}
+
+TEST(StartupTest, InterviewDiskErrorEndsTheSystemWithTheBoxLeftReadable) {
   ScratchDir dir;
   dir.Write("VERDANO.CFG", kColourConfig);
+  WriteUnreadable(dir, "COMVAR.$$$");
+  PtySession session;
+  ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
+  const std::string fatal = "Internal Error Number 57  - 11 ";
+  ExpectFatalBox(session, fatal, "(Device I/O error)");
+  session.SendKey(key::kEsc);
+  // Back to the operating system, not to the main program.
+  EXPECT_EQ(session.WaitForExit(), 1);
+  EXPECT_FALSE(session.AltScreen());
+  const int row = RowHolding(session, fatal);
+  ASSERT_NE(row, 0) << session.ScreenDump();
+  EXPECT_EQ(session.Text(row + 1, 1, 18), "(Device I/O error)");
+  EXPECT_EQ(session.Text(row + 2, 1, 55),
+            "An unrecoverable error has occurred.  Please reload the");
+}
+
+// Errors of the document program's table: the failed step's words and the
+// error text in its box, then the main program.
+TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
+  struct Case {
+    bool comvars;
+    bool unreadableConfig;
+    std::string text;
+  };
+  const Case cases[] = {
+      {false, false, "Unable to open COMVAR support file.File not found"},
+      {true, true, "Unable to read configuration file. Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchDir dir;
+    if (c.unreadableConfig) {
+      WriteUnreadable(dir, "VERDANO.CFG");
+    } else {
+      dir.Write("VERDANO.CFG", kColourConfig);
+    }
+    if (c.comvars) {
+      CommonVars vars;
+      vars.documentTitle = "Lease";
+      dir.Write("COMVAR.$$$", FormatCommonVars(vars));
+    }
+    PtySession session;
+    ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
+    const int col = (78 - static_cast<int>(c.text.size())) / 2;
+    ASSERT_TRUE(session.WaitForText(13, col + 2, c.text));
+    EXPECT_EQ(session.CellColors(13, col + 2), 79);
+    session.SendKey(key::kEnter);
+    if (c.unreadableConfig) {
+      // The main program meets the same configuration file and stops in its own box
+      // with the same words: one row lower, without the OK button.
+      ASSERT_TRUE(session.WaitFor(
+          [&] {
+            return session.Text(13, col + 2, static_cast<int>(c.text.size())) == c.text &&
+                   session.TextCp437(14, col, 1) == "\xC0";
+          },
+          "the main program's message box"));
+      session.SendKey(key::kEnter);
+      EXPECT_EQ(session.WaitForExit(), 1);
+    } else {
+      ExpectMainProgramAndEnd(session);
+    }
+  }
+}
+
+TEST(StartupTest, DocumentProgramEndsWithTheProblemBoxForAnErrorOutsideItsTable) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  dir.Write("COMVAR.$$$", "\"Lease\"\r\n");
   PtySession session;
   ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
-  const std::string text = "Unable to open COMVAR support file.File not found";
-  const int col = (78 - static_cast<int>(text.size())) / 2;
-  ASSERT_TRUE(session.WaitForText(13, col + 2, text));
-  EXPECT_EQ(session.CellColors(13, col + 2), 79);
-  session.SendKey(key::kEnter);
-  ExpectMainProgramAndEnd(session);
+  const std::string number = "Please note this number ( 62 ) and contact technical support.";
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.Text(11, 35, 11) == "* PROBLEM *" && session.Text(13, 11, 61) == number &&
+               session.Text(14, 29, 21) == "Press any key to end.";
+      },
+      "the problem box"));
+  session.SendKey('x');
+  EXPECT_EQ(session.WaitForExit(), 1);
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_NE(RowHolding(session, number), 0) << session.ScreenDump();
+  EXPECT_NE(RowHolding(session, "* PROBLEM *"), 0);
 }
 
 }  // namespace

@@ -5,13 +5,6 @@
 namespace vd::qedit_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Sized(Lines first, size_t n = 6) {
-  first.resize(n);
-  return first;
-}
-
 class QEditBlocks : public EditorSession {
  protected:
   void SetUp() override {
@@ -177,8 +170,7 @@ TEST_F(QEditBlocks, StreamPasteWithAndWithoutWrap) {
   EXPECT_EQ(editor.PasteBuffer(), (Lines{"two", "thre"}));
   // Pasted at the cursor just after "four"; the first piece carries its spacing.
   EXPECT_EQ(lines, Sized({"one two", "three fourtwo thre"}));
-  action = kEditFinish;
-  editor.EditText(lines, key, action, params);
+  Close();
 
   lines = Sized({"abcdef", "ghijkl"});
   params.WrapColumn = 0;
@@ -203,6 +195,37 @@ TEST_F(QEditBlocks, APasteIntoAFullListIsRefusedWhole) {
   EXPECT_EQ(lines, Sized({"abcdef", "ghijkl", "3", "4", "5", "6"}));
   EXPECT_EQ(params.EditStatus, 2);
   EXPECT_GE(terminal.BeepCount(), 1);
+}
+
+TEST_F(QEditBlocks, AColumnBlockPastedNearLineNDropsTheLinesBeyondIt) {
+  At(1, 1);
+  Open();
+  Shift({key::kRight, key::kRight, key::kDown, key::kDown});
+  Keys({key::kUp});
+  Run();
+  ASSERT_EQ(editor.PasteBuffer(), (Lines{"ab", "ij", "qr"}));
+  params.CursorLine = 5;
+  params.CursorColumn = 1;
+  params.PasteRequest = 1;
+  const int beeps = terminal.BeepCount();
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(lines, Sized({"abcdefgh", "ijklmnop", "qrstuvwx", "", "ab", "ij"}));
+  EXPECT_EQ(params.EditStatus, 2);
+  EXPECT_EQ(terminal.BeepCount(), beeps + 1);
+  EXPECT_EQ(editor.PasteBuffer(), (Lines{"ab", "ij", "qr"}));
+}
+
+TEST_F(QEditBlocks, APasteRequestWhileMarkingCapturesThenPastes) {
+  At(1, 1);
+  Open();
+  Shift({key::kRight, key::kRight});
+  Run();
+  params.PasteRequest = 1;
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(key, std::string("\0\x01", 2));
+  EXPECT_FALSE(editor.Marking());
+  EXPECT_EQ(editor.PasteBuffer(), Lines{"ab"});
+  EXPECT_EQ(lines[0], "ababcdefgh");
 }
 
 TEST_F(QEditBlocks, ABlockTooLargeForMemoryIsNotCaptured) {

@@ -5,13 +5,6 @@
 namespace vd::qedit_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Six(Lines first) {
-  first.resize(6);
-  return first;
-}
-
 class QEditKeys : public EditorSession {};
 
 TEST_F(QEditKeys, SetUpClampsTheRecordAndTakesTheCorner) {
@@ -90,8 +83,7 @@ TEST_F(QEditKeys, SetUpClampsTheRecordAndTakesTheCorner) {
     EXPECT_EQ(params.FirstColumn, c.want.FirstColumn);
     EXPECT_EQ(params.TopRow, c.want.TopRow);
     EXPECT_EQ(params.LeftColumn, c.want.LeftColumn);
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
     EXPECT_EQ(action, kEditSetUp);
   }
 }
@@ -109,8 +101,7 @@ TEST_F(QEditKeys, CursorShapeFollowsInsertStateAndAdapter) {
   screen.CursorShape(start, end);
   EXPECT_EQ(start, 7);
   EXPECT_EQ(end, 13);
-  action = kEditFinish;
-  editor.EditText(lines, key, action, params);
+  Close();
   screen.SetDisplayAdapter(3);
   params.InsertState = 1;
   Open();
@@ -148,13 +139,58 @@ TEST_F(QEditKeys, EveryKeyGoesToTheCallerBeforeTheEditorActs) {
   EXPECT_EQ(EditKey(key::kShiftTab), std::string("\0\x0F", 2));
 }
 
+TEST_F(QEditKeys, KeysTheEditorDoesNotUseChangeNothingAndSayNotUsed) {
+  struct Case {
+    const char* name;
+    int code;
+    int notUsed;
+  };
+  const Case cases[] = {
+      {"tab", key::kTab, -1},       {"ctrl-a", 1, -1},
+      {"esc", key::kEsc, -1},       {"ctrl-b", 2, -1},
+      {"f5", key::kF5, -1},         {"alt-r", key::kAltR, -1},
+      {"a used key", key::kEnd, 0},
+  };
+  lines[0] = "text";
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key = EditKey(c.code);  // the caller passes the key back
+    terminal.Key('z', 0, 10);
+    editor.EditText(lines, key, action, params);
+    EXPECT_EQ(params.KeyNotUsed, c.notUsed);
+    EXPECT_EQ(key, "z");
+    EXPECT_EQ(lines, Sized({"text"}));
+    key.clear();
+  }
+  EXPECT_EQ(params.Changed, 0);
+}
+
+TEST_F(QEditKeys, ARecordSpoiledBetweenCallsIsClampedAgain) {
+  lines[0] = "some text";
+  Open();
+  params.CursorLine = 0;
+  params.CursorColumn = 999;
+  params.FirstLine = -4;
+  params.WrapColumn = -1;
+  params.TabWidth = 0;
+  Type("x");
+  Keys({key::kShiftTab});
+  Run();
+  EXPECT_EQ(params.WrapColumn, 10);
+  EXPECT_EQ(params.TabWidth, 1);
+  EXPECT_EQ(params.FirstLine, 1);
+  EXPECT_GE(params.CursorLine, 1);
+  EXPECT_EQ(lines[0], "some text");  // the x went past the margin to a new line
+  EXPECT_EQ(params.LinesUsed, 2);
+}
+
 TEST_F(QEditKeys, FinishRestoresTheScreenSavedAtSetUp) {
   screen.PrintAt("backdrop", 15, 4, 0x47);
   lines[0] = "text";
   Open();
   EXPECT_EQ(Row(15, 4, 8), "text    ");
-  action = kEditFinish;
-  editor.EditText(lines, key, action, params);
+  Close();
   EXPECT_EQ(action, kEditSetUp);
   EXPECT_EQ(Row(15, 4, 8), "backdrop");
   EXPECT_EQ(screen.CellAt(15, 4).attr, 0x47);
@@ -176,7 +212,7 @@ class QEditKeyTable : public EditorSession {
   void Check(const KeyCase& c) {
     SCOPED_TRACE(c.name);
     passAll = true;
-    lines = Six(c.before);
+    lines = Sized(c.before);
     params.WrapColumn = c.wrap;
     params.InsertState = c.insert ? 0 : 1;
     params.CursorLine = c.line;
@@ -185,11 +221,10 @@ class QEditKeyTable : public EditorSession {
     Open();
     Keys(c.keys);
     Run();
-    EXPECT_EQ(lines, Six(c.after));
+    EXPECT_EQ(lines, Sized(c.after));
     EXPECT_EQ(params.CursorLine, c.endLine);
     EXPECT_EQ(params.CursorColumn, c.endCol);
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
   }
 };
 
@@ -212,6 +247,26 @@ TEST_F(QEditKeyTable, Movement) {
       {"ctrl-right to next word", text, 1, 3, 42, true, {key::kCtrlRight}, text, 1, 12},
       {"ctrl-right after the last word", text, 1, 12, 42, true, {key::kCtrlRight}, text, 1, 17},
       {"ctrl-right past the end: next line", text, 1, 17, 42, true, {key::kCtrlRight}, text, 2, 1},
+      {"ctrl-right past the end: column 1 of an indented line",
+       {"ab", "  cd"},
+       1,
+       3,
+       42,
+       true,
+       {key::kCtrlRight},
+       {"ab", "  cd"},
+       2,
+       1},
+      {"ctrl-right past the last line in use stays",
+       {"ab"},
+       1,
+       3,
+       42,
+       true,
+       {key::kCtrlRight},
+       {"ab"},
+       1,
+       3},
       {"ctrl-left to word start", text, 1, 14, 42, true, {key::kCtrlLeft}, text, 1, 12},
       {"ctrl-left twice", text, 1, 14, 42, true, {key::kCtrlLeft, key::kCtrlLeft}, text, 1, 3},
       {"ctrl-left at column 1: end of previous",
@@ -451,8 +506,7 @@ TEST_F(QEditKeyTable, Paging) {
     EXPECT_EQ(params.CursorLine, c.wantLine);
     EXPECT_EQ(params.CursorColumn, c.wantCol);
     EXPECT_EQ(Row(15, 4, 7), Pad("line " + std::to_string(c.wantFirst), 7));
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
   }
 }
 
@@ -514,63 +568,26 @@ TEST_F(QEditKeys, ModalUseEndsOnTabAndTakesCtrlPControls) {
   terminal.Key(16);
   terminal.Key(1);  // Ctrl-P Ctrl-A: character 1 in the text, not the end
   terminal.Key(key::kTab);
+  lines[2] = std::string(30, 'a') + " " + std::string(20, 'b');  // re-wrapped at the start
   action = kEditModal;
   screen.Locate(15, 4);
   editor.EditText(lines, key, action, params);
-  EXPECT_EQ(lines[0], "ab\x01");
+  EXPECT_EQ(lines, Sized({"ab\x01", "", std::string(30, 'a'), std::string(20, 'b')}));
   EXPECT_EQ(key, "\t");
   EXPECT_EQ(action, kEditSetUp);
   EXPECT_EQ(Row(15, 4, 5), "under");
 }
 
-// A terminal that counts how the editor waits.
-class CountingTerminal final : public Terminal {
- public:
-  explicit CountingTerminal(HeadlessTerminal& inner) : inner_(inner) {}
-  void Present(const ScreenBuffer& s) override { inner_.Present(s); }
-  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
-    ++calls;
-    if (!deadlineMs) ++blocking;
-    deadlines.push_back(deadlineMs.value_or(-1));
-    return inner_.NextEvent(deadlineMs);
-  }
-  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
-  bool ColorAvailable() const override { return true; }
-  void Beep() override { inner_.Beep(); }
-  void Suspend() override {}
-  void Resume() override {}
-  void Finish(const std::vector<std::string>& l) override { inner_.Finish(l); }
-  int calls = 0;
-  int blocking = 0;
-  std::vector<int64_t> deadlines;
-
- private:
-  HeadlessTerminal& inner_;
-};
-
-TEST(QEditWaiting, AnIdleEditorBlocksInsteadOfPolling) {
-  FakeClock clock{0};
-  HeadlessTerminal headless{clock};
-  CountingTerminal counting{headless};
-  Platform platform{counting, clock, DriveMap::Default("/")};
-  platform.input.MouseInit();
-  QEdit editor{platform};
-  std::vector<std::string> lines(6);
-  EditorParams params;
-  params.Rows = 6;
-  params.Cols = 43;
-  params.WrapColumn = 42;
-  std::string key;
-  int action = kEditSetUp;
-  platform.screen.Locate(15, 4);
-  editor.EditText(lines, key, action, params);
-  headless.Key('a', 0, 60000);  // a minute of nothing, then a key
-  counting.calls = counting.blocking = 0;
+TEST_F(QEditKeys, AnIdleEditorBlocksInsteadOfPolling) {
+  Open();
+  terminal.Key('a', 0, 60000);  // a minute of nothing, then a key
+  const int64_t start = clock.NowMs();
+  recorder.Reset();
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(key, "a");
-  EXPECT_EQ(clock.NowMs(), 60000);
-  EXPECT_LE(counting.calls, 3);
-  EXPECT_EQ(counting.blocking, 1);
+  EXPECT_EQ(clock.NowMs(), start + 60000);
+  EXPECT_LE(recorder.calls, 3);
+  EXPECT_EQ(recorder.blocking, 1);
 }
 
 TEST_F(QEditKeys, LowMemoryRefusesTypingWithTheBell) {

@@ -5,13 +5,6 @@
 namespace vd::qedit_test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Six(Lines first) {
-  first.resize(6);
-  return first;
-}
-
 class QEditWrap : public EditorSession {};
 
 TEST_F(QEditWrap, TypingPastTheMarginMovesTheLastWordAndTheCursor) {
@@ -54,17 +47,16 @@ TEST_F(QEditWrap, MovedTextJoinsTheNextLineOrStartsALine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lines = Six({start, c.next});
+    lines = Sized({start, c.next});
     params.CursorLine = 1;
     params.CursorColumn = 43;
     Open();
     Type(".");
     Run();
-    EXPECT_EQ(lines, Six(c.want));
+    EXPECT_EQ(lines, Sized(c.want));
     EXPECT_EQ(params.CursorLine, 2);
     EXPECT_EQ(params.CursorColumn, 5);
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
   }
 }
 
@@ -82,7 +74,7 @@ TEST_F(QEditWrap, CharacterTwentyIsAHardBreak) {
 
 TEST_F(QEditWrap, TextRunningPastLineNStaysThereWithStatus2) {
   const std::string full = std::string(40, 'f');
-  lines = Six({"l1", "l2", "l3", "l4", "l5", full});
+  lines = Sized({"l1", "l2", "l3", "l4", "l5", full});
   params.CursorLine = 6;
   params.CursorColumn = 41;
   Open();
@@ -128,8 +120,7 @@ TEST_F(QEditWrap, AFullListNeverLosesItsLastLine) {
     if (c.keys[0] == 14) {
       EXPECT_GT(terminal.BeepCount(), beeps);
     }
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
   }
 }
 
@@ -148,16 +139,15 @@ TEST_F(QEditWrap, PullUpFromTheStartLineTakesOneWordFromALineThatKeepsMore) {
   params.WrapColumn = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lines = Six(c.before);
+    lines = Sized(c.before);
     params.CursorLine = 1;
     params.CursorColumn = 15;
     Open();
-    EXPECT_EQ(lines, Six(c.before));  // no room for a word before the Backspace
+    EXPECT_EQ(lines, Sized(c.before));  // no room for a word before the Backspace
     Keys({key::kBackspace});
     Run();
-    EXPECT_EQ(lines, Six(c.want));
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    EXPECT_EQ(lines, Sized(c.want));
+    Close();
   }
 }
 
@@ -190,12 +180,11 @@ TEST_F(QEditWrap, ReWrapAtSetUp) {
   params.WrapColumn = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lines = Six(c.before);
+    lines = Sized(c.before);
     Open();
-    EXPECT_EQ(lines, Six(c.want));
+    EXPECT_EQ(lines, Sized(c.want));
     EXPECT_EQ(params.LinesUsed, static_cast<int>(c.want.size()));
-    action = kEditFinish;
-    editor.EditText(lines, key, action, params);
+    Close();
   }
 }
 
@@ -203,32 +192,32 @@ TEST_F(QEditWrap, Action2ReWrapsAllAndAction4OnlyFromTheCursorLine) {
   params.WrapColumn = 20;
   Open();
   const std::string overlong = "aaaa bbbb cccc dddd eeee";
-  lines = Six({overlong, "x", overlong});
+  lines = Sized({overlong, "x", overlong});
   params.CursorLine = 3;
   action = kEditRewrapCursor;
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(action, kEditStep);
-  EXPECT_EQ(lines, Six({overlong, "x", "aaaa bbbb cccc dddd", "eeee"}));
+  EXPECT_EQ(lines, Sized({overlong, "x", "aaaa bbbb cccc dddd", "eeee"}));
   EXPECT_EQ(Row(17, 4, 20), "aaaa bbbb cccc dddd ");
   key = "q";  // a pending key is dropped
   action = kEditRedraw;
   editor.EditText(lines, key, action, params);
   EXPECT_TRUE(key.empty());
   // The moved word joins "x" (no paragraph start), and the lines after it pull up.
-  EXPECT_EQ(lines, Six({"aaaa bbbb cccc dddd", "eeee x aaaa bbbb", "cccc dddd eeee"}));
+  EXPECT_EQ(lines, Sized({"aaaa bbbb cccc dddd", "eeee x aaaa bbbb", "cccc dddd eeee"}));
   EXPECT_EQ(Row(15, 4, 20), "aaaa bbbb cccc dddd ");
 }
 
 TEST_F(QEditWrap, DelJoinsAndReWraps) {
   params.WrapColumn = 20;
-  lines = Six({"aaaa bbbb", "cccc dddd eeee"});
+  lines = Sized({"aaaa bbbb", "cccc dddd eeee"});
   params.CursorLine = 1;
   params.CursorColumn = 10;
   Open();
   Keys({key::kDel});
   passAll = true;
   Run();
-  EXPECT_EQ(lines, Six({"aaaa bbbbcccc dddd", "eeee"}));
+  EXPECT_EQ(lines, Sized({"aaaa bbbbcccc dddd", "eeee"}));
 }
 
 }  // namespace

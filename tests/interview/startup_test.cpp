@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/valuefile.h"
+#include "tests/common/error_cases.h"
 #include "tests/common/program_fixture.h"
 
 namespace vd {
@@ -36,6 +38,21 @@ TEST(InterviewErrors, ExpectedFailuresAreKnownByTheirPlace) {
     EXPECT_EQ(ClassifyInterviewError(c.code, c.step), c.action);
   }
   EXPECT_EQ(InterviewFatalText(61, S::kWriteDocumentFile), "Internal Error Number 61  - 51 ");
+}
+
+// The numbers users quote from the fatal box must mean the same place in every build.
+TEST(InterviewErrors, StepCodesAreStable) {
+  using S = InterviewStep;
+  const std::pair<S, int> codes[] = {
+      {S::kOpenCommonVars, 10},         {S::kReadCommonVars, 11},     {S::kOpenDocumentFile, 20},
+      {S::kReadDocumentFile, 21},       {S::kOpenQuestionTexts, 30},  {S::kReadQuestionTexts, 31},
+      {S::kOpenConditionTable, 32},     {S::kReadConditionTable, 33}, {S::kOpenQuestionTypes, 34},
+      {S::kReadQuestionTypes, 35},      {S::kOpenHelpFiles, 40},      {S::kReadHelpFiles, 41},
+      {S::kWriteQuestionStateFile, 50}, {S::kWriteDocumentFile, 51},
+  };
+  for (const auto& [step, code] : codes) {
+    EXPECT_EQ(InterviewFatalText(71, step), "Internal Error Number 71  -" + NumberField(code));
+  }
 }
 
 class InterviewStartupTest : public testing::ProgramTest {
@@ -89,6 +106,66 @@ TEST_F(InterviewStartupTest, DiskFullRestartsTheMainProgramAfterAClickOnOk) {
   terminal.headless.Key(key::kEsc);
   session.HandleError(5, InterviewStep::kReadConditionTable);
   EXPECT_EQ(RowText(terminal.atWaits.back(), 10, 40, 2), "()");
+}
+
+// Every entry of the table and numbers outside it, at a step with no expected
+// failure: the fatal box with the step's code, then the end of the system for
+// the three errors of an unusable disk and the main program for all others.
+TEST_F(InterviewStartupTest, EveryErrorShowsTheFatalBoxAndGoesOnAsItsKindSays) {
+  struct Case {
+    int code;
+    int installType;
+    const char* text;  // ErrorText; empty outside the table
+  };
+  std::vector<Case> cases;
+  for (const testing::ErrorCase& c : testing::ErrorCases()) {
+    cases.push_back({c.code, 1, c.interview != nullptr ? c.interview : ""});
+  }
+  cases.push_back({53, 2, "File not found. Check proper configuration by running INSTALL."});
+  cases.push_back({71, 2, "Disk not ready. Check configuration by running INSTALL."});
+  cases.push_back({72, 2, "Disk media error"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.code << " with InstallType " << c.installType);
+    InterviewSession fresh(platform, "KTR");
+    fresh.vars.installType = c.installType;
+    terminal.headless.Key(key::kEnter);
+    const int beeps = terminal.headless.BeepCount();
+    const InterviewSession::ErrorOutcome outcome =
+        fresh.HandleError(c.code, InterviewStep::kReadQuestionTexts);
+    EXPECT_EQ(fresh.errorText, c.text);
+    EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
+    const std::string fatal = "Internal Error Number" + NumberField(c.code) + " - 31 ";
+    const std::string error = "(" + std::string(c.text) + ")";
+    const ScreenBuffer& box = AtLastWait();
+    EXPECT_EQ(RowText(box, 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
+                      static_cast<int>(fatal.size())),
+              fatal);
+    const auto centred = [&](int row, const std::string& text) {
+      const int length = static_cast<int>(text.size());
+      EXPECT_EQ(RowText(box, row, 12 + (58 - length) / 2, length), text) << "row " << row;
+    };
+    if (error.size() <= 58) {
+      centred(10, error);
+    } else {  // too long for one row of the box: broken at a blank
+      centred(10, "(File not found. Check proper configuration by running");
+      centred(11, "INSTALL.)");
+    }
+    EXPECT_EQ(box.at(10, 70).ch, 0xB3);  // nothing overwrites the frame
+    ASSERT_TRUE(outcome.exit);
+    if (c.code == 57 || c.code == 71 || c.code == 72) {
+      EXPECT_EQ(outcome.action, InterviewErrorAction::kEndSystem);
+      EXPECT_EQ(outcome.exit->kind, ProgramExit::Kind::kEnd);
+      EXPECT_EQ(outcome.exit->finalLines.at(0), fatal);
+      EXPECT_EQ(outcome.exit->finalLines.at(1), error);
+    } else {
+      EXPECT_EQ(outcome.action, InterviewErrorAction::kRestartMain);
+      EXPECT_EQ(*outcome.exit, ProgramExit::Start("VERDANO.EXE"));
+    }
+    // The box is gone and the screen cleared in 7 on 0 whichever way it goes on.
+    EXPECT_EQ(fresh.windows.Level(), 0);
+    EXPECT_EQ(platform.screen.CellAt(9, 30), (Cell{' ', 7}));
+  }
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
 }
 
 TEST_F(InterviewStartupTest, ExpectedFailuresShowNothing) {

@@ -23,4 +23,20 @@ inline QuestionStateFile FixtureStates() {
   return file;
 }
 
+// SMITHQ.NOT and its state file: the same answers kept under the password key
+// QZ, the data files named on drive D:. The "!" of the password is never moved,
+// so under a wrong key the answers' key comes out with another shift.
+inline constexpr char kOtherPasswordKey[] = "QZ";
+inline DocumentFile FixtureDocumentUnderOtherKey() {
+  DocumentFile file = FixtureDocument();
+  file.password = "maple!";
+  return file;
+}
+inline QuestionStateFile FixtureStatesOnDrive() {
+  QuestionStateFile file = FixtureStates();
+  file.header.segmentTextFile = "D:\\NOTE.4";
+  file.header.segmentTableFile = "D:\\NOTE.5";
+  return file;
+}
+
 }  // namespace vd::testing

@@ -51,6 +51,9 @@ ToolRun Tool(MemoryFiles& files, std::vector<std::string> args) {
 TEST(LibraryFixture, IsWrittenByTheSharedWriters) {
   EXPECT_EQ(ReadFixture("SMITH.NOT"), FormatDocumentFile(testing::FixtureDocument(), "KTR"));
   EXPECT_EQ(ReadFixture("SMITH.NO$"), FormatQuestionStateFile(testing::FixtureStates()));
+  EXPECT_EQ(ReadFixture("SMITHQ.NOT"), FormatDocumentFile(testing::FixtureDocumentUnderOtherKey(),
+                                                          testing::kOtherPasswordKey));
+  EXPECT_EQ(ReadFixture("SMITHQ.NO$"), FormatQuestionStateFile(testing::FixtureStatesOnDrive()));
   std::string text;
   int line = 0;
   ASSERT_TRUE(PlainToSegmentText(ReadFixture("note4.txt"), text, line));
@@ -91,6 +94,16 @@ TEST(VerdanoLib, EncodeAndDecodeArePlainTextRoundTrips) {
 TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
   MemoryFiles files = FixtureFiles();
   files.Put("BAD.TXT", "a \\q b");
+  files.Put("SOFT.TXT", "a \x8D b");
+  // A table that counts one segment more than the text holds fails mid-output.
+  std::string states = ReadFixture("SMITH.NO$");
+  states.replace(states.find("NOTE.5"), 6, "SHORT.5");
+  std::string table = ReadFixture("NOTE.5");
+  table.replace(table.find("\r\n 8 \r\n"), 7, "\r\n 9 \r\n");
+  table += "-1 3\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n";
+  files.Put("SHORT.NOT", ReadFixture("SMITH.NOT"));
+  files.Put("SHORT.NO$", states);
+  files.Put("SHORT.5", table);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -99,6 +112,8 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{}, 2, "usage: verdano-lib"},
       {{"render"}, 2, "usage:"},
       {{"render", "--print", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "--disk-format", "2", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "SMITH.NOT", "OTHER.NOT"}, 2, "usage:"},
       {{"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", "3", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). "},
       {{"render", "--print", "--cfg", "NONE.CFG", "SMITH.NOT"},
@@ -107,7 +122,9 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--print", "--cfg", "SMITH.NO$", "SMITH.NOT"},
        1,
        "Unable to read configuration file. "},
+      {{"render", "SHORT.NOT"}, 1, "Problem reading segments file. error 62"},
       {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
+      {{"encode", "SOFT.TXT", "OUT.4"}, 1, "SOFT.TXT, line 1: byte 141"},
       {{"decode", "NONE.4"}, 1, "Unable to read NONE.4. "},
   };
   for (const auto& c : cases) {

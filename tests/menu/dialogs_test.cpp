@@ -1,6 +1,8 @@
 // The new-document dialog, the existing-document picker and the main loop's
 // hand-over, on the headless backend over a drive in a temporary directory.
 
+#include <cstdio>
+
 #include "common/comvars.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -43,7 +45,9 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
   EXPECT_EQ(program->documentFile, "C:\\CLIENTS\\SMITH.WIL");
   EXPECT_EQ(program->documentPassword, "PASSW");
   EXPECT_TRUE(Saw(9, 17, "C:\\CLIENTS\\SMITH.WIL "));
-  EXPECT_TRUE(SawSomewhere("Invalid password. Please re-enter."));
+  EXPECT_TRUE(Saw(13, 24, "Invalid password. Please re-enter."));
+  EXPECT_TRUE(SawAttr(13, 24, 240));  // blinking first
+  EXPECT_TRUE(SawAttr(13, 24, 112));
   EXPECT_EQ(terminal.BeepCount(), 2);  // the refusal, the quote
   EXPECT_TRUE(Saw(11, 17, std::string(5, '\xFE')));
   // Checking the name left no file behind.
@@ -54,9 +58,13 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
 
 TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   WriteFile("SMITH.WIL", {"x"});
-  terminal.Type("JONES.DOC");
+  std::filesystem::create_directories(root / "CLIENTS");
+  terminal.Type("CLIENTS\\");  // a directory alone
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);  // the message box
+  terminal.Type("JONES.DOC");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);
   terminal.Type("SMITH");
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);  // overwrite warning: Cancel has the focus
@@ -67,8 +75,11 @@ TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   terminal.Key(key::kEnter);  // two empty passwords
   KeyLater(key::kEnter);
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
-  EXPECT_TRUE(SawSomewhere("Invalid file extension"));
+  EXPECT_TRUE(Saw(13, 18, "Invalid filename"));
+  EXPECT_TRUE(Saw(13, 18, "Invalid file extension"));
   EXPECT_TRUE(Saw(11, 33, "PROBLEM!"));
+  EXPECT_TRUE(SawCursor(15, 42));  // Cancel has the focus first
+  EXPECT_TRUE(SawCursor(15, 29));
   EXPECT_EQ(program->documentFile, "C:\\SMITH.WIL");
   EXPECT_EQ(program->documentPassword, "");
   // The old document is still there.
@@ -111,6 +122,26 @@ TEST_F(DialogsTest, PickerListsSortedNamesAndOpensWithThePassword) {
   EXPECT_TRUE(Saw(22, 30, "* Invalid password *"));
   EXPECT_FALSE(SawSomewhere("OTHER"));
   EXPECT_EQ(program->windows.Level(), 0);
+  // Every pass showed the pointer; leaving hid it.
+  EXPECT_FALSE(platform->input.PointerShown());
+}
+
+TEST_F(DialogsTest, PickerListsTheFirst84OfMoreMatchingFiles) {
+  for (int i = 1; i <= 90; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "D%03d.WIL", i);
+    WriteDocument(name, "P");
+  }
+  terminal.Key(key::kEnd);
+  terminal.Key(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(22, 30, "* Not enough memory to show all files *"));
+  EXPECT_TRUE(Saw(19, 32, " 84 Files Found "));
+  EXPECT_TRUE(Saw(5, 4, "D001"));
+  EXPECT_TRUE(Saw(18, 69, "D084"));
+  EXPECT_FALSE(SawSomewhere("D085"));
+  EXPECT_TRUE(SawAttr(18, 68, program->colors[2]));  // End: the last name listed
+  EXPECT_TRUE(Saw(20, 13, "C:\\D084.WIL "));
 }
 
 TEST_F(DialogsTest, PickerRefusesDocumentsWithoutSupportFileAndOpensEmptyPasswords) {
@@ -159,6 +190,21 @@ TEST_F(DialogsTest, PickerEscapeLeavesAndUnknownNamesAreReported) {
   EXPECT_TRUE(Saw(22, 17, "  File not found.  "));
   EXPECT_EQ(program->windows.Level(), 0);
   EXPECT_FALSE(std::filesystem::exists(root / "B.WIL"));
+}
+
+TEST_F(DialogsTest, PickerRefusesADirectoryTooDeepForTheFieldWithANameInIt) {
+  const std::string deep = "AAAAAAAAAAA/BBBBBBBBBBB/CCCCCCCCCCC/DDDDDDDDDDD";
+  std::filesystem::create_directories(root / deep);
+  WriteDocument(deep + "/LONGNAME.WIL", "P");
+  terminal.Key(25);  // Ctrl-Y: an empty field
+  TypeLater("\\AAAAAAAAAAA\\BBBBBBBBBBB\\CCCCCCCCCCC\\DDDDDDDDDDD\\");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(5, 4, "LONGNAME"));
+  EXPECT_TRUE(SawSomewhere("Invalid pathname"));
+  EXPECT_TRUE(terminal.ScriptEmpty());  // the Escape reached a field of a new pass
 }
 
 class LoopTest : public DialogsTest {
@@ -222,6 +268,17 @@ TEST_F(LoopTest, PrintStartsTheDocumentProgramAndEscapesLeadBack) {
   KeyLater(key::kEnter);      // no password
   EXPECT_EQ(menu->Loop(), ProgramExit::Start(kDocumentProgramName));
   EXPECT_EQ(ReadCommonVarsBack().documentFile, "C:\\OLD.LSE");
+}
+
+TEST_F(LoopTest, ACategoryPastTheFourthAsksBeforeLeaving) {
+  WriteFile("GROUP0.MNU", Join(CategoryEntry("A"), CategoryEntry("B"), CategoryEntry("C"),
+                               CategoryEntry("D"), CategoryEntry("Quit")));
+  terminal.Key(key::kEnd);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // OK
+  EXPECT_EQ(menu->Loop().kind, ProgramExit::Kind::kEnd);
+  EXPECT_TRUE(Saw(11, 24, "Exit program and return to DOS?"));
+  EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
 TEST_F(LoopTest, EscapeInTheCategoryMenuAsksBeforeLeaving) {

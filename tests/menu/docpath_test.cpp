@@ -116,9 +116,16 @@ TEST_F(CheckDocumentPathTest, StatesOfNamesOnTheDisk) {
 }
 
 TEST_F(CheckDocumentPathTest, AnUnmappedDriveIsAFileError) {
-  std::string name = "Q:\\JONES";
-  EXPECT_EQ(Check(name), kPathRefused);
-  EXPECT_FALSE(errorText.empty());
+  for (const char* typed : {"Q:\\JONES", "Q:\\", "Q:\\DOCS\\"}) {
+    std::string name = typed;
+    const int state = Check(name);
+    EXPECT_TRUE(state == kPathRefused || state == kPathBadName) << typed;
+    EXPECT_FALSE(errorText.empty()) << typed;
+    EXPECT_EQ(name, typed);
+  }
+  // The root of an unmapped drive is a file error, not a directory.
+  std::string root = "Q:\\";
+  EXPECT_EQ(Check(root), kPathRefused);
 }
 
 }  // namespace

@@ -15,14 +15,17 @@
 
 namespace vd {
 
-// Passes events through and keeps the screen shown at each wait for input.
+// Passes events through and keeps the screen (cells and cursor) shown at each
+// wait for input.
 class RecordingTerminal final : public Terminal {
  public:
   explicit RecordingTerminal(HeadlessTerminal& inner) : inner_(inner) {}
   void Present(const ScreenBuffer& screen) override { inner_.Present(screen); }
   std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
-    if (seen_.empty() || !(seen_.back().cells == inner_.Shown().cells)) {
-      seen_.push_back(inner_.Shown());
+    const ScreenBuffer& shown = inner_.Shown();
+    if (seen_.empty() || !(seen_.back().cells == shown.cells) ||
+        !(seen_.back().cursor == shown.cursor)) {
+      seen_.push_back(shown);
     }
     return inner_.NextEvent(deadlineMs);
   }
@@ -113,6 +116,21 @@ class MenuFixture : public ::testing::Test {
   bool Saw(int row, int col, const std::string& text) const {
     for (const ScreenBuffer& s : recorder.Seen()) {
       if (RowText(s, row, col, static_cast<int>(text.size())) == text) return true;
+    }
+    return false;
+  }
+
+  // True when some screen that waited for input had attribute `attr` at (row, col).
+  bool SawAttr(int row, int col, int attr) const {
+    for (const ScreenBuffer& s : recorder.Seen()) {
+      if (s.at(row, col).attr == attr) return true;
+    }
+    return false;
+  }
+  // True when some screen that waited for input showed the cursor at (row, col).
+  bool SawCursor(int row, int col) const {
+    for (const ScreenBuffer& s : recorder.Seen()) {
+      if (s.cursor.visible && s.cursor.row == row && s.cursor.col == col) return true;
     }
     return false;
   }

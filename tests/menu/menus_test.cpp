@@ -29,6 +29,25 @@ TEST_F(MenusTest, CategoryMenuFollowsTheBarWithItsDescription) {
   EXPECT_EQ(Text(25, 1, 80), std::string(80, ' '));
 }
 
+TEST_F(MenusTest, MenuFilesAreReadAnewEachTimeAMenuIsShown) {
+  WriteFile("GROUP0.MNU", CategoryEntry("Wills"));
+  WriteFile("GROUP1.MNU", DocumentEntry("Codicil", "COD.", "*.COD"));
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
+  menu->CategoryMenu(0);
+  menu->DocumentMenu(1, 0);
+  WriteFile("GROUP0.MNU", CategoryEntry("Trusts"));
+  WriteFile("GROUP1.MNU", DocumentEntry("Deed", "DEED.", "*.DED"));
+  terminal.Key(key::kEsc);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_TRUE(Saw(7, 4, "Trusts"));
+  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
+  EXPECT_TRUE(Saw(8, 4, "Deed"));
+}
+
 TEST_F(MenusTest, MouseMovesOfTheBarUpdateTheDescription) {
   WriteFile("GROUP0.MNU",
             Join(CategoryEntry("Wills"), CategoryEntry("Leases"), CategoryEntry("Trusts")));
@@ -67,6 +86,13 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);  // mode selection
   EXPECT_EQ(menu->DocumentMenu(2, 1), -1);
+  // The mode selection stood over the menu with its bar on the chosen entry.
+  bool barUnderModeSelection = false;
+  for (const ScreenBuffer& shown : recorder.Seen()) {
+    barUnderModeSelection |=
+        RowText(shown, 9, 37, 6) == "Doc 16" && shown.at(23, 4).attr == program->colors[4];
+  }
+  EXPECT_TRUE(barUnderModeSelection);
   EXPECT_TRUE(Saw(23, 4, "Doc 16"));
   EXPECT_TRUE(Saw(24, 2, "\xC0"));  // the list window ends on row 24
   EXPECT_FALSE(Saw(24, 4, "Doc 17"));
@@ -125,6 +151,24 @@ TEST_F(MenusTest, ModeSelectionKeysAndClicks) {
   EXPECT_TRUE(Saw(9, 37, "A Will"));
   EXPECT_TRUE(Saw(11, 24, "(\x07) Create a new document"));
   EXPECT_TRUE(Saw(13, 24, "(\x07) Print an existing document"));
+}
+
+TEST_F(MenusTest, TheFocusedButtonCarriesTheCursor) {
+  terminal.Key(key::kTab);    // to the buttons: OK
+  terminal.Key(key::kRight);  // Cancel
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->SelectMode("A Will", "*.WIL"), -1);
+  EXPECT_TRUE(SawCursor(11, 25));
+  EXPECT_TRUE(SawCursor(16, 31));
+  EXPECT_TRUE(SawCursor(16, 44));
+  EXPECT_TRUE(SawAttr(16, 43, program->colors[6]));
+
+  terminal.Key(key::kTab);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->ConfirmExit(), -1);
+  EXPECT_TRUE(SawCursor(14, 32));
+  EXPECT_TRUE(SawCursor(14, 44));
+  EXPECT_TRUE(SawAttr(14, 43, program->colors[11]));
 }
 
 TEST_F(MenusTest, ExitConfirmationEscapeOnlyMovesTheFocus) {

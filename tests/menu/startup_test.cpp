@@ -3,6 +3,7 @@
 #include "common/comvars.h"
 #include "common/startscreen.h"
 #include "menu/verdano.h"
+#include "tests/common/error_cases.h"
 #include "tests/common/program_fixture.h"
 
 namespace vd {
@@ -71,6 +72,29 @@ TEST_F(MainStartupTest, ConfigurationThatCannotBeReadIsReportedWithTheErrorText)
   EXPECT_EQ(exit->finalLines,
             std::vector<std::string>{
                 "Unable to read configuration file. Invalid filename. Access denied."});
+}
+
+// Every number: ErrorText from the main program's table (numbers without an
+// entry share one text), then the failed step's own words in the message box,
+// which a click does not close and any key does.
+TEST_F(MainStartupTest, EveryErrorGivesItsTextBehindTheStepsWordsInTheMessageBox) {
+  for (const testing::ErrorCase& c : testing::ErrorCases()) {
+    SCOPED_TRACE(c.code);
+    program.HandleError(c.code);
+    EXPECT_EQ(program.errorText, c.main);
+    const std::string message = "Unable to access configuration file. " + program.errorText;
+    terminal.headless.Click(13, 40);
+    terminal.headless.Key('k');
+    const int beeps = terminal.headless.BeepCount();
+    program.MessageBox(message, 12, 0);
+    const int col = (78 - static_cast<int>(message.size())) / 2;
+    EXPECT_EQ(RowText(AtLastWait(), 13, col + 2, static_cast<int>(message.size())), message);
+    EXPECT_EQ(AtLastWait().at(12, col).ch, 0xDA);
+    EXPECT_EQ(AtLastWait().at(14, col + static_cast<int>(message.size()) + 3).ch, 0xD9);
+    EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+    EXPECT_EQ(program.windows.Level(), 0);
+  }
 }
 
 TEST_F(MainStartupTest, StartupScreenCellForCell) {

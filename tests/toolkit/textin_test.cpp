@@ -197,6 +197,63 @@ TEST_F(TextInputTest, FirstKeyIsAppliedBeforeReading) {
   EXPECT_EQ(text, "C:\\DOCS\\WILL.DO");
 }
 
+// Keeps the cursor as shown at every wait for a key.
+class CursorRecorder final : public Terminal {
+ public:
+  explicit CursorRecorder(HeadlessTerminal& inner) : inner_(inner) {}
+  void Present(const ScreenBuffer& screen) override { inner_.Present(screen); }
+  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
+    seen.push_back(inner_.Shown().cursor);
+    return inner_.NextEvent(deadlineMs);
+  }
+  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
+  bool ColorAvailable() const override { return inner_.ColorAvailable(); }
+  void Beep() override { inner_.Beep(); }
+  void Suspend() override {}
+  void Resume() override {}
+  void Finish(const std::vector<std::string>&) override {}
+
+  std::vector<CursorState> seen;
+
+ private:
+  HeadlessTerminal& inner_;
+};
+
+TEST(TextInputCursorTest, UnderlineOrBlockByModeAndDisplay) {
+  struct Case {
+    int adapter;  // 1: monochrome
+    int underlineStart, underlineEnd, blockEnd;
+  } cases[] = {{8, 6, 7, 7}, {1, 12, 13, 13}};
+  for (const Case& c : cases) {
+    FakeClock clock;
+    HeadlessTerminal inner{clock};
+    CursorRecorder terminal{inner};
+    Screen screen{terminal};
+    screen.SetDisplayAdapter(c.adapter);
+    Input input{terminal, clock, screen};
+    inner.Key(key::kHome);
+    inner.Key(key::kIns);  // insert: a block
+    inner.Key(key::kEnd);  // past the text: insert ends by itself
+    inner.Key(key::kEnter);
+    std::string text = "abc";
+    TextInputOptions options;
+    options.maxLength = 8;
+    screen.Locate(3, 10);
+    TextInput(screen, input, text, options);
+    ASSERT_GE(terminal.seen.size(), 4u);
+    const CursorState& start = terminal.seen[0];
+    EXPECT_EQ(start.col, 13) << c.adapter;  // after the text
+    EXPECT_TRUE(start.visible);
+    EXPECT_EQ(start.startLine, c.underlineStart) << c.adapter;
+    EXPECT_EQ(start.endLine, c.underlineEnd) << c.adapter;
+    EXPECT_EQ(terminal.seen[2].startLine, 0) << c.adapter;
+    EXPECT_EQ(terminal.seen[2].endLine, c.blockEnd) << c.adapter;
+    EXPECT_EQ(terminal.seen[3].startLine, c.underlineStart) << c.adapter;
+    EXPECT_EQ(terminal.seen[3].col, 13) << c.adapter;
+    EXPECT_FALSE(screen.CursorVisible());
+  }
+}
+
 TEST_F(TextInputTest, TooLongTextIsLeftAloneAndKeysStay) {
   terminal.Key('x');
   std::string text = "abcdefghi";

@@ -79,7 +79,10 @@ TEST_F(VerticalMenuTest, ShowDrawsFrameItemsBarAndShadowAndRestoreUndoesIt) {
   EXPECT_EQ(screen.CellAt(8, 35), (Cell{' ', 0x1E}));
   // The separator, in the list and on the screen.
   EXPECT_EQ(items[2], std::string(31, '\xC4'));
-  EXPECT_EQ(RowText(9, 3, 33), std::string(33, '\xC4'));
+  // Drawn as an item: a blank each side of the line, under the bar's columns.
+  EXPECT_EQ(RowText(9, 3, 33), " " + std::string(31, '\xC4') + " ");
+  EXPECT_EQ(screen.CellAt(9, 3).attr, 0x1F);
+  EXPECT_EQ(screen.CellAt(9, 4), (Cell{196, 0x1E}));
   // Shadow.
   EXPECT_EQ(screen.CellAt(6, 37).attr, 7);
   EXPECT_EQ(screen.CellAt(7, 37), (Cell{'.', 8}));
@@ -215,6 +218,16 @@ TEST_F(VerticalMenuTest, EmptyListAndSeparatorFirst) {
   terminal.Key(key::kEnd);
   Call(menu_action::kPoll);
   EXPECT_EQ(choice, 2);
+  Call(menu_action::kRestore);
+
+  // Nothing but separators: Enter chooses nothing, Escape leaves.
+  items = {"-", "-"};
+  Call(menu_action::kShow, 3, 3);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(Call(menu_action::kPoll), menu_action::kPoll);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(Call(menu_action::kPoll), menu_action::kDone);
+  EXPECT_EQ(key, "\x1b");
 }
 
 TEST_F(VerticalMenuTest, ListShortenedWhileShownIsNotReadPastItsEnd) {
@@ -357,6 +370,25 @@ TEST_F(VerticalMenuTest, MouseClickDragAndDoubleClick) {
   EXPECT_EQ(key, "\r");
 }
 
+TEST_F(VerticalMenuTest, DoubleClickWindowIsHalfASecondOnThePlatformClock) {
+  struct Case {
+    int64_t gapMs;  // from the first release to the second
+    bool enter;
+  } cases[] = {{100, true}, {500, true}, {501, false}, {2000, false}};
+  for (const Case& c : cases) {
+    ShowShort();
+    terminal.Press(8, 6);
+    terminal.Release(8, 6, button::kLeft, 20);
+    terminal.Press(8, 6, button::kLeft, c.gapMs - 10);
+    terminal.Release(8, 6, button::kLeft, 10);
+    int last = menu_action::kPoll;
+    while (last == menu_action::kPoll && !terminal.ScriptEmpty()) last = Call(menu_action::kPoll);
+    EXPECT_EQ(last == menu_action::kDone, c.enter) << c.gapMs;
+    EXPECT_EQ(choice, 2) << c.gapMs;
+    Call(menu_action::kRestore);  // showing again starts with nothing recorded
+  }
+}
+
 TEST_F(VerticalMenuTest, RightButtonIsEscapeAndAPressOutsideStaysPending) {
   ShowShort();
   terminal.Press(20, 60);
@@ -371,6 +403,17 @@ TEST_F(VerticalMenuTest, RightButtonIsEscapeAndAPressOutsideStaysPending) {
   terminal.Press(15, 70, button::kRight);
   EXPECT_EQ(Call(menu_action::kPoll), menu_action::kDone);
   EXPECT_EQ(key, "\x1b");
+  Call(menu_action::kRestore);
+
+  // Still held when the menu is shown again: Escape at once, without an event.
+  ShowShort();
+  EXPECT_EQ(action, menu_action::kDone);
+  EXPECT_EQ(key, "\x1b");
+  Call(menu_action::kRestore);
+  terminal.Release(15, 70, button::kRight);
+  input.TakeWaitingEvents();
+  ShowShort();
+  EXPECT_EQ(action, menu_action::kPoll);
 }
 
 TEST_F(VerticalMenuTest, ScrollArrowRepeatsAfterDelay) {
