@@ -415,15 +415,19 @@ void CursesTerminal::Draw() {
   shownValid_ = true;
   const CursorState& cursor = wanted_.cursor;
   const int visible = cursor.visible ? 1 : 0;
+  // Showing the cursor (xterm's cnorm) also stops it blinking: the shape is
+  // sent again after it.
+  bool styleLost = false;
   if (visible != cursorVisible_) {
     curs_set(visible);
     cursorVisible_ = visible;
+    styleLost = visible == 1;
   }
   move(std::clamp(cursor.row, 1, kScreenRows) - 1, std::clamp(cursor.col, 1, kScreenCols) - 1);
   refresh();
   if (cursorShapeKnown_ && cursor.visible) {
     const CursorStyle style = CursorStyleFor(cursor);
-    if (style != cursorStyle_) {
+    if (style != cursorStyle_ || styleLost) {
       if (!cursorStyle_) Record(Mode::kCursorShape);
       // Blinking, as the display adapter's cursor does.
       WriteAll(outFd_, style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q");

@@ -120,7 +120,7 @@ void Input::FlushKeyboard() {
 bool Input::MouseInit() {
   mousePresent_ = terminal_.MouseAvailable();
   mouse_ = MouseDriverState{};
-  pointerCounter_ = 0;
+  pointerCounter_ = -1;
   return mousePresent_;
 }
 

@@ -59,9 +59,15 @@ class Input {
   // Mouse, as a driver offers it. With no mouse every call gives zeros.
   bool MouseInit();
   bool MousePresent() const { return mousePresent_; }
-  void MouseShow() { ++pointerCounter_; }
-  void MouseHide() { --pointerCounter_; }
-  bool PointerShown() const { return pointerCounter_ > 0; }
+  // The driver's show counter: hidden after MouseInit (-1), shown at 0, which a
+  // show never passes; each hide needs its show to undo it.
+  void MouseShow() {
+    if (mousePresent_ && pointerCounter_ < 0) ++pointerCounter_;
+  }
+  void MouseHide() {
+    if (mousePresent_) --pointerCounter_;
+  }
+  bool PointerShown() const { return mousePresent_ && pointerCounter_ == 0; }
   void MouseState(int& row, int& col, int& buttons);
   // Presses of `whichButton` (1 left, 2 right, 4 middle) since the last call, and
   // where the last one was.
@@ -94,7 +100,7 @@ class Input {
   std::deque<InputEvent> keys_;
   int shiftState_ = 0;
   bool mousePresent_ = false;
-  int pointerCounter_ = 0;
+  int pointerCounter_ = -1;
   MouseDriverState mouse_;
 };
 

@@ -3,6 +3,9 @@
 // interview program through COMVAR.$$$.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -53,7 +56,8 @@ class MainProgramTest : public ::testing::Test {
   }
 
   // Category 1, its first document, then the mode `downs` steps below "Create".
-  void ChooseMode(int downs) {
+  void ChooseMode(int downs) { ChooseMode(session, downs); }
+  void ChooseMode(PtySession& session, int downs) {
     ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
     ASSERT_TRUE(session.WaitForText(7, 4, "Real estate"));
     ASSERT_TRUE(session.WaitForText(7, 41, "Real estate description 1"));
@@ -147,6 +151,65 @@ TEST_F(MainProgramTest, AnExistingDocumentOpensOnlyWithItsPassword) {
   const CommonVars vars = HandedOver();
   EXPECT_EQ(vars.documentFile, "C:\\JONES.LSE");
   EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "OPEN");
+}
+
+// The mouse reaches the program as xterm reports it, on the cells used: a press
+// and a drag with the button held move the bar to the second category, and a
+// click soon after the release is the double click that opens its menu.
+TEST_F(MainProgramTest, PressDragAndDoubleClickOnTheCategoryMenu) {
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  ASSERT_TRUE(session.WaitForText(7, 41, "Real estate description 1"));
+  ASSERT_TRUE(session.WaitForText(8, 4, "Business"));
+  const uint8_t item = session.CellColors(8, 4), bar = session.CellColors(7, 4);
+  ASSERT_NE(item, bar);
+  session.Press(7, 10);
+  session.Drag(8, 12);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.Text(7, 41, 25) == "Business description 1   " &&
+               session.CellColors(8, 4) == bar && session.CellColors(7, 4) == item;
+      },
+      "the bar and the description of the second category"));
+  session.Release(8, 12);
+  session.Click(8, 12);
+  EXPECT_TRUE(session.WaitForText(13, 25, "Menu file GROUP2.MNU not found."));
+}
+
+// The file-name field starts in overtype (an underline cursor); Ins toggles
+// insert (a block).
+TEST_F(MainProgramTest, TheNameFieldCursorShowsOvertypeAndInsert) {
+  ChooseMode(0);
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  const CursorLook underline{CursorShape::kUnderline, true}, block{CursorShape::kBlock, true};
+  ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == underline; }, "underline cursor"));
+  EXPECT_TRUE(session.CursorVisible());
+  session.SendKey(key::kIns);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == block; }, "block cursor"));
+  session.SendKey(key::kIns);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == underline; }, "underline again"));
+}
+
+// Killed in the middle of a dialog, the program still leaves the terminal as
+// the shell had it: normal screen, line mode, no mouse reports, a visible
+// cursor and normal cursor keys.
+TEST_F(MainProgramTest, EndingSignalsGiveTheTerminalBack) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    PtySession killed;
+    ChooseMode(killed, 0);
+    ASSERT_TRUE(killed.WaitForText(13, 11, "Enter the filename for the new document"));
+    ASSERT_TRUE(killed.WaitFor([&] { return killed.Cursor().shape == CursorShape::kUnderline; },
+                               "the field's cursor"));
+    ASSERT_TRUE(killed.AltScreen());
+    ASSERT_FALSE(killed.LineMode());
+    killed.Signal(signalNumber);
+    EXPECT_EQ(killed.WaitForExit(), 128 + signalNumber);
+    EXPECT_FALSE(killed.AltScreen());
+    EXPECT_TRUE(killed.LineMode());
+    EXPECT_EQ(killed.MouseMode(), 0);
+    EXPECT_TRUE(killed.CursorVisible());
+    EXPECT_FALSE(killed.AppCursorKeys());
+  }
 }
 
 TEST_F(MainProgramTest, EscapeAndTheExitConfirmationEndTheProgram) {

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -41,6 +42,15 @@ struct SessionCallbacks {
         break;
       case VTERM_PROP_MOUSE:
         self->mouseMode_ = value->number;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        self->cursorLook_.blink = value->boolean;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        self->cursorLook_.shape =
+            value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::kUnderline
+            : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::kBar
+                                                               : CursorShape::kBlock;
         break;
       default:
         break;
@@ -196,8 +206,8 @@ void PtySession::Kill() {
   std::string argv0 = program;
   char* argv[] = {argv0.data(), nullptr};
 
-  rows_ = kStartRows;
-  cols_ = kStartCols;
+  rows_ = startRows_;
+  cols_ = startCols_;
   vterm_set_size(vt_, rows_, cols_);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -207,7 +217,17 @@ void PtySession::Kill() {
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return ::testing::AssertionFailure() << "forkpty: " << std::strerror(errno);
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
+    // Only async-signal-safe calls between fork and exec. A terminal emulator
+    // starts its program with every signal at its default action and none
+    // blocked, whatever the test runner ignores (a job started in the
+    // background ignores SIGINT and SIGQUIT).
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &defaultAction, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(workDir.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv, envp.data());
     static const char kMessage[] = "execve failed\r\n";
@@ -232,6 +252,21 @@ void PtySession::Resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::Signal(int signalNumber) {
+  if (!Running()) {
+    ADD_FAILURE() << "no running program to signal";
+    return;
+  }
+  if (kill(pid_, signalNumber) != 0) ADD_FAILURE() << "kill: " << std::strerror(errno);
+}
+
+bool PtySession::LineMode() const {
+  // The master side reports the settings of the terminal the program has.
+  termios settings{};
+  if (master_ < 0 || tcgetattr(master_, &settings) != 0) return false;
+  return (settings.c_lflag & ICANON) != 0 && (settings.c_lflag & ECHO) != 0;
 }
 
 void PtySession::Feed(const char* bytes, size_t len) {

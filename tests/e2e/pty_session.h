@@ -31,6 +31,14 @@ constexpr int kDefaultTimeoutMs = 10000;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// The cursor's shape, and whether it blinks (xterm's default: a blinking block).
+enum class CursorShape : uint8_t { kBlock, kUnderline, kBar };
+struct CursorLook {
+  CursorShape shape = CursorShape::kBlock;
+  bool blink = true;
+  friend bool operator==(const CursorLook&, const CursorLook&) = default;
+};
+
 class PtySession {
  public:
   PtySession();
@@ -39,7 +47,13 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Starts `program` without arguments in an 80 x 25 terminal, in `workDir`. Its
+  // The window size the next Start opens with (80 x 25 unless set).
+  void SetStartSize(int rows, int cols) {
+    startRows_ = rows;
+    startCols_ = cols;
+  }
+  // Starts `program` without arguments in an 80 x 25 terminal (or the start
+  // size), in `workDir`, with every signal at its default action. Its
   // environment: TERM=xterm-256color, LANG and LC_ALL C.UTF-8, HOME the work
   // directory, PATH, TERMINFO* and the sanitizer options taken over from the test,
   // then `env` (replacing any of those). Fails when a program was already started,
@@ -53,6 +67,8 @@ class PtySession {
 
   // Changes the window size; the program gets SIGWINCH.
   void Resize(int rows, int cols);
+  // Sends the program a signal, as kill(1) does.
+  void Signal(int signalNumber);
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
 
@@ -81,6 +97,11 @@ class PtySession {
   int CursorCol() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
+  // The cursor as DECSCUSR left it.
+  CursorLook Cursor() const { return cursorLook_; }
+  // True while the terminal reads lines and echoes them, as a shell leaves it
+  // (ICANON and ECHO); false in the raw mode of a full-screen program.
+  bool LineMode() const;
   // Mouse reporting the program asked for: 0 none, 1 clicks, 2 drags, 3 all motion.
   int MouseMode() const { return mouseMode_; }
   // True while the program has set application cursor keys (DECCKM).
@@ -130,6 +151,7 @@ class PtySession {
   static constexpr int kStartRows = 25;
   static constexpr int kStartCols = 80;
   int rows_ = kStartRows, cols_ = kStartCols;
+  int startRows_ = kStartRows, startCols_ = kStartCols;
   pid_t pid_ = 0;
   int master_ = -1;
   int pidfd_ = -1;
@@ -138,6 +160,7 @@ class PtySession {
   int exitCode_ = -1;
   bool cursorVisible_ = true;
   bool altScreen_ = false;
+  CursorLook cursorLook_;
   int mouseMode_ = 0;
   std::string transcript_;
   // What libvterm would answer the program; the harness answers nothing.

@@ -205,6 +205,66 @@ TEST(StartupTest, StartupScreenCellForCellAndTheExitGivesTheTerminalBack) {
   EXPECT_EQ(session.MouseMode(), 0);
 }
 
+// Many terminals open at 80 x 24: the program asks for more room on one line,
+// waits, and draws its screen at the top left once the window is large enough.
+TEST(StartupTest, ASmallTerminalAsksToBeEnlargedAndTheScreenFollowsTheResize) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  PtySession session;
+  session.SetStartSize(24, 80);
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+  const std::string request = "Please enlarge this window to at least 80 x 25";
+  auto requestAlone = [&] {
+    return session.Text(1, 1, session.Cols()) ==
+               request + std::string(session.Cols() - request.size(), ' ') &&
+           session.Text(2, 1, session.Cols()) == std::string(session.Cols(), ' ');
+  };
+  ASSERT_TRUE(session.WaitFor(requestAlone, "the request to enlarge the window"));
+
+  session.Resize(25, 80);
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
+  session.Resize(25, 79);
+  ASSERT_TRUE(session.WaitFor(requestAlone, "the request after narrowing the window"));
+
+  session.Resize(30, 100);
+  ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));
+  ASSERT_TRUE(session.WaitForText(25, 67, "\u2502 Version 2.0 "));
+  for (int row = 1; row <= 30; ++row) {
+    const int from = row <= kScreenRows ? kScreenCols + 1 : 1;
+    EXPECT_EQ(session.Text(row, from, 100 - from + 1), std::string(100 - from + 1, ' '))
+        << "row " << row << " outside the screen\n"
+        << session.ScreenDump();
+  }
+  EndMainProgram(session);
+}
+
+// A terminal without colours shows the attributes as a monochrome display
+// does: bright as bold, light backgrounds in reverse, black on black blank.
+TEST(StartupTest, ATerminalWithoutColoursGetsTheMonochromeRendering) {
+  ScratchDir dir;
+  dir.Write("VERDANO.CFG", kColourConfig);
+  PtySession session;
+  ASSERT_TRUE(session.Start(VerdanoPath(), dir.path(), {{"TERM", "vt100"}}));
+  ASSERT_TRUE(session.WaitForText(25, 67, "\u2502 Version 2.0 "));
+  ASSERT_TRUE(session.WaitForText(3, 22, "\u2219 V E R D A N O \u2219"));
+  struct Case {
+    int row, col;
+    const char* utf8;
+    uint8_t attr;  // as read back: colours only through bold and reverse
+  };
+  const Case cases[] = {
+      {1, 1, "\u2591", 0x07},   // backdrop, attribute 7
+      {3, 22, "\u2219", 0x0F},  // banner, yellow on blue: bold
+      {5, 30, " ", 0x07},       // shadow, attribute 8: not shown
+      {25, 69, "V", 0x70},      // status line, 112: reverse
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(session.Text(c.row, c.col, 1), c.utf8) << c.row << "," << c.col;
+    EXPECT_EQ(session.CellColors(c.row, c.col), c.attr) << c.row << "," << c.col;
+  }
+  EXPECT_EQ(session.MouseMode(), 0) << "no mouse reports for a terminal that has none";
+}
+
 // The program now running is the main program at its start-up screen.
 void ExpectMainProgramAndEnd(PtySession& session) {
   ASSERT_TRUE(StartupScreenUnderMissingMenuBox(session));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/headless.h"
 
 namespace vd {
@@ -14,12 +16,53 @@ class ScreenTest : public ::testing::Test {
   Screen screen{terminal};
 };
 
-TEST_F(ScreenTest, PrintAtWithAttribute255KeepsColours) {
-  screen.PrintAt("ab", 3, 79, 0x1F);
-  screen.PrintAt("XYZ", 3, 79, kKeepAttribute);  // Z is clipped at column 81
-  EXPECT_EQ(screen.CellAt(3, 79), (Cell{'X', 0x1F}));
-  EXPECT_EQ(screen.CellAt(3, 80), (Cell{'Y', 0x1F}));
-  EXPECT_EQ(screen.CellAt(4, 1), (Cell{' ', 7}));
+TEST_F(ScreenTest, Attribute255OrMinus1WritesCharactersOnly) {
+  struct Case {
+    const char* what;
+    std::function<void(Screen&, int)> write;
+    int row, col;
+    uint8_t ch;
+  };
+  const std::string lines[] = {"lines"};
+  const Case cases[] = {
+      {"PrintAt", [](Screen& s, int a) { s.PrintAt("XYZ", 3, 79, a); }, 3, 80, 'Y'},
+      {"PrintAtCursor",
+       [](Screen& s, int a) {
+         s.Locate(4, 2);
+         s.PrintAtCursor("c", a);
+       },
+       4, 2, 'c'},
+      {"PrintLines",
+       [&](Screen& s, int a) {
+         s.Locate(5, 1);
+         s.PrintLines(lines, 1, 1, 8, a);
+       },
+       5, 8, ' '},
+      {"ClearArea", [](Screen& s, int a) { s.ClearArea(6, 1, 7, 80, a); }, 7, 80, ' '},
+      {"DrawBox", [](Screen& s, int a) { s.DrawBox(8, 1, 10, 5, 2, a); }, 8, 1, 201},
+      {"PaintArea", [](Screen& s, int a) { s.PaintArea(1, 1, 25, 80, a); }, 25, 80, '#'},
+  };
+  for (const Case& c : cases) {
+    for (int keep : {kKeepAttribute, -1}) {
+      SCOPED_TRACE(std::string(c.what) + " with " + std::to_string(keep));
+      for (int r = 1; r <= kScreenRows; ++r) screen.PrintAt(std::string(80, '#'), r, 1, 0x1F);
+      c.write(screen, keep);
+      EXPECT_EQ(screen.CellAt(c.row, c.col), (Cell{c.ch, 0x1F}));
+      for (const Cell& cell : screen.Buffer().cells) EXPECT_EQ(cell.attr, 0x1F);
+    }
+  }
+}
+
+TEST_F(ScreenTest, WritesAreClippedAtTheScreenEdges) {
+  screen.PrintAt("XYZ", 3, 79, 0x70);
+  screen.PrintAt("AB", 5, 0, 0x70);
+  screen.PrintAt("row 26", 26, 1, 0x70);
+  screen.ClearArea(24, 79, 26, 81, 0x4F);
+  EXPECT_EQ(screen.CellAt(3, 80), (Cell{'Y', 0x70}));
+  EXPECT_EQ(screen.CellAt(4, 1), (Cell{' ', 7})) << "no wrapping";
+  EXPECT_EQ(screen.CellAt(5, 1), (Cell{'B', 0x70}));
+  EXPECT_EQ(screen.CellAt(25, 80), (Cell{' ', 0x4F}));
+  EXPECT_EQ(screen.CellAt(25, 78), (Cell{' ', 7}));
 }
 
 TEST_F(ScreenTest, DrawBoxStyles) {

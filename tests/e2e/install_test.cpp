@@ -1,0 +1,100 @@
+// The programs as `cmake --install` lays them out: each finds the others in its
+// own prefix, whatever the current directory and PATH hold.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "common/config.h"
+#include "platform/input_event.h"
+#include "tests/e2e/pty_session.h"
+
+namespace vd::e2e {
+namespace {
+
+const std::string kPrefix = VD_E2E_PREFIX;
+
+// The executable a process runs now.
+std::string ExecutableOf(pid_t pid) {
+  char path[PATH_MAX];
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
+}
+
+TEST(InstallTest, TheLayoutHasTheMainProgramInBinAndTheOthersInLibexec) {
+  for (const char* relative : {"/bin/verdano", "/libexec/verdano/verdano-interview",
+                               "/libexec/verdano/verdano-document"}) {
+    EXPECT_EQ(access((kPrefix + relative).c_str(), X_OK), 0) << relative;
+  }
+  EXPECT_NE(access((kPrefix + "/bin/verdano-interview").c_str(), F_OK), 0)
+      << "users never call the interview program";
+}
+
+// Both programs end their failed start by starting the main program: the
+// installed one, not the build tree's, nor one on PATH.
+TEST(InstallTest, TheInstalledProgramsStartTheInstalledMainProgram) {
+  struct Case {
+    const char* program;
+    int boxRow;
+  };
+  const Case cases[] = {{"/libexec/verdano/verdano-interview", 10},
+                        {"/libexec/verdano/verdano-document", 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ScratchDir dir;
+    ProgramConfig config;
+    config.installType = 1;
+    config.displayType = 1;
+    dir.Write("VERDANO.CFG", FormatConfig(config));
+    // A decoy where a lookup through PATH or the current directory would look.
+    dir.Write("bin/verdano", "#!/bin/sh\nexit 99\n");
+    dir.Write("verdano", "#!/bin/sh\nexit 99\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(kPrefix + c.program, dir.path(), {{"PATH", dir.path() + "/bin"}}));
+    ASSERT_TRUE(session.WaitFor(
+        [&] { return session.Text(c.boxRow, 1, 80).find("File not found") != std::string::npos; },
+        "the box of the missing COMVAR.$$$"));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(13, 25, "Menu file GROUP0.MNU not found."));
+    EXPECT_EQ(ExecutableOf(session.Pid()), kPrefix + "/bin/verdano");
+    session.SendKey('x');
+    session.SendKey(key::kEsc);
+    ASSERT_TRUE(session.WaitForText(11, 24, "Exit program and return to DOS?"));
+    session.SendKey(key::kEnter);
+    EXPECT_EQ(session.WaitForExit(), 0);
+  }
+}
+
+// An install without its main program: the interview program names what it
+// could not start, and the message stays on the normal screen after the end.
+TEST(InstallTest, AMissingProgramIsNamedAndEndsTheSystem) {
+  ScratchDir dir;
+  ProgramConfig config;
+  config.installType = 1;
+  config.displayType = 1;
+  dir.Write("office/VERDANO.CFG", FormatConfig(config));
+  const std::string interview = dir.path() + "/p/libexec/verdano/verdano-interview";
+  std::filesystem::create_directories(dir.path() + "/p/libexec/verdano");
+  std::filesystem::create_directories(dir.path() + "/p/bin");
+  std::filesystem::copy_file(kPrefix + "/libexec/verdano/verdano-interview", interview);
+  PtySession session;
+  ASSERT_TRUE(session.Start(interview, dir.path() + "/office"));
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Text(10, 1, 80).find("File not found") != std::string::npos; },
+      "the box of the missing COMVAR.$$$"));
+  session.SendKey(key::kEnter);
+  const std::string message = "Unable to start VERDANO.EXE.";
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.ScreenDump().find(message) != std::string::npos; }, message));
+  ASSERT_TRUE(session.AltScreen()) << "shown in a box first";
+  session.SendKey(key::kEnter);
+  EXPECT_EQ(session.WaitForExit(), 1);
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_NE(session.ScreenDump().find(message), std::string::npos) << session.ScreenDump();
+}
+
+}  // namespace
+}  // namespace vd::e2e
