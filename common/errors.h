@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_errors.h"
+
 namespace vd {
 
 // The main program knows every number: those outside its table share one text.
@@ -13,13 +15,5 @@ std::string MainErrorText(int code);
 // With InstallType 2 "File not found" and "Disk not ready" point to INSTALL.
 std::optional<std::string> InterviewErrorText(int code, int installType);
 std::optional<std::string> DocumentErrorText(int code);
-
-// Error numbers that callers test for by name.
-namespace errnum {
-constexpr int kDeviceIoError = 57;
-constexpr int kFileNotFound = 53;
-constexpr int kDiskNotReady = 71;
-constexpr int kDiskMediaError = 72;
-}  // namespace errnum
 
 }  // namespace vd

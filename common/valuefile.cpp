@@ -63,7 +63,7 @@ std::optional<std::string> ValueReader::ReadString() {
   if (error_ != 0) return std::nullopt;
   SkipLeadingSeparators(/*forString=*/true);
   if (pos_ >= data_.size() || data_[pos_] == kEndOfFile) {
-    Fail(kErrorInputPastEnd);
+    Fail(errnum::kInputPastEnd);
     return std::nullopt;
   }
   std::string value;
@@ -100,7 +100,7 @@ std::optional<std::string> ValueReader::NumberToken() {
   if (error_ != 0) return std::nullopt;
   SkipLeadingSeparators(/*forString=*/false);
   if (AtEnd()) {
-    Fail(kErrorInputPastEnd);
+    Fail(errnum::kInputPastEnd);
     return std::nullopt;
   }
   const size_t start = pos_;
@@ -122,7 +122,7 @@ std::optional<double> ValueReader::ReadNumber() {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
       !std::isfinite(value)) {
-    Fail(kErrorTypeMismatch);
+    Fail(errnum::kTypeMismatch);
     return std::nullopt;
   }
   return value;
@@ -133,7 +133,7 @@ std::optional<int> ValueReader::ReadInt() {
   if (!value) return std::nullopt;
   const double rounded = std::nearbyint(*value);
   if (rounded < -32768.0 || rounded > 32767.0) {
-    Fail(kErrorOverflow);
+    Fail(errnum::kOverflow);
     return std::nullopt;
   }
   return static_cast<int>(rounded);

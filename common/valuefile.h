@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vd {
+#include "platform/dos_errors.h"
 
-// Error numbers of a failed read, in the system's file-error numbering.
-constexpr int kErrorTypeMismatch = 13;
-constexpr int kErrorOverflow = 6;
-constexpr int kErrorInputPastEnd = 62;
+namespace vd {
 
 // kOnePerLine: every line holds one field and whatever follows the value on its
 // line is dropped, so that a stray comma or blank cannot shift the later fields;

@@ -101,7 +101,7 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   }
   if (c == '^' && !layout.inField) {
     if (layout.ordinal >= static_cast<int>(kOrdinalWords.size())) {
-      engine.Fail({"Too many ordinal markers. ", kErrorOutOfRange, {}});
+      engine.Fail({"Too many ordinal markers. ", errnum::kSubscriptOutOfRange, {}});
       return;
     }
     LayOutText(engine, kOrdinalWords[static_cast<size_t>(layout.ordinal++)]);
@@ -132,13 +132,13 @@ RunResult AssembleSegments(DocumentEngine& engine) {
       if (engine.Stopped()) break;
       SegmentChar ch;
       if (!DecodeByte(engine, ch)) {
-        engine.Fail({"Problem reading segments file. ", kErrorPastEnd, {}});
+        engine.Fail({"Problem reading segments file. ", errnum::kInputPastEnd, {}});
         break;
       }
       if (ch.c == '~') {
         SegmentChar next;
         if (!DecodeByte(engine, next)) {
-          engine.Fail({"Problem reading input file. ", kErrorPastEnd, {}});
+          engine.Fail({"Problem reading input file. ", errnum::kInputPastEnd, {}});
           break;
         }
         if (next.c == '~') {

@@ -219,13 +219,13 @@ RunResult ScanHeader(DocumentEngine& engine) {
   for (;;) {
     SegmentChar ch;
     if (!DecodeByte(engine, ch)) {
-      return FailWith(engine, "Problem reading text segments. ", kErrorPastEnd);
+      return FailWith(engine, "Problem reading text segments. ", errnum::kInputPastEnd);
     }
     data.headerByteCount += static_cast<size_t>(ch.bytes);
     if (ch.c == '~') {
       SegmentChar next;
       if (!DecodeByte(engine, next)) {
-        return FailWith(engine, "Problem reading segment marker. ", kErrorPastEnd);
+        return FailWith(engine, "Problem reading segment marker. ", errnum::kInputPastEnd);
       }
       data.headerByteCount += static_cast<size_t>(next.bytes);
       if (next.c == '~') {
@@ -286,7 +286,7 @@ RunResult RestartSegmentText(DocumentEngine& engine) {
   std::optional<std::string> text = engine.files.ReadFile(engine.data.segmentTextFile, error);
   if (!text) return FailWith(engine, "Unable to open data file. ", error);
   if (text->size() < engine.data.headerByteCount) {
-    return FailWith(engine, "Problem reading data file. ", kErrorPastEnd);
+    return FailWith(engine, "Problem reading data file. ", errnum::kInputPastEnd);
   }
   engine.segmentText = std::move(*text);
   engine.decoder =

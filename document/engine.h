@@ -14,15 +14,12 @@
 #include "common/answerset.h"
 #include "common/segcode.h"
 #include "document/output.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 
 constexpr int kMaxSegments = 110;
 constexpr int kSegmentOptions = 6;
-// Error number of a read past the end of a file: it has no text of its own.
-constexpr int kErrorPastEnd = 62;
-// Error number of an index out of range (a 41st ordinal marker).
-constexpr int kErrorOutOfRange = 9;
 
 // A failed step: its fixed text (ending with a blank), followed on the screen by
 // the reason when there is one, else by the error text of the error number.

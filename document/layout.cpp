@@ -5,18 +5,19 @@
 
 #include "document/assembly.h"
 #include "document/docdata.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 namespace {
 
 constexpr int kMaxControlCodes = 22;
-constexpr int kDeviceUnavailable = 68;
 
 void Write(DocumentEngine& engine, std::string_view bytes) {
   if (engine.failed || bytes.empty()) return;
   if (!engine.output || !engine.output->Write(bytes)) {
-    engine.Fail(
-        {"Error writing data. ", engine.output ? engine.output->Error() : kDeviceUnavailable, {}});
+    engine.Fail({"Error writing data. ",
+                 engine.output ? engine.output->Error() : errnum::kDeviceUnavailable,
+                 {}});
   }
 }
 

@@ -1,17 +1,16 @@
 #include "document/output.h"
 
 #include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 namespace {
 
 constexpr size_t kBlockSize = 4096;
-constexpr int kDeviceIoError = 57;
-constexpr int kBadFileMode = 54;
 
 // The layer's error of the call that just failed.
 int LastError(const Dos& dos) {
-  return dos.LastDosError() != 0 ? dos.LastDosError() : kDeviceIoError;
+  return dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ bool DosFileSink::Flush() {
 
 bool DosFileSink::Write(std::string_view bytes) {
   if (error_ != 0 || handle_ == 0) {
-    if (error_ == 0) error_ = kBadFileMode;  // written after closing
+    if (error_ == 0) error_ = errnum::kBadFileMode;  // written after closing
     return false;
   }
   pending_ += bytes;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/dos_errors.h"
+
 namespace vd {
 namespace {
 
 constexpr int kMaxDirectoryName = 11;
 constexpr int kMaxLastPart = 13;  // backslash, 8 + full stop + 3
 constexpr uint8_t kDirectoryAttribute = 16;
-constexpr int kErrorPathNotFound = 76;
-constexpr int kErrorAccess = 75;
 
 // Wildcards, separators and the characters a DOS name cannot hold: on the host
 // they would match other files or reach outside the drive.
@@ -153,10 +153,10 @@ int CheckDocumentPath(Dos& dos, std::string& name, std::string_view fileSpec,
     const int handle = dos.FileOpen(full);
     const int code = dos.LastDosError();
     if (handle != 0) dos.FileClose(handle);
-    if (handle == 0 && code != 0 && code != kErrorAccess) return fileError(code);
+    if (handle == 0 && code != 0 && code != errnum::kPathFileAccessError) return fileError(code);
   } else {
     dos.FileExists(full + "*.*");
-    if (dos.LastDosError() == kErrorPathNotFound) {
+    if (dos.LastDosError() == errnum::kPathNotFound) {
       errorText = "Invalid path";
       return kPathBadName;
     }

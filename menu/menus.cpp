@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "menu/mainmenu.h"
+#include "platform/dos_errors.h"
 #include "toolkit/fastfile.h"
 #include "toolkit/vertmenu.h"
 
@@ -10,7 +11,6 @@ namespace vd {
 namespace {
 
 constexpr int kEmptyFileCode = textfile_error::kEmpty;
-constexpr int kFileNotFoundCode = 53;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
   const int code = block.valid ? 0 : dos_.LastDosError();
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
   // A menu that cannot be read is shown empty, so that Escape leads back.
-  if (code == kFileNotFoundCode) {
+  if (code == errnum::kFileNotFound) {
     program_.MessageBox("Menu file " + name + " not found.", 12, 0);
   } else if (code == kEmptyFileCode || (code == 0 && menu.entries == 0)) {
     program_.MessageBox("Menu file " + name + " is empty.", 12, 0);

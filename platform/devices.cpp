@@ -16,18 +16,13 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 extern char** environ;
 
 namespace vd {
 namespace {
 
-constexpr int kTimeout = 24;
-constexpr int kDeviceFault = 25;
-constexpr int kNotReady = 27;
-constexpr int kIoError = 57;
-constexpr int kBadSettings = 64;
-constexpr int kUnavailable = 68;
 constexpr int64_t kPollStepMs = 20;
 constexpr size_t kMaxSpooled = size_t{256} << 20;
 
@@ -39,18 +34,18 @@ int DeviceErrorFromErrno(int err, bool characterDevice) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
-      return kUnavailable;
+      return errnum::kDeviceUnavailable;
     case EBUSY:
-      return kNotReady;
+      return errnum::kPrinterNotReady;
     case EAGAIN:
     case ETIMEDOUT:
-      return kTimeout;
+      return errnum::kDeviceTimeout;
     case EPIPE:
-      return kDeviceFault;
+      return errnum::kDeviceFault;
     case ENOSPC:  // a parallel printer out of paper
-      return characterDevice ? kNotReady : DosErrorFromErrno(err);
+      return characterDevice ? errnum::kPrinterNotReady : DosErrorFromErrno(err);
     case EIO:
-      return characterDevice ? kDeviceFault : kIoError;
+      return characterDevice ? errnum::kDeviceFault : errnum::kDeviceIoError;
     default:
       return DosErrorFromErrno(err);
   }
@@ -62,10 +57,10 @@ int WaitWritable(int fd, Clock& clock, int timeoutMs) {
   for (;;) {
     pollfd p{fd, POLLOUT, 0};
     const int r = poll(&p, 1, 0);
-    if (r > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? kDeviceFault : 0;
+    if (r > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? errnum::kDeviceFault : 0;
     if (r < 0 && errno != EINTR) return DeviceErrorFromErrno(errno, true);
     const int64_t now = clock.NowMs();
-    if (now >= deadline) return kTimeout;
+    if (now >= deadline) return errnum::kDeviceTimeout;
     clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
   }
 }
@@ -92,7 +87,7 @@ class FdDevice : public OutputDevice {
 
  protected:
   int WriteRaw(std::string_view bytes) {
-    if (fd_ < 0) return kIoError;
+    if (fd_ < 0) return errnum::kDeviceIoError;
     while (!bytes.empty()) {
       const ssize_t n = write(fd_, bytes.data(), bytes.size());
       if (n > 0) {
@@ -104,7 +99,7 @@ class FdDevice : public OutputDevice {
         if (const int error = WaitWritable(fd_, clock_, timeoutMs_); error != 0) return error;
         continue;
       }
-      return n == 0 ? kIoError : DeviceErrorFromErrno(errno, characterDevice_);
+      return n == 0 ? errnum::kDeviceIoError : DeviceErrorFromErrno(errno, characterDevice_);
     }
     return 0;
   }
@@ -215,18 +210,18 @@ int RunSpooler(const std::vector<std::string>& command, std::string_view input) 
   close(fds[0]);
   if (spawned != 0) {
     close(fds[1]);
-    return kUnavailable;
+    return errnum::kDeviceUnavailable;
   }
   FeedPipe(fds[1], input);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return kIoError;
+    if (errno != EINTR) return errnum::kDeviceIoError;
   }
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return 0;
-    return WEXITSTATUS(status) == 127 ? kUnavailable : kIoError;
+    return WEXITSTATUS(status) == 127 ? errnum::kDeviceUnavailable : errnum::kDeviceIoError;
   }
-  return kDeviceFault;
+  return errnum::kDeviceFault;
 }
 
 class SpoolerDevice final : public OutputDevice {
@@ -234,8 +229,8 @@ class SpoolerDevice final : public OutputDevice {
   explicit SpoolerDevice(std::vector<std::string> command) : command_(std::move(command)) {}
 
   int Write(std::string_view bytes) override {
-    if (closed_) return kIoError;
-    if (data_.size() + bytes.size() > kMaxSpooled) return kIoError;
+    if (closed_) return errnum::kDeviceIoError;
+    if (data_.size() + bytes.size() > kMaxSpooled) return errnum::kDeviceIoError;
     data_.append(bytes);
     return 0;
   }
@@ -263,12 +258,12 @@ std::optional<speed_t> BaudRate(int index) {
 
 int ConfigureSerial(int fd, const SerialLine& line) {
   termios t{};
-  if (tcgetattr(fd, &t) != 0) return errno == ENOTTY ? 0 : kIoError;  // a plain file
+  if (tcgetattr(fd, &t) != 0) return errno == ENOTTY ? 0 : errnum::kDeviceIoError;  // a plain file
   cfmakeraw(&t);
   t.c_cflag = line.controlFlags;
   cfsetispeed(&t, line.speed);
   cfsetospeed(&t, line.speed);
-  return tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : kIoError;
+  return tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : errnum::kDeviceIoError;
 }
 
 // Waits for each of the signals in turn; ports without modem lines are not waited for.
@@ -280,7 +275,7 @@ int WaitForSignals(int fd, const ModemLinesReader& reader, Clock& clock, int wai
       if (!bits) return 0;
       if (*bits & line) break;
       const int64_t now = clock.NowMs();
-      if (now >= deadline) return kTimeout;
+      if (now >= deadline) return errnum::kDeviceTimeout;
       clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
     }
   }
@@ -354,7 +349,7 @@ HostDevices::HostDevices(DeviceMap map, Clock& clock)
 
 std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& serial,
                                                 int& error) {
-  error = kUnavailable;
+  error = errnum::kDeviceUnavailable;
   const DeviceTarget& target = map_.Target(port);
   if (target.kind == DeviceTarget::Kind::kSpooler) {
     if (target.command.empty() || !FindProgram(target.command.front())) return nullptr;
@@ -366,7 +361,7 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
   const bool isSerial = port >= 4;
   const std::optional<SerialLine> line = SerialLineFor(serial);
   if (isSerial && !line) {
-    error = kBadSettings;
+    error = errnum::kBadFileName;
     return nullptr;
   }
   // Plain files are created when missing; device nodes never are.
@@ -414,7 +409,7 @@ class FakeDevice final : public OutputDevice {
 std::unique_ptr<OutputDevice> FakeDevices::Open(int port, const SerialSettings& serial,
                                                 int& error) {
   if (port < 1 || port > kPortCount) {
-    error = kUnavailable;
+    error = errnum::kDeviceUnavailable;
     return nullptr;
   }
   Port& p = At(port);

@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,15 +19,6 @@ namespace vd {
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kBadHandle = 52;
-constexpr int kFileNotFound = 53;
-constexpr int kIoError = 57;
-constexpr int kAccessDenied = 75;
-constexpr int kPathNotFound = 76;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kInvalidName = 64;
-constexpr int kNotSameDevice = 74;
-constexpr int kTooManyFiles = 67;
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 
@@ -268,44 +260,44 @@ int DosErrorFromErrno(int err) {
     case 0:
       return kOk;
     case ENOENT:
-      return kFileNotFound;
+      return errnum::kFileNotFound;
     case ENOTDIR:
     case ELOOP:
-      return kPathNotFound;
+      return errnum::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EBUSY:
     case ETXTBSY:
-      return kAccessDenied;
+      return errnum::kPathFileAccessError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return errnum::kDiskFull;
     case EROFS:
-      return 70;
+      return errnum::kWriteProtected;
     case EMFILE:
     case ENFILE:
-      return kTooManyFiles;
+      return errnum::kTooManyFiles;
     case ENXIO:
     case ENODEV:
-      return kDeviceUnavailable;
+      return errnum::kDeviceUnavailable;
     case EEXIST:
     case ENOTEMPTY:
-      return 58;
+      return errnum::kFileAlreadyExists;
     case ENAMETOOLONG:
     case EINVAL:
-      return kInvalidName;
+      return errnum::kBadFileName;
     case EBADF:
-      return kBadHandle;
+      return errnum::kBadFileNameOrNumber;
     case EXDEV:
-      return kNotSameDevice;
+      return errnum::kRenameAcrossDisks;
     case ENOMEM:
-      return 7;
+      return errnum::kOutOfMemory;
     case ETIMEDOUT:
-      return 24;
+      return errnum::kDeviceTimeout;
     default:
-      return kIoError;  // EIO and anything without a closer DOS meaning
+      return errnum::kDeviceIoError;  // EIO and anything without a closer DOS meaning
   }
 }
 
@@ -329,13 +321,13 @@ bool Dos::Succeed() {
 
 std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLast) {
   if (name.empty() || name.find('\0') != name.npos) {
-    lastError_ = name.empty() ? kFileNotFound : kInvalidName;
+    lastError_ = name.empty() ? errnum::kFileNotFound : errnum::kBadFileName;
     return std::nullopt;
   }
   const DosName dos = ParseDosName(name, currentDrive_, currentDirs_);
   const std::optional<std::string> root = drives_.HostRoot(dos.drive);
   if (!root || dos.drive < 'A' || dos.drive > 'Z') {
-    lastError_ = kDeviceUnavailable;
+    lastError_ = errnum::kDeviceUnavailable;
     return std::nullopt;
   }
 
@@ -345,7 +337,7 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
   if (dos.parts.empty()) {
     r.exists = IsDirectory(*root);
     if (!r.exists) {
-      lastError_ = kPathNotFound;
+      lastError_ = errnum::kPathNotFound;
       return std::nullopt;
     }
     return r;
@@ -355,7 +347,7 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
     const std::optional<std::string> found =
         HasWildcard(part) ? std::nullopt : FindEntry(r.hostDir, part);
     if (!found || !IsDirectory(JoinHost(r.hostDir, *found))) {
-      lastError_ = kPathNotFound;
+      lastError_ = errnum::kPathNotFound;
       return std::nullopt;
     }
     r.hostDir = JoinHost(r.hostDir, *found);
@@ -363,21 +355,21 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
   const std::string& last = dos.parts.back();
   if (patternLast) {
     if (!IsDirectory(r.hostDir)) {
-      lastError_ = kPathNotFound;
+      lastError_ = errnum::kPathNotFound;
       return std::nullopt;
     }
     r.last = last;
     return r;
   }
   if (HasWildcard(last)) {
-    lastError_ = kInvalidName;
+    lastError_ = errnum::kBadFileName;
     return std::nullopt;
   }
   const std::optional<std::string> found = FindEntry(r.hostDir, last);
   r.exists = found.has_value();
   r.last = found ? *found : DosUpper(last);
   if (!r.exists && !IsDirectory(r.hostDir)) {
-    lastError_ = kPathNotFound;
+    lastError_ = errnum::kPathNotFound;
     return std::nullopt;
   }
   return r;
@@ -400,7 +392,7 @@ std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size
   if (!r) return std::nullopt;
   DIR* d = opendir(r->hostDir.c_str());
   if (d == nullptr) {
-    lastError_ = errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+    lastError_ = errno == ENOENT ? errnum::kPathNotFound : DosErrorFromErrno(errno);
     return std::nullopt;
   }
   std::set<std::string> names;
@@ -417,7 +409,7 @@ std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size
     if (out.size() >= maxNames) break;
     out.push_back(n);
   }
-  lastError_ = out.empty() ? kFileNotFound : kOk;
+  lastError_ = out.empty() ? errnum::kFileNotFound : kOk;
   return out;
 }
 
@@ -443,7 +435,7 @@ std::optional<DosFileInfo> Dos::GetFileInfo(std::string_view name) {
   if (!r) return std::nullopt;
   struct stat st;
   if (!r->exists || stat(r->HostPath().c_str(), &st) != 0) {
-    lastError_ = kFileNotFound;
+    lastError_ = errnum::kFileNotFound;
     return std::nullopt;
   }
   DosFileInfo info;
@@ -476,7 +468,8 @@ std::optional<DosFileInfo> Dos::GetFileInfo(std::string_view name) {
 
 bool Dos::SetCurrentDrive(char letter) {
   const char drive = Upper(letter);
-  if (drive < 'A' || drive > 'Z' || !drives_.HostRoot(drive)) return Fail(kDeviceUnavailable);
+  if (drive < 'A' || drive > 'Z' || !drives_.HostRoot(drive))
+    return Fail(errnum::kDeviceUnavailable);
   currentDrive_ = drive;
   return Succeed();
 }
@@ -489,14 +482,14 @@ std::string Dos::CurrentDirectory(char drive) const {
 bool Dos::ChangeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
-  if (!r->exists || !IsDirectory(r->HostPath())) return Fail(kPathNotFound);
+  if (!r->exists || !IsDirectory(r->HostPath())) return Fail(errnum::kPathNotFound);
   currentDirs_[r->drive] = JoinDos(ParseDosName(path, currentDrive_, currentDirs_).parts);
   return Succeed();
 }
 
 int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
   if (handles_.size() >= kMaxHandles) {
-    lastError_ = kTooManyFiles;
+    lastError_ = errnum::kTooManyFiles;
     return 0;
   }
   const std::optional<Resolved> r = Resolve(name, false);
@@ -506,15 +499,15 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode) || (creates && IsReadOnly(st))) {
-        lastError_ = kAccessDenied;
+        lastError_ = errnum::kPathFileAccessError;
         return 0;
       }
     }
   } else if (!creates) {
-    lastError_ = kFileNotFound;
+    lastError_ = errnum::kFileNotFound;
     return 0;
   } else if (!IsCreatableName(r->last)) {
-    lastError_ = kInvalidName;
+    lastError_ = errnum::kBadFileName;
     return 0;
   }
   const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
@@ -544,7 +537,7 @@ int Dos::FileAppend(std::string_view name) {
 int Dos::HostFd(int handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) {
-    lastError_ = kBadHandle;
+    lastError_ = errnum::kBadFileNameOrNumber;
     return -1;
   }
   return it->second;
@@ -615,8 +608,8 @@ bool Dos::DeleteFile(std::string_view name) {
   const std::optional<Resolved> r = Resolve(name, false);
   if (!r) return false;
   struct stat st;
-  if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) return Fail(kFileNotFound);
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
+  if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) return Fail(errnum::kFileNotFound);
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
   if (unlink(r->HostPath().c_str()) != 0) return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
@@ -624,10 +617,10 @@ bool Dos::DeleteFile(std::string_view name) {
 bool Dos::RenameFile(std::string_view from, std::string_view to) {
   const std::optional<Resolved> src = Resolve(from, false);
   if (!src) return false;
-  if (!src->exists || src->last.empty()) return Fail(kFileNotFound);
+  if (!src->exists || src->last.empty()) return Fail(errnum::kFileNotFound);
   const std::optional<Resolved> dst = Resolve(to, false);
   if (!dst) return false;
-  if (dst->drive != src->drive) return Fail(kNotSameDevice);
+  if (dst->drive != src->drive) return Fail(errnum::kRenameAcrossDisks);
   const std::string srcPath = src->HostPath();
   std::string dstPath = dst->HostPath();
   if (dst->exists) {
@@ -638,7 +631,7 @@ bool Dos::RenameFile(std::string_view from, std::string_view to) {
     // The same entry under another spelling: give it the spelling asked for.
     dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
   } else if (!IsCreatableName(dst->last))
-    return Fail(kInvalidName);
+    return Fail(errnum::kBadFileName);
   if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0)
     return Fail(DosErrorFromErrno(errno));
   return Succeed();
@@ -648,7 +641,7 @@ bool Dos::MakeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
   if (r->exists) return Fail(58);
-  if (!IsCreatableName(r->last)) return Fail(kInvalidName);
+  if (!IsCreatableName(r->last)) return Fail(errnum::kBadFileName);
   if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
@@ -689,11 +682,11 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
       free(real);
     }
     if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(kAccessDenied);
+    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
     mode = st.st_mode & 07777;
     keepMode = true;
   } else if (!IsCreatableName(r->last))
-    return Fail(kInvalidName);
+    return Fail(errnum::kBadFileName);
   const std::string dir = target.substr(0, target.rfind('/') + 1);
 
   // A dot name keeps the temporary file out of every listing.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/dos_errors.h"
+
 extern char** environ;
 
 #ifndef VERDANO_BIN_SUBDIR
@@ -63,9 +65,9 @@ std::optional<std::string> OwnExecutablePath() {
 
 int ExecProgramStarter::StartProgram(std::string_view name) {
   const std::optional<std::string> self = OwnExecutablePath();
-  if (!self) return 53;
+  if (!self) return errnum::kFileNotFound;
   const std::optional<std::string> path = ProgramPath(name, *self);
-  if (!path) return 53;
+  if (!path) return errnum::kFileNotFound;
   if (access(path->c_str(), X_OK) != 0) return DosErrorFromErrno(errno);
   if (dos_ != nullptr) dos_->CloseAll();
   terminal_.Suspend();

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/dos_errors.h"
+
 namespace vd {
 namespace {
 
@@ -149,7 +151,8 @@ SettingsResult LoadPlatformSettings(const std::string& startDirectory) {
   Dos dos(DriveMap::Default(startDirectory));
   const std::optional<std::string> text = dos.ReadWholeFile("C:\\VERDANO.INI");
   if (!text) {
-    if (dos.LastDosError() == 53) return {PlatformSettings::Defaults(startDirectory), {}};
+    if (dos.LastDosError() == errnum::kFileNotFound)
+      return {PlatformSettings::Defaults(startDirectory), {}};
     return {std::nullopt,
             "VERDANO.INI cannot be read (error " + std::to_string(dos.LastDosError()) + ")"};
   }

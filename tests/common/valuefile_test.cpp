@@ -19,7 +19,7 @@ TEST(ValueReader, ReadsTheFormsThatTheWritersProduce) {
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.Error(), 0);
   EXPECT_FALSE(reader.ReadString());
-  EXPECT_EQ(reader.Error(), kErrorInputPastEnd);
+  EXPECT_EQ(reader.Error(), errnum::kInputPastEnd);
 }
 
 TEST(ValueReader, FreeFormatSeparatorsAndUnquotedStrings) {
@@ -40,10 +40,10 @@ TEST(ValueReader, BadNumbersFailWithTheirErrorAndStayFailed) {
     const char* data;
     int error;
   };
-  const Case cases[] = {{"abc\r\n", kErrorTypeMismatch},
-                        {"40000\r\n", kErrorOverflow},
-                        {"   \r\n\x1a", kErrorInputPastEnd},
-                        {"1e999", kErrorTypeMismatch}};
+  const Case cases[] = {{"abc\r\n", errnum::kTypeMismatch},
+                        {"40000\r\n", errnum::kOverflow},
+                        {"   \r\n\x1a", errnum::kInputPastEnd},
+                        {"1e999", errnum::kTypeMismatch}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     ValueReader reader(c.data);

@@ -67,7 +67,7 @@ TEST(DocumentFile, RoundTripKeepsEveryAnswerForm) {
     EXPECT_EQ(answer, expected);
   }
   EXPECT_FALSE(reader.ReadAnswer(answer));
-  EXPECT_EQ(reader.Error(), kErrorInputPastEnd);
+  EXPECT_EQ(reader.Error(), errnum::kInputPastEnd);
 }
 
 TEST(DocumentFile, EmptyPasswordLineGivesNoKey) {

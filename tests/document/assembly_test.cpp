@@ -196,7 +196,7 @@ TEST(EmitChar, OrdinalsRestartEveryCopyAndStopAfterForty) {
   EngineRun more(OneSegment(many + "^"));
   EXPECT_EQ(more.Generate(PrintTo(1, 70, 0, 0, 60)), RunResult::kFailed);
   ASSERT_EQ(more.failures.size(), 1u);
-  EXPECT_EQ(more.failures[0].error, kErrorOutOfRange);
+  EXPECT_EQ(more.failures[0].error, errnum::kSubscriptOutOfRange);
 }
 
 TEST(AssembleSegments, MoreSegmentsCountedThanStoredIsAReadPastTheEnd) {
@@ -210,7 +210,7 @@ TEST(AssembleSegments, MoreSegmentsCountedThanStoredIsAReadPastTheEnd) {
   EXPECT_EQ(run.Generate(PreviewLayout()), RunResult::kFailed);
   ASSERT_EQ(run.failures.size(), 1u);
   EXPECT_EQ(run.failures[0].text, "Problem reading segments file. ");
-  EXPECT_EQ(run.failures[0].error, kErrorPastEnd);
+  EXPECT_EQ(run.failures[0].error, errnum::kInputPastEnd);
 }
 
 }  // namespace
