@@ -627,7 +627,7 @@ bool Dos::RenameFile(std::string_view from, std::string_view to) {
     struct stat a, b;
     const bool same = lstat(srcPath.c_str(), &a) == 0 && lstat(dstPath.c_str(), &b) == 0 &&
                       a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    if (!same) return Fail(58);
+    if (!same) return Fail(errnum::kFileAlreadyExists);
     // The same entry under another spelling: give it the spelling asked for.
     dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
   } else if (!IsCreatableName(dst->last))
@@ -640,7 +640,7 @@ bool Dos::RenameFile(std::string_view from, std::string_view to) {
 bool Dos::MakeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
-  if (r->exists) return Fail(58);
+  if (r->exists) return Fail(errnum::kFileAlreadyExists);
   if (!IsCreatableName(r->last)) return Fail(errnum::kBadFileName);
   if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
   return Succeed();
