@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/fd_write.h"
 
 namespace vd {
 namespace {
@@ -56,20 +57,11 @@ CursesTerminal* gActive = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
 bool gProcessHooksInstalled = false;
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // Async-signal-safe: only write() and tcsetattr().
 void RestoreInEmergency() {
   if (!gEmergency.armed) return;
   gEmergency.armed = 0;
-  WriteAll(gEmergency.fd, std::string_view(gEmergency.bytes, gEmergency.length));
+  WriteAllToFd(gEmergency.fd, std::string_view(gEmergency.bytes, gEmergency.length));
   if (gEmergency.haveSettings) tcsetattr(gEmergency.fd, TCSADRAIN, &gEmergency.settings);
 }
 
@@ -288,7 +280,7 @@ void CursesTerminal::EnterModes() {
   erase();
   refresh();  // flushes curses' output before ours
   if (mouse_) {
-    WriteAll(outFd_, kMouseOn);
+    WriteAllToFd(outFd_, kMouseOn);
     Record(Mode::kMouseReporting);
   }
   active_ = true;
@@ -306,10 +298,10 @@ void CursesTerminal::Record(Mode mode) {
 void CursesTerminal::Undo(Mode mode) {
   switch (mode) {
     case Mode::kCursorShape:
-      WriteAll(outFd_, kCursorShapeDefault);
+      WriteAllToFd(outFd_, kCursorShapeDefault);
       break;
     case Mode::kMouseReporting:
-      WriteAll(outFd_, kMouseOff);
+      WriteAllToFd(outFd_, kMouseOff);
       break;
     case Mode::kKeypad:
       keypad(stdscr, FALSE);
@@ -430,7 +422,7 @@ void CursesTerminal::Draw() {
     if (style != cursorStyle_ || styleLost) {
       if (!cursorStyle_) Record(Mode::kCursorShape);
       // Blinking, as the display adapter's cursor does.
-      WriteAll(outFd_, style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q");
+      WriteAllToFd(outFd_, style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q");
       cursorStyle_ = style;
     }
   }
@@ -507,7 +499,7 @@ void CursesTerminal::Beep() {
   if (active_) {
     beep();
   } else {
-    WriteAll(outFd_, "\a");
+    WriteAllToFd(outFd_, "\a");
   }
 }
 
@@ -526,7 +518,7 @@ void CursesTerminal::Finish(const std::vector<std::string>& finalLines) {
   if (!open_) return;
   RestoreModes();
   finished_ = true;
-  for (const std::string& line : finalLines) WriteAll(outFd_, Cp437ToUtf8(line) + "\n");
+  for (const std::string& line : finalLines) WriteAllToFd(outFd_, Cp437ToUtf8(line) + "\n");
 }
 
 }  // namespace vd

@@ -17,6 +17,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
+#include "platform/fd_write.h"
 
 extern char** environ;
 
@@ -175,12 +176,7 @@ void FeedPipe(int fd, std::string_view bytes) {
   sigemptyset(&pipeSet);
   sigaddset(&pipeSet, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  WriteAllToFd(fd, bytes);
   close(fd);
   sigset_t pending;
   sigpending(&pending);

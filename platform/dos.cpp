@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
+#include "platform/fd_write.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -174,23 +175,6 @@ bool IsCreatableName(std::string_view name) {
     } else if (!IsDosChar(c)) {
       return false;
     }
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
   }
   return true;
 }
@@ -591,7 +575,8 @@ int64_t Dos::FileReadBlock(int handle, void* buffer, int64_t count) {
 bool Dos::FileWriteBlock(int handle, const void* buffer, int64_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
-  if (count > 0 && !WriteAll(fd, static_cast<const char*>(buffer), static_cast<size_t>(count)))
+  if (count > 0 && !WriteAllToFd(fd, std::string_view(static_cast<const char*>(buffer),
+                                                      static_cast<size_t>(count))))
     return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
@@ -698,8 +683,7 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return Fail(DosErrorFromErrno(errno));
-  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, data.data(), data.size()) &&
-            fsync(fd) == 0;
+  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAllToFd(fd, data) && fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
