@@ -31,11 +31,14 @@ constexpr ExtendedKey FunctionKey(int n) {
   if (n > 10) return {-133 + (n - 11), -135 + (n - 11), -137 + (n - 11), -139 + (n - 11)};
   return {key::kF1 - (n - 1), -84 - (n - 1), -94 - (n - 1), -104 - (n - 1)};
 }
+// F1 to F12, for both the letter and the number forms.
+constexpr std::array<ExtendedKey, 12> kF = {FunctionKey(1),  FunctionKey(2),  FunctionKey(3),
+                                            FunctionKey(4),  FunctionKey(5),  FunctionKey(6),
+                                            FunctionKey(7),  FunctionKey(8),  FunctionKey(9),
+                                            FunctionKey(10), FunctionKey(11), FunctionKey(12)};
 
 // Keys named by the final byte of CSI 1;m X or SS3 X.
 const ExtendedKey* LetterKey(uint8_t final) {
-  static constexpr ExtendedKey kF1 = FunctionKey(1), kF2 = FunctionKey(2), kF3 = FunctionKey(3),
-                               kF4 = FunctionKey(4);
   switch (final) {
     case 'A':
       return &kUp;
@@ -50,13 +53,13 @@ const ExtendedKey* LetterKey(uint8_t final) {
     case 'F':
       return &kEnd;
     case 'P':
-      return &kF1;
+      return &kF[0];
     case 'Q':
-      return &kF2;
+      return &kF[1];
     case 'R':
-      return &kF3;
+      return &kF[2];
     case 'S':
-      return &kF4;
+      return &kF[3];
     case 'Z':
       return &kShiftTab;
     default:
@@ -67,10 +70,6 @@ const ExtendedKey* LetterKey(uint8_t final) {
 // Keys named by the number of CSI n;m ~ (1/7 and 4/8 are Home and End in the
 // two conventions, 11-14 the old F1-F4).
 const ExtendedKey* TildeKey(int number) {
-  static constexpr std::array<ExtendedKey, 12> kF = {
-      FunctionKey(1), FunctionKey(2),  FunctionKey(3),  FunctionKey(4),
-      FunctionKey(5), FunctionKey(6),  FunctionKey(7),  FunctionKey(8),
-      FunctionKey(9), FunctionKey(10), FunctionKey(11), FunctionKey(12)};
   switch (number) {
     case 1:
     case 7:
