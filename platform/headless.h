@@ -40,7 +40,7 @@ class HeadlessTerminal final : public Terminal {
   bool MouseAvailable() const override { return mouse_; }
   bool ColorAvailable() const override { return color_; }
   void Beep() override { ++beeps_; }
-  void Suspend() override { ++suspends_; }
+  void Suspend() override {}
   void Resume() override {}
   void Finish(const std::vector<std::string>& finalLines) override;
 
@@ -58,7 +58,6 @@ class HeadlessTerminal final : public Terminal {
   ScreenBuffer shown_;
   int presents_ = 0;
   int beeps_ = 0;
-  int suspends_ = 0;
   int exhaustedWaits_ = 0;
   bool finished_ = false;
   std::vector<std::string> finalLines_;
