@@ -13,6 +13,14 @@ bool KeepsAttribute(int attr) {
   return attr == kKeepAttribute || attr == -1;
 }
 
+// Writes one character, and the attribute unless it is kept; off-screen cells are clipped.
+void PutChar(ScreenBuffer& buffer, int row, int col, uint8_t ch, int attr) {
+  if (!OnScreen(row, col)) return;
+  Cell& cell = buffer.at(row, col);
+  cell.ch = ch;
+  if (!KeepsAttribute(attr)) cell.attr = static_cast<uint8_t>(attr);
+}
+
 struct BoxGlyphs {
   uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
 };
@@ -41,10 +49,7 @@ void Screen::PrintAt(std::string_view text, int row, int col, int attr) {
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (c > kScreenCols) break;
-    if (c < 1) continue;
-    Cell& cell = buffer_.at(row, c);
-    cell.ch = static_cast<uint8_t>(text[i]);
-    if (!KeepsAttribute(attr)) cell.attr = static_cast<uint8_t>(attr);
+    PutChar(buffer_, row, c, static_cast<uint8_t>(text[i]), attr);
   }
 }
 
@@ -65,12 +70,7 @@ void Screen::PrintLines(const std::string* first, int lineCount, int startChar, 
 
 void Screen::ClearArea(int top, int left, int bottom, int right, int attr) {
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      if (!OnScreen(r, c)) continue;
-      Cell& cell = buffer_.at(r, c);
-      cell.ch = ' ';
-      if (!KeepsAttribute(attr)) cell.attr = static_cast<uint8_t>(attr);
-    }
+    for (int c = left; c <= right; ++c) PutChar(buffer_, r, c, ' ', attr);
   }
 }
 
@@ -85,12 +85,7 @@ void Screen::PaintArea(int top, int left, int bottom, int right, int attr) {
 
 void Screen::DrawBox(int top, int left, int bottom, int right, int style, int attr) {
   const BoxGlyphs g = GlyphsForStyle(style);
-  auto put = [&](int r, int c, uint8_t ch) {
-    if (!OnScreen(r, c)) return;
-    Cell& cell = buffer_.at(r, c);
-    cell.ch = ch;
-    if (!KeepsAttribute(attr)) cell.attr = static_cast<uint8_t>(attr);
-  };
+  auto put = [&](int r, int c, uint8_t ch) { PutChar(buffer_, r, c, ch, attr); };
   for (int c = left + 1; c < right; ++c) {
     put(top, c, g.horizontal);
     put(bottom, c, g.horizontal);
