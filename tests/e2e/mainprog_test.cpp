@@ -6,9 +6,6 @@
 #include <signal.h>
 
 #include <cstring>
-
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,11 +47,6 @@ class MainProgramTest : public ::testing::Test {
     dir.Write("GROUP1.MNU", Lines(Entry("Residential lease", 18, {"  LEASE.  ", " *.LSE ", ""})));
   }
 
-  std::string ReadBack(const std::string& name) {
-    std::ifstream in(dir.path() + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   // Category 1, its first document, then the mode `downs` steps below "Create".
   void ChooseMode(int downs) { ChooseMode(session, downs); }
   void ChooseMode(PtySession& session, int downs) {
@@ -80,7 +72,7 @@ class MainProgramTest : public ::testing::Test {
   CommonVars HandedOver() {
     CommonVars vars;
     int error = 0;
-    const std::string text = ReadBack("COMVAR.$$$");
+    const std::string text = dir.Read("COMVAR.$$$");
     size_t lines = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
       ++lines;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/cp437.h"
@@ -516,6 +517,11 @@ void ScratchDir::Write(const std::string& relativePath, std::string_view bytes) 
   std::ofstream out(file, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << file;
+}
+
+std::string ScratchDir::Read(const std::string& relativePath) const {
+  std::ifstream in(std::filesystem::path(path_) / relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string VerdanoPath() {

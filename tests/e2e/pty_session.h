@@ -177,6 +177,8 @@ class ScratchDir {
   const std::string& path() const { return path_; }
   // Writes a file (bytes as given) relative to the directory, creating folders.
   void Write(const std::string& relativePath, std::string_view bytes) const;
+  // The bytes of a file relative to the directory; empty when it cannot be read.
+  std::string Read(const std::string& relativePath) const;
 
  private:
   std::string path_;

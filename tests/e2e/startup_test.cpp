@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -293,8 +291,7 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   dir.Write("VERDANO.CFG", kColourConfig);
   const std::string title = "Lease, \"Residential\"";
   HandOverFrom(dir.path(), title, "(pw)");  // "(" scrambles into a comma
-  std::ifstream in(dir.path() + "/COMVAR.$$$", std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string file = dir.Read("COMVAR.$$$");
   EXPECT_TRUE(file.starts_with("\"Lease, \"\"Residential\"\"\"\r\n")) << file;
   EXPECT_NE(file.find("\r\n\",t{-\"\r\n 1 \r\n 0 \r\n 1 \r\n"), std::string::npos) << file;
 
