@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/platform/temp_dir.h"
 
 namespace vd::testing {
 
@@ -47,11 +47,7 @@ inline std::string RowText(const ScreenBuffer& screen, int row, int col, int len
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest()
-      : dir_(MakeDir()),
-        terminal(clock),
-        platform(terminal, clock, DriveMap::Default(dir_.string())) {}
-  ~ProgramTest() override { std::filesystem::remove_all(dir_); }
+  ProgramTest() : terminal(clock), platform(terminal, clock, DriveMap::Default(dir_.string())) {}
 
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -67,15 +63,8 @@ class ProgramTest : public ::testing::Test {
   const ScreenBuffer& AtLastWait() const { return terminal.atWaits.back(); }
 
  private:
-  static std::filesystem::path MakeDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdprogXXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = ::mkdtemp(buffer.data());
-    return made != nullptr ? std::filesystem::path(made) : std::filesystem::path();
-  }
-
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
 
  protected:
   FakeClock clock;
