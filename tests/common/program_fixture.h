@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,13 +47,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() : terminal(clock), platform(terminal, clock, DriveMap::Default(dir_.string())) {}
 
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return ReadHostFile(temp_ / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   const std::filesystem::path& Dir() const { return dir_; }
 
