@@ -1,6 +1,5 @@
 #include "common/comvars.h"
 
-#include "common/errors.h"
 #include "common/valuefile.h"
 #include "toolkit/encrypt.h"
 
@@ -82,11 +81,7 @@ bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int
     error = 5;  // illegal function call: a password the input should have refused
     return false;
   }
-  if (!dos.WriteFileAtomic(kCommonVarsFileName, FormatCommonVars(stored))) {
-    error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
-    return false;
-  }
-  return true;
+  return SaveWholeFile(dos, kCommonVarsFileName, FormatCommonVars(stored), error);
 }
 
 LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error) {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/errors.h"
 #include "common/valuefile.h"
 
 namespace vd {
@@ -101,9 +100,7 @@ bool WriteConfigFile(Dos& dos, const ProgramConfig& config, int& error) {
   // later start: the old file stays and the reader's error is reported instead.
   ProgramConfig check;
   if (!ParseConfig(text, kAllConfigFields, check, error)) return false;
-  if (dos.WriteFileAtomic(kConfigFileName, text)) return true;
-  error = dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
-  return false;
+  return SaveWholeFile(dos, kConfigFileName, text, error);
 }
 
 }  // namespace vd

@@ -1,6 +1,6 @@
 #include "common/textfile.h"
 
-#include "common/errors.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 namespace {
@@ -26,6 +26,13 @@ LoadFailure LoadWholeFile(Dos& dos, std::string_view name, std::string& text, in
   }
   text = std::move(*data);
   return LoadFailure::kNone;
+}
+
+bool SaveWholeFile(Dos& dos, std::string_view name, std::string_view text, int& error) {
+  error = 0;
+  if (dos.WriteFileAtomic(name, text)) return true;
+  error = ErrorOf(dos);
+  return false;
 }
 
 }  // namespace vd

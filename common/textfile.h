@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file reading for the small value files, telling a failed open from a
-// failed read: the programs report the two in different words.
+// Whole-file reading and writing for the small value files. Reading tells a
+// failed open from a failed read: the programs report the two in different words.
 
 #include <string>
 #include <string_view>
@@ -13,5 +13,8 @@ enum class LoadFailure { kNone, kOpen, kRead };
 
 // On failure `error` holds the layer's error code (never 0).
 LoadFailure LoadWholeFile(Dos& dos, std::string_view name, std::string& text, int& error);
+// Replaces the file whole and atomically (Dos::WriteFileAtomic); on failure the
+// old file stays and `error` holds the layer's error code (never 0).
+bool SaveWholeFile(Dos& dos, std::string_view name, std::string_view text, int& error);
 
 }  // namespace vd

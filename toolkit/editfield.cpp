@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input_event.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -10,10 +11,6 @@ namespace {
 bool IsNumericChar(int code) {
   return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' || code == 'E' ||
          code == 'e';
-}
-
-int ToCapital(int code) {
-  return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code;
 }
 
 bool MonochromeAdapter(const Screen& screen) {

@@ -9,6 +9,11 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfFile = 26;
 
+// The buffer up to its text end.
+std::string_view TextOf(std::string_view buffer) {
+  return buffer.substr(0, TextEnd(buffer));
+}
+
 }  // namespace
 
 int CountLines(std::string_view buffer) {
@@ -77,7 +82,7 @@ int LastNonEmpty(std::span<const std::string> texts) {
 }
 
 std::vector<std::string> SplitLines(std::string_view buffer) {
-  const std::string_view text = buffer.substr(0, TextEnd(buffer));
+  const std::string_view text = TextOf(buffer);
   std::vector<std::string> lines(static_cast<size_t>(CountLines(text)));
   CopyLinesIn(text, lines);
   return lines;
@@ -116,7 +121,7 @@ int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block) {
       } else {
         // A file that shrank while being read holds what could be read.
         bytes.resize(static_cast<size_t>(got));
-        lines = CountLines(std::string_view(bytes).substr(0, TextEnd(bytes)));
+        lines = CountLines(TextOf(bytes));
         block.bytes = std::move(bytes);
         block.valid = true;
       }
@@ -137,7 +142,7 @@ int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block) {
 int SplitLines(Dos& dos, TextBlock& block, std::vector<std::string>& list) {
   int copied = 0;
   if (block.valid) {
-    const std::string_view text = std::string_view(block.bytes).substr(0, TextEnd(block.bytes));
+    const std::string_view text = TextOf(block.bytes);
     const int lines = CountLines(text);
     if (list.size() < static_cast<size_t>(lines)) {
       dos.SetDosError(textfile_error::kListTooShort);

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 
 // Error codes of the loader, in the DOS layer's last-error code.
 namespace textfile_error {
-constexpr int kNoMemory = 7;
+constexpr int kNoMemory = errnum::kOutOfMemory;
 constexpr int kTooLarge = 14;
-constexpr int kEmpty = 62;
+constexpr int kEmpty = errnum::kInputPastEnd;
 constexpr int kListTooShort = 100;
 }  // namespace textfile_error
 

@@ -4,6 +4,7 @@
 
 #include "platform/input_event.h"
 #include "toolkit/encrypt.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -199,7 +200,7 @@ class Field {
 
   std::optional<TextInputResult> Type(int code) {
     int c = code;
-    if (options_.capitals && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    if (options_.capitals) c = ToCapital(c);
     if (Refused(c)) {
       input_.Beep();
       return std::nullopt;

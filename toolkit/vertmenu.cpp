@@ -4,6 +4,7 @@
 
 #include "platform/input_event.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
 
 namespace vd {
@@ -27,10 +28,6 @@ std::string Glyph(uint8_t c) {
 std::string KeyText(int code) {
   if (code < 0) return std::string{'\0', static_cast<char>(-code)};
   return std::string(1, static_cast<char>(code));
-}
-
-int Fold(int c) {
-  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
 }  // namespace
@@ -319,7 +316,7 @@ VerticalMenu::Outcome VerticalMenu::HandleKey(int code, const std::vector<std::s
     for (int step = 1; step <= count_; ++step) {
       const int item = (choice - 1 + step) % count_ + 1;
       const std::string& text = items[static_cast<size_t>(item - 1)];
-      if (!text.empty() && Fold(static_cast<uint8_t>(text[0])) == Fold(code)) {
+      if (!text.empty() && ToCapital(static_cast<uint8_t>(text[0])) == ToCapital(code)) {
         MoveTo(item, items, choice);
         break;
       }

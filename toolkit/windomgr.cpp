@@ -2,10 +2,7 @@
 
 namespace vd {
 
-void WindowManager::SavedAreaOf(int topRow, int leftColumn, int bottomRow, int rightColumn,
-                                int& savedBottom, int& savedRight) {
-  (void)topRow;
-  (void)leftColumn;
+void WindowManager::SavedAreaOf(int bottomRow, int rightColumn, int& savedBottom, int& savedRight) {
   savedBottom = bottomRow;
   savedRight = rightColumn;
   // Without a shadow there is nothing beside the window to keep.
@@ -55,7 +52,7 @@ int WindowManager::OpenWindow(int& windowNumber, int top, int left, int bottom, 
   SavedWindow saved;
   saved.top = top;
   saved.left = left;
-  SavedAreaOf(top, left, bottom, right, saved.bottom, saved.right);
+  SavedAreaOf(bottom, right, saved.bottom, saved.right);
   saved.cells = screen_.SaveArea(saved.top, saved.left, saved.bottom, saved.right);
 
   if (bottom < kScreenRows && right < kScreenCols) {
@@ -88,7 +85,7 @@ int WindowManager::CloseWindow(int& windowNumber, int& top, int& left, int& bott
     screen_.RestoreArea(top, left, bottom, right, slot->cells);
   } else {
     int savedBottom = 0, savedRight = 0;
-    SavedAreaOf(top, left, bottom, right, savedBottom, savedRight);
+    SavedAreaOf(bottom, right, savedBottom, savedRight);
     screen_.RestoreArea(top, left, savedBottom, savedRight, slot->cells);
   }
   slot.reset();

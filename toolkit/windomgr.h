@@ -39,10 +39,10 @@ class WindowManager {
   int Level() const { return level_; }
   bool IsOpen(int windowNumber) const;
 
-  // The saved area of a frame rectangle: one row below and two columns to the
-  // right for the shadow; a window on row 25 or column 80 casts none.
-  static void SavedAreaOf(int topRow, int leftColumn, int bottomRow, int rightColumn,
-                          int& savedBottom, int& savedRight);
+  // The bottom-right corner of the saved area of a frame rectangle (its top-left
+  // is the frame's): one row below and two columns to the right for the shadow;
+  // a window on row 25 or column 80 casts none.
+  static void SavedAreaOf(int bottomRow, int rightColumn, int& savedBottom, int& savedRight);
 
  private:
   struct SavedWindow {

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/platform/temp_dir.h"
 
 namespace vd::testing {
 
@@ -47,19 +45,10 @@ inline std::string RowText(const ScreenBuffer& screen, int row, int col, int len
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest()
-      : dir_(MakeDir()),
-        terminal(clock),
-        platform(terminal, clock, DriveMap::Default(dir_.string())) {}
-  ~ProgramTest() override { std::filesystem::remove_all(dir_); }
+  ProgramTest() : terminal(clock), platform(terminal, clock, DriveMap::Default(dir_.string())) {}
 
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return ReadHostFile(temp_ / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   const std::filesystem::path& Dir() const { return dir_; }
 
@@ -67,15 +56,8 @@ class ProgramTest : public ::testing::Test {
   const ScreenBuffer& AtLastWait() const { return terminal.atWaits.back(); }
 
  private:
-  static std::filesystem::path MakeDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdprogXXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = ::mkdtemp(buffer.data());
-    return made != nullptr ? std::filesystem::path(made) : std::filesystem::path();
-  }
-
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
 
  protected:
   FakeClock clock;

@@ -4,15 +4,13 @@
 
 #include <vector>
 
-#include "platform/headless.h"
+#include "tests/toolkit/headless_fixture.h"
 
 namespace vd {
 namespace {
 
-class EditFieldTest : public ::testing::Test {
+class EditFieldTest : public testing::HeadlessInputTest {
  protected:
-  EditFieldTest() { input.MouseInit(); }
-
   struct Outcome {
     std::string text;
     int length = 0;
@@ -31,11 +29,6 @@ class EditFieldTest : public ::testing::Test {
     out.text = text;
     return out;
   }
-
-  FakeClock clock;
-  HeadlessTerminal terminal{clock};
-  Screen screen{terminal};
-  Input input{terminal, clock, screen};
 };
 
 struct KeyCase {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/platform/temp_dir.h"
 #include "toolkit/fastfile.h"
 
 namespace vd {
@@ -14,16 +13,7 @@ using Lines = std::vector<std::string>;
 
 class LoadTextFileTest : public ::testing::Test {
  protected:
-  LoadTextFileTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vd_loadtext_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        dos_((std::filesystem::create_directories(dir_), DriveMap::Default(dir_.string()))) {}
-  ~LoadTextFileTest() override { std::filesystem::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
 
   // Loads and splits into a list as long as the line count, as the menus do.
   Lines Load(const std::string& name, int& count) {
@@ -37,8 +27,8 @@ class LoadTextFileTest : public ::testing::Test {
     return lines;
   }
 
-  std::filesystem::path dir_;
-  Dos dos_;
+  testing::TempDir dir_;
+  Dos dos_{DriveMap::Default(dir_.path())};
 };
 
 TEST_F(LoadTextFileTest, FilesBecomeLists) {
@@ -54,7 +44,7 @@ TEST_F(LoadTextFileTest, FilesBecomeLists) {
       {std::string("a\r\n\x1a\0\0", 6), {"a"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     Write("GROUP1.MNU", c.bytes);
     int count = -1;
     EXPECT_EQ(Load("GROUP1.MNU", count), c.lines);

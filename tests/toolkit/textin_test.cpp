@@ -4,15 +4,13 @@
 
 #include <vector>
 
-#include "platform/headless.h"
+#include "tests/toolkit/headless_fixture.h"
 
 namespace vd {
 namespace {
 
-class TextInputTest : public ::testing::Test {
+class TextInputTest : public testing::HeadlessInputTest {
  protected:
-  TextInputTest() { input.MouseInit(); }
-
   // The field starts at row 9, column 17.
   TextInputResult Edit(std::string& text, const TextInputOptions& options) {
     screen.Locate(9, 17);
@@ -24,11 +22,6 @@ class TextInputTest : public ::testing::Test {
     options.maxLength = maxLength;
     return options;
   }
-
-  FakeClock clock;
-  HeadlessTerminal terminal{clock};
-  Screen screen{terminal};
-  Input input{terminal, clock, screen};
 };
 
 struct Case {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "tests/toolkit/headless_fixture.h"
 
 namespace vd {
 namespace {
@@ -10,10 +10,9 @@ namespace {
 using Items = std::vector<std::string>;
 constexpr MenuColours kColours{0x1F, 0x1E, 0x4F};
 
-class VerticalMenuTest : public ::testing::Test {
+class VerticalMenuTest : public testing::HeadlessInputTest {
  protected:
   VerticalMenuTest() {
-    input.MouseInit();
     for (int r = 1; r <= kScreenRows; ++r) screen.PrintAt(std::string(80, '.'), r, 1, 0x07);
     backdrop = screen.Buffer();
   }
@@ -49,10 +48,6 @@ class VerticalMenuTest : public ::testing::Test {
     return screen.TextAt(row, col, length);
   }
 
-  FakeClock clock;
-  HeadlessTerminal terminal{clock};
-  Screen screen{terminal};
-  Input input{terminal, clock, screen};
   VerticalMenu menu{screen, input};
   ScreenBuffer backdrop;
   Items items;
