@@ -12,6 +12,7 @@
 #include "document/engine.h"
 #include "document/layout.h"
 #include "document/output.h"
+#include "platform/dos.h"
 
 namespace vd::testing {
 
@@ -21,11 +22,7 @@ class MemoryFiles final : public DocumentFileAccess {
   std::map<std::string, std::string> files;
   std::vector<std::string> created;
 
-  static std::string Key(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return key;
-  }
+  static std::string Key(std::string_view name) { return DosUpper(name); }
   void Put(std::string_view name, std::string data) { files[Key(name)] = std::move(data); }
 
   std::optional<std::string> ReadFile(std::string_view name, int& error) override {
