@@ -105,7 +105,7 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       return kFailed;
     }
     ProgramConfig config;
-    if (!ParseConfig(*cfg, 19, config, error)) {
+    if (!ParseConfig(*cfg, kAllConfigFields, config, error)) {
       err += "Unable to read configuration file. " + ErrorText(error) + "\n";
       return kFailed;
     }
