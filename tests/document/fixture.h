@@ -154,18 +154,21 @@ struct EngineRun {
 };
 
 // Print settings with an easy page: the disk port, no copies beyond one.
-inline LayoutSettings PrintTo(int left, int right, int top = 0, int bottom = 0, int length = 20) {
+inline PrintSettings DiskPrint(int left, int right, int top = 0, int bottom = 0, int length = 20) {
   PrintSettings p;
   p.leftMargin = left;
   p.rightMargin = right;
   p.topMargin = top;
   p.bottomMargin = bottom;
   p.pageLength = length;
-  p.pageWidth = 80;
   p.copies = 1;
   p.outputPort = 6;
   p.diskFormat = 1;
-  return PrintLayout(p);
+  return p;
+}
+// The same as the layout takes them.
+inline LayoutSettings PrintTo(int left, int right, int top = 0, int bottom = 0, int length = 20) {
+  return PrintLayout(DiskPrint(left, right, top, bottom, length));
 }
 
 }  // namespace vd::testing
