@@ -119,11 +119,12 @@ struct EngineRun {
   std::unique_ptr<DocumentEngine> engine;
   StringSink* sink = nullptr;
 
-  explicit EngineRun(const DocumentBuilder& doc, EngineHooks hooks = {}) {
+  // Loads the document unless `load` is false (to spoil its files first).
+  explicit EngineRun(const DocumentBuilder& doc, EngineHooks hooks = {}, bool load = true) {
     doc.WriteTo(files);
     hooks.report = [this](const Failure& f) { failures.push_back(f); };
     engine = std::make_unique<DocumentEngine>(files, std::move(hooks));
-    Load(doc.documentFile);
+    if (load) Load(doc.documentFile);
   }
 
   RunResult loadResult = RunResult::kDone;
