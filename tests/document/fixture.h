@@ -13,6 +13,7 @@
 #include "document/layout.h"
 #include "document/output.h"
 #include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 namespace vd::testing {
 
@@ -28,7 +29,7 @@ class MemoryFiles final : public DocumentFileAccess {
   std::optional<std::string> ReadFile(std::string_view name, int& error) override {
     auto it = files.find(Key(name));
     if (it == files.end()) {
-      error = 53;
+      error = errnum::kFileNotFound;
       return std::nullopt;
     }
     error = 0;

@@ -261,14 +261,14 @@ TEST(Layout, CancelsAndWriteFailuresStopTheOutput) {
    public:
     bool Write(std::string_view) override { return false; }
     bool Close() override { return true; }
-    int Error() const override { return 61; }
+    int Error() const override { return errnum::kDiskFull; }
   };
   EngineRun failRun(Doc({"t"}));
   failRun.engine->output = std::make_unique<FailingSink>();
   EXPECT_EQ(GenerateDocument(*failRun.engine, PreviewLayout()), RunResult::kFailed);
   ASSERT_EQ(failRun.failures.size(), 1u);
   EXPECT_EQ(failRun.failures[0].text, "Error writing data. ");
-  EXPECT_EQ(failRun.failures[0].error, 61);
+  EXPECT_EQ(failRun.failures[0].error, errnum::kDiskFull);
 }
 
 TEST(Layout, PrintRunHooks) {

@@ -88,7 +88,7 @@ TEST_F(DocumentStartupTest, OkHeldDownWhileAKeyIsTypedWaitsForTheReleaseAndKeeps
 }
 
 TEST_F(DocumentStartupTest, ErrorsInTheTableContinueOthersEndWithTheProblemBox) {
-  EXPECT_FALSE(session.HandleError(61));
+  EXPECT_FALSE(session.HandleError(errnum::kDiskFull));
   EXPECT_EQ(session.errorText, "Disk full");
   EXPECT_FALSE(session.HandleError(99, "COM2"));
   EXPECT_EQ(session.errorText, "Problem accessing COM2");
