@@ -6,10 +6,6 @@
 namespace vd {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 void LayOutText(DocumentEngine& engine, std::string_view text) {
   for (const char c : text) {
     LayoutChar(engine, static_cast<uint8_t>(c));
@@ -20,9 +16,9 @@ void LayOutText(DocumentEngine& engine, std::string_view text) {
 // The field text includes its closing bracket.
 void EvaluateField(DocumentEngine& engine, std::string_view field) {
   LayoutState& layout = engine.layout;
-  if (StartsWith(field, "PAGE")) {
+  if (field.starts_with("PAGE")) {
     LayOutText(engine, std::to_string(layout.pageCount + 1));
-  } else if (StartsWith(field, "BREAK")) {
+  } else if (field.starts_with("BREAK")) {
     const std::optional<long> lines = FieldNumber(field.size() > 6 ? field.substr(6) : "");
     if (lines && layout.currentLine > layout.lastTextLine - *lines) PageBreak(engine);
   } else {

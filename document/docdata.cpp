@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/valuefile.h"
+#include "platform/dos.h"
 #include "toolkit/encrypt.h"
 
 namespace vd {
@@ -20,15 +21,6 @@ RunResult FailWith(DocumentEngine& engine, std::string text, int error, std::str
 
 std::string DataFilesText(int step) {
   return "Unable to access data files (#" + std::to_string(step) + "). ";
-}
-
-bool SameFileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 // Reads one integer of the segment table from where the last read stopped.
@@ -123,9 +115,9 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
   const std::string stateFile = QuestionStateFileName(documentFile);
   // A document whose name already ends in the companion's letter would be replaced.
   const char* clash = nullptr;
-  if (SameFileName(name, documentFile)) {
+  if (DosUpper(name) == DosUpper(documentFile)) {
     clash = "Its name is that of the document file";
-  } else if (SameFileName(name, stateFile)) {
+  } else if (DosUpper(name) == DosUpper(stateFile)) {
     clash = "Its name is that of the document's state file";
   }
   if (clash != nullptr) return FailWith(engine, "Unable to open output file. ", 0, clash);

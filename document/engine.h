@@ -93,13 +93,14 @@ struct LayoutSettings {
   int bottomMargin = 3;
   int leftMargin = 8;
   int rightMargin = 66;
-  int pageWidth = 78;
   int pageLength = 66;
   int copies = 1;
   bool manualFeed = false;
   std::vector<uint8_t> controlCodes;
-  int outputPort = 0;  // 6 is a disk file
-  int diskFormat = 1;
+  // A print run's line ends: after a wrapped line of flowed text, and after a
+  // line as written. The preview pads its lines and ends them all with CR LF.
+  std::string wrappedLineEnd = "\r\n";
+  std::string writtenLineEnd = "\r\n";
 };
 
 // State of the markup and of the writer during one output.
@@ -108,7 +109,6 @@ struct LayoutState {
   int textWidth = 0;
   int bodyEnd = 0;
   int lastTextLine = 0;
-  std::string lineEnd;  // of wrapped lines in a print run
   int copy = 1;
   int pageCount = 0;
   int currentLine = 1;

@@ -58,7 +58,7 @@ void WrappedLineEnd(DocumentEngine& engine) {
   if (Preview(engine)) {
     HardLineEnd(engine);
   } else {
-    Write(engine, engine.layout.lineEnd);
+    Write(engine, engine.layout.settings.wrappedLineEnd);
   }
 }
 
@@ -173,7 +173,7 @@ void LayoutLines(DocumentEngine& engine, int c) {
     if (Preview(engine)) {
       HardLineEnd(engine);
     } else {
-      Write(engine, l.settings.outputPort == 6 ? "\r\n" : "\r");
+      Write(engine, l.settings.writtenLineEnd);
     }
     ++l.currentLine;
   } else {
@@ -210,15 +210,17 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.preview = false;
   s.topMargin = print.topMargin;
   s.bottomMargin = print.bottomMargin;
-  s.leftMargin = print.outputPort == 6 && print.diskFormat == 2 ? 0 : print.leftMargin;
+  const bool disk = print.outputPort == 6;
+  s.leftMargin = disk && print.diskFormat == 2 ? 0 : print.leftMargin;
   s.rightMargin = print.rightMargin;
-  s.pageWidth = print.pageWidth;
   s.pageLength = print.pageLength;
   s.copies = print.copies;
   s.manualFeed = print.paperFeed == "M";
   s.controlCodes = ControlCodeBytes(print.controlCodes);
-  s.outputPort = print.outputPort;
-  s.diskFormat = print.diskFormat;
+  // A disk file gets CR LF where a printer port gets CR alone; the document
+  // format ends wrapped lines with CR alone.
+  s.wrappedLineEnd = disk && print.diskFormat != 1 ? "\r" : "\r\n";
+  s.writtenLineEnd = disk ? "\r\n" : "\r";
   return s;
 }
 
@@ -306,7 +308,6 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   l.textWidth = settings.rightMargin - settings.leftMargin;
   l.bodyEnd = settings.pageLength - settings.bottomMargin;
   l.lastTextLine = l.bodyEnd - 3;
-  l.lineEnd = settings.outputPort == 6 && settings.diskFormat != 1 ? "\r" : "\r\n";
 
   bool intercepting = true;
   const auto stop = [&] {

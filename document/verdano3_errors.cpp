@@ -14,11 +14,13 @@ constexpr int kOkAttribute = 112;
 constexpr int kLineLimit = 77;
 constexpr std::string_view kOkButton = "<  OK  >";
 
+// Polls once a tick: waiting for input would return at once while a key typed
+// meanwhile is waiting, and spin until the release.
 void WaitButtonsUp(Input& input) {
   int row = 0, col = 0, buttons = 0;
   input.MouseState(row, col, buttons);
   while (buttons != 0) {
-    input.WaitForInput(std::nullopt);
+    input.WaitTicks(1);
     input.MouseState(row, col, buttons);
   }
 }

@@ -40,14 +40,19 @@ int Usage(std::string& err) {
   return kUsage;
 }
 
+// The whole input file, or nullopt with the message added to err.
+std::optional<std::string> ReadInput(DocumentFileAccess& files, const std::string& name,
+                                     std::string& err) {
+  int error = 0;
+  std::optional<std::string> data = files.ReadFile(name, error);
+  if (!data) err += "Unable to read " + name + ". " + ErrorText(error) + "\n";
+  return data;
+}
+
 int Encode(DocumentFileAccess& files, const std::string& plainName, const std::string& outName,
            std::string& err) {
-  int error = 0;
-  const std::optional<std::string> plain = files.ReadFile(plainName, error);
-  if (!plain) {
-    err += "Unable to read " + plainName + ". " + ErrorText(error) + "\n";
-    return kFailed;
-  }
+  const std::optional<std::string> plain = ReadInput(files, plainName, err);
+  if (!plain) return kFailed;
   std::string text;
   int line = 0;
   std::string fault;
@@ -55,6 +60,7 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
     err += plainName + ", line " + std::to_string(line) + ": " + fault + "\n";
     return kFailed;
   }
+  int error = 0;
   std::unique_ptr<OutputSink> out = files.CreateFile(outName, error);
   if (!out) {
     err += "Unable to open output file. " + ErrorText(error) + "\n";
@@ -68,12 +74,8 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
 }
 
 int Decode(DocumentFileAccess& files, const std::string& name, std::string& out, std::string& err) {
-  int error = 0;
-  const std::optional<std::string> data = files.ReadFile(name, error);
-  if (!data) {
-    err += "Unable to read " + name + ". " + ErrorText(error) + "\n";
-    return kFailed;
-  }
+  const std::optional<std::string> data = ReadInput(files, name, err);
+  if (!data) return kFailed;
   std::string text;
   const bool whole = DecodeSegmentText(*data, text);
   out += SegmentTextToPlain(text);
@@ -103,7 +105,7 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       return kFailed;
     }
     ProgramConfig config;
-    if (!ParseConfig(*cfg, 19, config, error)) {
+    if (!ParseConfig(*cfg, kAllConfigFields, config, error)) {
       err += "Unable to read configuration file. " + ErrorText(error) + "\n";
       return kFailed;
     }

@@ -19,11 +19,11 @@ std::string RTrim(std::string s) {
 
 // The text lines of page 1 of the preview without the margin, trailing blanks
 // dropped, up to the last non-empty one.
-std::vector<std::string> Body(EngineRun& run) {
+std::vector<std::string> Body(EngineRun& run, size_t margin = 8) {
   std::vector<std::string> body;
   const auto lines = run.Lines();
   for (size_t i = 3; i < 60 && i < lines.size(); ++i) {
-    body.push_back(RTrim(lines[i].size() > 8 ? lines[i].substr(8) : ""));
+    body.push_back(RTrim(lines[i].size() > margin ? lines[i].substr(margin) : ""));
   }
   while (!body.empty() && body.back().empty()) body.pop_back();
   return body;
@@ -132,12 +132,7 @@ TEST(EmitChar, MarkupInLinesAsWritten) {
     DocumentBuilder doc = OneSegment(c.text, 0);
     EngineRun run(doc);
     ASSERT_EQ(run.Generate(PreviewLayout()), RunResult::kDone);
-    // Lines as written have no left margin.
-    std::vector<std::string> body;
-    const auto lines = run.Lines();
-    for (size_t i = 3; i < 60; ++i) body.push_back(RTrim(lines[i]));
-    while (!body.empty() && body.back().empty()) body.pop_back();
-    EXPECT_EQ(body, c.lines) << c.text;
+    EXPECT_EQ(Body(run, 0), c.lines) << c.text;  // lines as written have no left margin
   }
 }
 

@@ -66,10 +66,8 @@ TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {
        [&](MemoryFiles& f) { f.files.erase(MemoryFiles::Key("C:\\DATA\\WILL.5")); }},
   };
   for (const Case& c : cases) {
-    EngineRun run(Smith());
+    EngineRun run(Smith(), {}, false);
     c.spoil(run.files);
-    run.engine = std::make_unique<DocumentEngine>(run.files, run.engine->hooks);
-    run.failures.clear();
     run.Load(docFile);
     EXPECT_EQ(run.loadResult, RunResult::kFailed) << c.text;
     ASSERT_EQ(run.failures.size(), 1u) << c.text;
@@ -111,21 +109,16 @@ TEST(CreatePreparedTextFile, NeverReplacesTheDocumentOrItsStateFile) {
   for (const char* document : {"C:\\DOCS\\SMITH.TXT", "c:\\docs\\smith.wit", "SMITH.NOT"}) {
     DocumentBuilder doc = Smith();
     doc.documentFile = document;
-    MemoryFiles files;
-    doc.WriteTo(files);
-    const auto before = files.files;
-    std::vector<Failure> failures;
-    EngineHooks hooks;
-    hooks.report = [&](const Failure& f) { failures.push_back(f); };
-    DocumentEngine engine(files, hooks);
-    EXPECT_EQ(LoadDocumentData(engine, {document, "KTR"}), RunResult::kFailed) << document;
-    EXPECT_EQ(engine.data.answers[1], "John Smith");
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].text, "Unable to open output file. ");
-    EXPECT_FALSE(failures[0].reason.empty());
-    EXPECT_TRUE(files.created.empty());
-    EXPECT_EQ(files.files, before);
-    EXPECT_TRUE(engine.createdOutputFile.empty());
+    EngineRun run(doc, {}, false);
+    const auto before = run.files.files;
+    EXPECT_EQ(LoadDocumentData(*run.engine, {document, "KTR"}), RunResult::kFailed) << document;
+    EXPECT_EQ(run.engine->data.answers[1], "John Smith");
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_EQ(run.failures[0].text, "Unable to open output file. ");
+    EXPECT_FALSE(run.failures[0].reason.empty());
+    EXPECT_TRUE(run.files.created.empty());
+    EXPECT_EQ(run.files.files, before);
+    EXPECT_TRUE(run.engine->createdOutputFile.empty());
   }
 
   int cursorHidden = 0;
@@ -183,39 +176,31 @@ TEST(ScanHeader, LiteralBytesInTheHeaderAreCountedForEveryCopy) {
 TEST(ScanHeader, Failures) {
   const struct Case {
     const char* text;
-    std::function<void(DocumentBuilder&, MemoryFiles&)> spoil;
+    std::function<void(MemoryFiles&)> spoil;
   } cases[] = {
       {"Problem reading text segments. ",
-       [](DocumentBuilder&, MemoryFiles& f) {
+       [](MemoryFiles& f) {
          f.Put("C:\\DATA\\WILL.4", EncodeSegmentText("~~header without its end"));
        }},
       {"Problem reading segment marker. ",
-       [](DocumentBuilder&, MemoryFiles& f) {
-         f.Put("C:\\DATA\\WILL.4", EncodeSegmentText("~~header~"));
-       }},
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.4", EncodeSegmentText("~~header~")); }},
       {"Problem reading selection array. ",
-       [](DocumentBuilder&, MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n"); }},
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n"); }},
       {"Problem reading selection array. ",
-       [](DocumentBuilder&, MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n111"); }},
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n111"); }},
       {"Problem reading segment array. ",
-       [](DocumentBuilder&, MemoryFiles& f) {
-         f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n1 -1 -1");
-       }},
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.5", "4,0,0,0,0,0\r\n1 -1 -1"); }},
   };
   for (const Case& c : cases) {
-    DocumentBuilder doc = Smith();
-    MemoryFiles files;
-    doc.WriteTo(files);
-    c.spoil(doc, files);
-    std::vector<Failure> failures;
-    EngineHooks hooks;
-    hooks.report = [&](const Failure& f) { failures.push_back(f); };
-    DocumentEngine engine(files, hooks);
-    ASSERT_EQ(LoadDocumentInputs(engine, {doc.documentFile, "KTR"}), RunResult::kDone) << c.text;
-    EXPECT_EQ(ScanHeader(engine), RunResult::kFailed) << c.text;
-    ASSERT_EQ(failures.size(), 1u) << c.text;
-    EXPECT_EQ(failures[0].text, c.text);
-    EXPECT_FALSE(engine.data.loaded);
+    const DocumentBuilder doc = Smith();
+    EngineRun run(doc, {}, false);
+    c.spoil(run.files);
+    ASSERT_EQ(LoadDocumentInputs(*run.engine, {doc.documentFile, "KTR"}), RunResult::kDone)
+        << c.text;
+    EXPECT_EQ(ScanHeader(*run.engine), RunResult::kFailed) << c.text;
+    ASSERT_EQ(run.failures.size(), 1u) << c.text;
+    EXPECT_EQ(run.failures[0].text, c.text);
+    EXPECT_FALSE(run.engine->data.loaded);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "document/engine.h"
 #include "document/layout.h"
 #include "document/output.h"
+#include "platform/dos.h"
+#include "platform/dos_errors.h"
 
 namespace vd::testing {
 
@@ -21,17 +23,13 @@ class MemoryFiles final : public DocumentFileAccess {
   std::map<std::string, std::string> files;
   std::vector<std::string> created;
 
-  static std::string Key(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return key;
-  }
+  static std::string Key(std::string_view name) { return DosUpper(name); }
   void Put(std::string_view name, std::string data) { files[Key(name)] = std::move(data); }
 
   std::optional<std::string> ReadFile(std::string_view name, int& error) override {
     auto it = files.find(Key(name));
     if (it == files.end()) {
-      error = 53;
+      error = errnum::kFileNotFound;
       return std::nullopt;
     }
     error = 0;
@@ -122,11 +120,12 @@ struct EngineRun {
   std::unique_ptr<DocumentEngine> engine;
   StringSink* sink = nullptr;
 
-  explicit EngineRun(const DocumentBuilder& doc, EngineHooks hooks = {}) {
+  // Loads the document unless `load` is false (to spoil its files first).
+  explicit EngineRun(const DocumentBuilder& doc, EngineHooks hooks = {}, bool load = true) {
     doc.WriteTo(files);
     hooks.report = [this](const Failure& f) { failures.push_back(f); };
     engine = std::make_unique<DocumentEngine>(files, std::move(hooks));
-    Load(doc.documentFile);
+    if (load) Load(doc.documentFile);
   }
 
   RunResult loadResult = RunResult::kDone;
@@ -157,18 +156,21 @@ struct EngineRun {
 };
 
 // Print settings with an easy page: the disk port, no copies beyond one.
-inline LayoutSettings PrintTo(int left, int right, int top = 0, int bottom = 0, int length = 20) {
+inline PrintSettings DiskPrint(int left, int right, int top = 0, int bottom = 0, int length = 20) {
   PrintSettings p;
   p.leftMargin = left;
   p.rightMargin = right;
   p.topMargin = top;
   p.bottomMargin = bottom;
   p.pageLength = length;
-  p.pageWidth = 80;
   p.copies = 1;
   p.outputPort = 6;
   p.diskFormat = 1;
-  return PrintLayout(p);
+  return p;
+}
+// The same as the layout takes them.
+inline LayoutSettings PrintTo(int left, int right, int top = 0, int bottom = 0, int length = 20) {
+  return PrintLayout(DiskPrint(left, right, top, bottom, length));
 }
 
 }  // namespace vd::testing

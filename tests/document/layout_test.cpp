@@ -7,6 +7,7 @@
 namespace vd {
 namespace {
 
+using testing::DiskPrint;
 using testing::DocumentBuilder;
 using testing::EngineRun;
 using testing::PrintTo;
@@ -77,16 +78,8 @@ TEST(LayoutFlowed, LeadingBlanksLongWordsCentredAndHalfLinePieces) {
 }
 
 TEST(Layout, PrintMarginIsOneLessThanThePreviewMargin) {
-  PrintSettings p;
-  p.leftMargin = 8;
-  p.rightMargin = 66;
-  p.topMargin = 3;
-  p.bottomMargin = 3;
-  p.pageLength = 66;
-  p.copies = 1;
-  p.outputPort = 6;
   EngineRun print(Doc({"Text"}));
-  ASSERT_EQ(print.Generate(PrintLayout(p)), RunResult::kDone);
+  ASSERT_EQ(print.Generate(PrintTo(8, 66, 3, 3, 66)), RunResult::kDone);
   EXPECT_EQ(print.Lines()[3], Blanks(7) + "Text");
   EngineRun preview(Doc({"Text"}));
   ASSERT_EQ(preview.Generate(PreviewLayout()), RunResult::kDone);
@@ -97,14 +90,8 @@ TEST(Layout, PrintMarginIsOneLessThanThePreviewMargin) {
 TEST(Layout, PagesOfSixtySixLinesWithFooterAndCopyLine) {
   std::vector<std::string> segments;
   for (int i = 1; i <= 70; ++i) segments.push_back("Line " + std::to_string(i));
-  PrintSettings p;
-  p.leftMargin = 8;
-  p.rightMargin = 66;
-  p.topMargin = 3;
-  p.bottomMargin = 3;
-  p.pageLength = 66;
+  PrintSettings p = DiskPrint(8, 66, 3, 3, 66);
   p.copies = 2;
-  p.outputPort = 6;
   int waits = 0;
   EngineHooks hooks;
   hooks.pageWait = [&waits] { ++waits; };
@@ -158,16 +145,8 @@ TEST(Layout, FooterForms) {
       {"", 1, false, "       Page 1  "},
   };
   for (const auto& c : cases) {
-    PrintSettings p;
-    p.leftMargin = 8;
-    p.rightMargin = 66;
-    p.topMargin = 1;
-    p.bottomMargin = 1;
-    p.pageLength = 10;
-    p.copies = 1;
-    p.outputPort = 6;
     EngineRun run(Doc({"t"}, c.layoutMode, c.header));
-    LayoutSettings s = c.preview ? PreviewLayout() : PrintLayout(p);
+    LayoutSettings s = c.preview ? PreviewLayout() : PrintTo(8, 66, 1, 1, 10);
     ASSERT_EQ(run.Generate(s), RunResult::kDone);
     const auto lines = run.Lines();
     const size_t footerLine = c.preview ? 62 : 8;
@@ -183,13 +162,7 @@ TEST(Layout, FooterForms) {
 }
 
 TEST(Layout, LineEndsByOutputAndDiskFormat) {
-  PrintSettings p;
-  p.leftMargin = 3;
-  p.rightMargin = 23;
-  p.topMargin = 1;
-  p.bottomMargin = 1;
-  p.pageLength = 8;
-  p.copies = 1;
+  PrintSettings p = DiskPrint(3, 23, 1, 1, 8);
   // Lines as written: CR LF to a disk file, CR alone to a parallel port.
   for (int port : {6, 1}) {
     p.outputPort = port;
@@ -228,12 +201,8 @@ TEST(Layout, ControlCodesStartEveryCopy) {
   EXPECT_EQ(ControlCodeBytes(""), std::vector<uint8_t>{});
   EXPECT_EQ(ControlCodeBytes("0,256,7"), std::vector<uint8_t>{7});
   EXPECT_EQ(ControlCodeBytes("027 15/7"), (std::vector<uint8_t>{27, 15, 7}));
-  PrintSettings p;
-  p.rightMargin = 40;
-  p.pageLength = 6;
-  p.bottomMargin = 1;
+  PrintSettings p = DiskPrint(0, 40, 0, 1, 6);
   p.copies = 2;
-  p.outputPort = 6;
   p.controlCodes = "27,15";
   EngineRun run(Doc({"t"}));
   ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
@@ -248,10 +217,7 @@ TEST(Layout, ControlCodesStartEveryCopy) {
 TEST(Layout, ManualFeedPromptsBetweenPagesOfACopyOnly) {
   std::string twoPages;
   for (int i = 0; i < 3; ++i) twoPages += "x\r";
-  PrintSettings p;
-  p.rightMargin = 40;
-  p.pageLength = 6;
-  p.bottomMargin = 1;  // LastTextLine 2: two text lines a page
+  PrintSettings p = DiskPrint(0, 40, 0, 1, 6);  // LastTextLine 2: two text lines a page
   p.copies = 2;
   p.outputPort = 1;
   p.paperFeed = "M";
@@ -295,14 +261,14 @@ TEST(Layout, CancelsAndWriteFailuresStopTheOutput) {
    public:
     bool Write(std::string_view) override { return false; }
     bool Close() override { return true; }
-    int Error() const override { return 61; }
+    int Error() const override { return errnum::kDiskFull; }
   };
   EngineRun failRun(Doc({"t"}));
   failRun.engine->output = std::make_unique<FailingSink>();
   EXPECT_EQ(GenerateDocument(*failRun.engine, PreviewLayout()), RunResult::kFailed);
   ASSERT_EQ(failRun.failures.size(), 1u);
   EXPECT_EQ(failRun.failures[0].text, "Error writing data. ");
-  EXPECT_EQ(failRun.failures[0].error, 61);
+  EXPECT_EQ(failRun.failures[0].error, errnum::kDiskFull);
 }
 
 TEST(Layout, PrintRunHooks) {

@@ -76,8 +76,19 @@ TEST_F(DocumentStartupTest, ClickOnOkCloses) {
   EXPECT_TRUE(terminal.headless.ScriptEmpty());
 }
 
+TEST_F(DocumentStartupTest, OkHeldDownWhileAKeyIsTypedWaitsForTheReleaseAndKeepsTheKey) {
+  ASSERT_TRUE(platform.input.MouseInit());
+  terminal.headless.Press(13, 33);
+  terminal.headless.Key('a');
+  terminal.headless.Release(13, 33, button::kLeft, 500);
+  session.MessageBox("Short", 10, 33);
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  EXPECT_EQ(platform.input.ReadKey(), 'a');
+  EXPECT_EQ(session.windows.Level(), 0);
+}
+
 TEST_F(DocumentStartupTest, ErrorsInTheTableContinueOthersEndWithTheProblemBox) {
-  EXPECT_FALSE(session.HandleError(61));
+  EXPECT_FALSE(session.HandleError(errnum::kDiskFull));
   EXPECT_EQ(session.errorText, "Disk full");
   EXPECT_FALSE(session.HandleError(99, "COM2"));
   EXPECT_EQ(session.errorText, "Problem accessing COM2");
