@@ -16,14 +16,8 @@ constexpr int kEmptyFileCode = textfile_error::kEmpty;
 
 MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
   const std::string name = MenuFileName(n);
-  TextBlock block;
-  const int count = LoadTextFile(dos_, name, block);
   std::vector<std::string> lines;
-  if (block.valid) {
-    lines.resize(static_cast<size_t>(count));
-    SplitLines(dos_, block, lines);
-  }
-  const int code = block.valid ? 0 : dos_.LastDosError();
+  const int code = ReadTextLines(dos_, name, lines);
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
   // A menu that cannot be read is shown empty, so that Escape leads back.
   if (code == errnum::kFileNotFound) {
