@@ -147,7 +147,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
   StatusLine(" \x18\x19=select mode  Enter=accept selection  Escape=main menu         " +
              std::string(kVersionTail));
   windows_.Open(6, 8, 18, 17, 60, attr);
-  const std::string shownTitle = TrimBlanks(std::string(title));
+  const std::string shownTitle = TrimBlanks(title);
   screen_.PrintAt(shownTitle, 9, 40 - static_cast<int>(shownTitle.size()) / 2, attr);
   static constexpr std::string_view kOptions[3] = {"( ) Create a new document",
                                                    "( ) Revise an existing document",

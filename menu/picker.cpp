@@ -46,7 +46,7 @@ void MainMenu::PickerFrame(std::string_view title) {
   const std::string rule = "\xC3" + std::string(78, '\xC4') + "\xB4";
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
   StatusLine(" Esc=Cancel  Enter=Accept Selection");
-  const std::string heading = " " + TrimBlanks(std::string(title)) + " ";
+  const std::string heading = " " + TrimBlanks(title) + " ";
   screen_.PrintAt(heading, 1, CentredColumn(heading), attr);
   screen_.PrintAt("Filename:", kFieldRow, 3, attr);
   screen_.PrintAt("Password:", kPasswordRow, 3, attr);
