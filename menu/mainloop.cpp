@@ -259,8 +259,6 @@ ProgramExit MainMenu::Loop() {
       } else {
         program_.modeFlag = 0;
       }
-      program_.baseName = TrimBlanks(program_.baseName);
-      program_.fileSpec = TrimBlanks(program_.fileSpec);
       HideAllMenus();
       // The hand-over screen starts from a bare backdrop.
       for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);
