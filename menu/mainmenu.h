@@ -113,8 +113,7 @@ class MainMenu {
   std::string listDir_;
   std::string pickerSpec_;
   std::vector<std::string> names_;
-  int selected_ = 0;
-  int highlighted_ = 0;  // what the bar shows: 0 the no-selection bar
+  int selected_ = 0;  // the name under the bar: 0 the no-selection bar
 };
 
 }  // namespace vd

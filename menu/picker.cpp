@@ -63,9 +63,8 @@ void MainMenu::Highlight(int name) {
     text.resize(kBarWidth, ' ');
     screen_.PrintAt(text, GridScreenRow(i), GridScreenColumn(i) - 1, attr);
   };
-  bar(highlighted_, colors_[1]);
+  bar(selected_, colors_[1]);
   bar(name, colors_[2]);
-  highlighted_ = name;
   selected_ = name;
 }
 
@@ -88,7 +87,6 @@ void MainMenu::ListDirectory() {
                     GridScreenColumn(i), attr);
   }
   screen_.PrintAt(" " + std::to_string(names_.size()) + " Files Found ", 19, 32, attr);
-  highlighted_ = 0;
   selected_ = 0;
   screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, colors_[2]);
   if (!names_.empty()) Highlight(1);
