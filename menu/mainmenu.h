@@ -91,7 +91,8 @@ class MainMenu {
   void PickerFrame(std::string_view title);
   void ListDirectory();
   void Highlight(int name);
-  void ShowPickerField(int attr);
+  // Shows the file-name field for the selection; returns its text, unpadded.
+  std::string ShowPickerField();
   enum class OpenResult { kListed, kNewPass, kOpened };
   OpenResult OpenDocument(std::string text);
 

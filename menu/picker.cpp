@@ -92,11 +92,13 @@ void MainMenu::ListDirectory() {
   if (!names_.empty()) Highlight(1);
 }
 
-void MainMenu::ShowPickerField(int attr) {
+std::string MainMenu::ShowPickerField() {
   std::string text = listDir_;
   if (selected_ > 0) text += names_[static_cast<size_t>(selected_ - 1)];
-  text.resize(kFieldWidth, ' ');
-  screen_.PrintAt(text, kFieldRow, kFieldCol, attr);
+  std::string shown = text;
+  shown.resize(kFieldWidth, ' ');
+  screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[2]);
+  return text;
 }
 
 MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
@@ -184,9 +186,7 @@ bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fil
     ListDirectory();
     bool newPass = false;
     while (!newPass) {
-      ShowPickerField(colors_[2]);
-      std::string field = listDir_;
-      if (selected_ > 0) field += names_[static_cast<size_t>(selected_ - 1)];
+      std::string field = ShowPickerField();
       if (static_cast<int>(field.size()) > kFieldWidth) {
         // A directory too deep for the field with a name in it: the field could
         // not be edited, so it is refused like a bad path.
