@@ -14,11 +14,11 @@ namespace {
 constexpr int kStatusRow = 25;
 constexpr int kStatusAttr = 112;
 
+}  // namespace
+
 std::string Rule(int inner) {
   return "\xC3" + std::string(static_cast<size_t>(inner), '\xC4') + "\xB4";
 }
-
-}  // namespace
 
 MainMenu::MainMenu(MainProgram& program)
     : program_(program),

@@ -44,7 +44,7 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
 
   std::string fullName;
   for (bool named = false; !named;) {
-    screen_.PrintAt("\xC3" + std::string(69, '\xC4') + "\xB4", 14, 5, kDialogAttr);
+    screen_.PrintAt(Rule(69), 14, 5, kDialogAttr);
     screen_.PrintAt("<  OK  >       <Cancel>", kButtonRow, 28, kDialogAttr);
     screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
     screen_.PrintAt("Password:", kPasswordRow, 7, kDialogAttr);

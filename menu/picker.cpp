@@ -43,7 +43,7 @@ void MainMenu::PickerFrame(std::string_view title) {
     // past visible, and closing hides it once.
     input_.MouseShow();
   }
-  const std::string rule = "\xC3" + std::string(78, '\xC4') + "\xB4";
+  const std::string rule = Rule(78);
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
   StatusLine(" Esc=Cancel  Enter=Accept Selection");
   const std::string heading = " " + TrimBlanks(title) + " ";
