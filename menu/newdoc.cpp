@@ -91,20 +91,17 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
   screen_.PrintAt(Padded(fullName, kNameWidth), kNameRow, kFieldCol, kDialogAttr);
   StatusLine(" Enter=Accept password entry  Escape=main menu                    " +
              std::string(kVersionTail));
-  const std::string blanks(kPasswordWidth, ' ');
+  // False after Escape.
+  auto askPassword = [&](std::string_view prompt, std::string& typed) {
+    Prompt(prompt, kDialogAttr);
+    screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol, 7);
+    return ReadField(typed, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit !=
+           input_exit::kEscape;
+  };
   for (;;) {
-    Prompt("Enter a password that will protect this new document.", kDialogAttr);
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
-    std::string first;
-    if (ReadField(first, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
-        input_exit::kEscape) {
-      return -1;
-    }
-    Prompt("Enter your password again for verification", kDialogAttr);
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
-    std::string second;
-    if (ReadField(second, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
-        input_exit::kEscape) {
+    std::string first, second;
+    if (!askPassword("Enter a password that will protect this new document.", first) ||
+        !askPassword("Enter your password again for verification", second)) {
       return -1;
     }
     if (first == second) {
