@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "toolkit/fastfile.h"
+
 namespace vd {
 namespace {
 
@@ -226,10 +228,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
 // Lines and memory
 
 int QEdit::CountLinesUsed() const {
-  for (int n = N(); n >= 1; --n) {
-    if (!(*lines_)[static_cast<size_t>(n - 1)].empty()) return n;
-  }
-  return 0;
+  return LastNonEmpty(*lines_);
 }
 
 // A new line at `at`; refused when the last line holds text, which would be pushed
@@ -256,8 +255,7 @@ void QEdit::DeleteLine(int at) {
 }
 
 int64_t QEdit::FreeBytes(bool countPaste) const {
-  int64_t used = 0;
-  for (const std::string& line : *lines_) used += static_cast<int64_t>(line.size()) + 2;
+  int64_t used = TotalLength(*lines_);
   if (countPaste) used += BlockBytes(paste_, pasteColumn_);
   return stringSpace_ - used;
 }
