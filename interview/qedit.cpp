@@ -286,7 +286,6 @@ void QEdit::SetUp() {
   editedLine_ = 0;
   pendingKey_.reset();
   EndDrag();
-  ruler_ = BuildRuler();
   if (paste_.empty()) p.BlockFirstLine = 0;
   fullRedraw_ = true;
   marksShown_ = false;
@@ -355,7 +354,6 @@ void QEdit::Finish() {
     screen_.SetCursorVisible(savedCursor_.visible);
   }
   savedScreen_ = {};
-  ruler_.clear();
   paste_ = {};
   pasteColumn_ = false;
   p_->BlockFirstLine = 0;
@@ -1798,7 +1796,7 @@ int QEdit::MarginIconCol() const {
 
 void QEdit::DrawRuler() {
   const EditorParams& p = *p_;
-  std::string copy = ruler_.size() == static_cast<size_t>(kRulerLength) ? ruler_ : BuildRuler();
+  std::string copy = BuildRuler();
   copy[1] = '\x10';
   if (p.WrapColumn != 0) copy[static_cast<size_t>(p.WrapColumn)] = '\x11';
   std::string segment(Substring(copy, p.FirstColumn + 1, p.Cols));
