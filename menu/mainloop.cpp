@@ -1,9 +1,6 @@
 // The main loop, the mode selection, the exit confirmation and the pieces that
 // every screen of the main program shares.
 
-#include <algorithm>
-
-#include "common/errors.h"
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "toolkit/strrest.h"

@@ -1,11 +1,12 @@
 // The new-document dialog: a file name, checked and completed, and a password
 // typed twice.
 
+#include <algorithm>
+
 #include "common/errors.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
 #include "toolkit/editfield.h"
-#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
