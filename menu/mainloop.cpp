@@ -1,17 +1,12 @@
 // The main loop, the mode selection, the exit confirmation and the pieces that
 // every screen of the main program shares.
 
+#include "common/colors.h"
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
-namespace {
-
-constexpr int kStatusRow = 25;
-constexpr int kStatusAttr = 112;
-
-}  // namespace
 
 std::string Rule(int inner) {
   return "\xC3" + std::string(static_cast<size_t>(inner), '\xC4') + "\xB4";
@@ -37,7 +32,7 @@ std::string MainMenu::MenuFileName(int n) {
 void MainMenu::StatusLine(std::string_view text) {
   std::string line(text);
   line.resize(kScreenCols, ' ');
-  screen_.PrintAt(line, kStatusRow, 1, kStatusAttr);
+  screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
 }
 
 void MainMenu::ClearStatusLine() {
