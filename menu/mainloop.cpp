@@ -35,10 +35,6 @@ void MainMenu::StatusLine(std::string_view text) {
   screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
 }
 
-void MainMenu::ClearStatusLine() {
-  StatusLine("");
-}
-
 void MainMenu::WaitButtonsUp() {
   int row = 0, col = 0, buttons = 0;
   input_.MouseState(row, col, buttons);
@@ -215,7 +211,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
     if (onOptions) drawOptions();
   }
   mode_ = option;
-  ClearStatusLine();
+  ClearStatusLine(screen_);
   if (result != -1) {
     if (option == kModeCreate) {
       result = NewDocumentDialog(1, fileSpec);

@@ -71,7 +71,6 @@ class MainMenu {
   int OverwriteWarning();
 
   void StatusLine(std::string_view text);
-  void ClearStatusLine();
   void Prompt(std::string_view text, int attr);
   void WaitButtonsUp();
   void WaitSeconds(int seconds);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "common/startscreen.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
 #include "toolkit/editfield.h"
@@ -31,7 +32,7 @@ void MainMenu::Prompt(std::string_view text, int attr) {
 int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
   if (show == 0) {
     if (newDocumentShown_) {
-      ClearStatusLine();
+      ClearStatusLine(screen_);
       windows_.Close(7);
       newDocumentShown_ = false;
     }
