@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "toolkit/fastfile.h"
+
 namespace vd {
 namespace {
 
@@ -226,10 +228,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
 // Lines and memory
 
 int QEdit::CountLinesUsed() const {
-  for (int n = N(); n >= 1; --n) {
-    if (!(*lines_)[static_cast<size_t>(n - 1)].empty()) return n;
-  }
-  return 0;
+  return LastNonEmpty(*lines_);
 }
 
 // A new line at `at`; refused when the last line holds text, which would be pushed
@@ -256,8 +255,7 @@ void QEdit::DeleteLine(int at) {
 }
 
 int64_t QEdit::FreeBytes(bool countPaste) const {
-  int64_t used = 0;
-  for (const std::string& line : *lines_) used += static_cast<int64_t>(line.size()) + 2;
+  int64_t used = TotalLength(*lines_);
   if (countPaste) used += BlockBytes(paste_, pasteColumn_);
   return stringSpace_ - used;
 }
@@ -288,7 +286,6 @@ void QEdit::SetUp() {
   editedLine_ = 0;
   pendingKey_.reset();
   EndDrag();
-  ruler_ = BuildRuler();
   if (paste_.empty()) p.BlockFirstLine = 0;
   fullRedraw_ = true;
   marksShown_ = false;
@@ -357,7 +354,6 @@ void QEdit::Finish() {
     screen_.SetCursorVisible(savedCursor_.visible);
   }
   savedScreen_ = {};
-  ruler_.clear();
   paste_ = {};
   pasteColumn_ = false;
   p_->BlockFirstLine = 0;
@@ -1800,7 +1796,7 @@ int QEdit::MarginIconCol() const {
 
 void QEdit::DrawRuler() {
   const EditorParams& p = *p_;
-  std::string copy = ruler_.size() == static_cast<size_t>(kRulerLength) ? ruler_ : BuildRuler();
+  std::string copy = BuildRuler();
   copy[1] = '\x10';
   if (p.WrapColumn != 0) copy[static_cast<size_t>(p.WrapColumn)] = '\x11';
   std::string segment(Substring(copy, p.FirstColumn + 1, p.Cols));

@@ -219,7 +219,6 @@ class QEdit {
   bool literalNext_ = false;
   int editedLine_ = 0;  // line changed by typing or deletion, trimmed when left
   int refMargin_ = 0;
-  std::string ruler_;
   bool insertRefused_ = false;  // an insertion into a full list was refused
   bool pasteDropped_ = false;   // column block lines past line N were left out
   std::optional<PendingKey> pendingKey_;

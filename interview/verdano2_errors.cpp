@@ -1,7 +1,7 @@
 #include "interview/verdano2_errors.h"
 
-#include "common/errors.h"
 #include "common/valuefile.h"
+#include "platform/dos_errors.h"
 
 namespace vd {
 

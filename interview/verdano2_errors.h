@@ -5,6 +5,7 @@
 // step, add new ones with new numbers.
 
 #include <string>
+#include <string_view>
 
 namespace vd {
 

@@ -19,13 +19,6 @@ bool BadNameCharacter(unsigned char c) {
   return kBad.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    return up(x) == up(y);
-  });
-}
-
 std::string CollapseBackslashes(std::string text) {
   for (size_t at = text.find("\\\\"); at != std::string::npos; at = text.find("\\\\", at)) {
     text.erase(at, 1);
@@ -103,7 +96,8 @@ ParsedDocumentName ParseDocumentName(std::string_view name, std::string_view kin
     base = lastPart.substr(0, dot);
     extension = lastPart.substr(dot + 1);
   }
-  if (!SameText(extension, kindExtension)) return Refuse(kPathRefused, "Invalid file extension");
+  if (DosUpper(extension) != DosUpper(kindExtension))
+    return Refuse(kPathRefused, "Invalid file extension");
 
   ParsedDocumentName parsed;
   if (lastPart.back() == '\\') {

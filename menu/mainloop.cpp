@@ -1,24 +1,16 @@
 // The main loop, the mode selection, the exit confirmation and the pieces that
 // every screen of the main program shares.
 
-#include <algorithm>
-
-#include "common/errors.h"
+#include "common/colors.h"
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
-namespace {
-
-constexpr int kStatusRow = 25;
-constexpr int kStatusAttr = 112;
 
 std::string Rule(int inner) {
   return "\xC3" + std::string(static_cast<size_t>(inner), '\xC4') + "\xB4";
 }
-
-}  // namespace
 
 MainMenu::MainMenu(MainProgram& program)
     : program_(program),
@@ -40,11 +32,7 @@ std::string MainMenu::MenuFileName(int n) {
 void MainMenu::StatusLine(std::string_view text) {
   std::string line(text);
   line.resize(kScreenCols, ' ');
-  screen_.PrintAt(line, kStatusRow, 1, kStatusAttr);
-}
-
-void MainMenu::ClearStatusLine() {
-  StatusLine("");
+  screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
 }
 
 void MainMenu::WaitButtonsUp() {
@@ -147,7 +135,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
   StatusLine(" \x18\x19=select mode  Enter=accept selection  Escape=main menu         " +
              std::string(kVersionTail));
   windows_.Open(6, 8, 18, 17, 60, attr);
-  const std::string shownTitle = TrimBlanks(std::string(title));
+  const std::string shownTitle = TrimBlanks(title);
   screen_.PrintAt(shownTitle, 9, 40 - static_cast<int>(shownTitle.size()) / 2, attr);
   static constexpr std::string_view kOptions[3] = {"( ) Create a new document",
                                                    "( ) Revise an existing document",
@@ -223,7 +211,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
     if (onOptions) drawOptions();
   }
   mode_ = option;
-  ClearStatusLine();
+  ClearStatusLine(screen_);
   if (result != -1) {
     if (option == kModeCreate) {
       result = NewDocumentDialog(1, fileSpec);
@@ -259,8 +247,6 @@ ProgramExit MainMenu::Loop() {
       } else {
         program_.modeFlag = 0;
       }
-      program_.baseName = TrimBlanks(program_.baseName);
-      program_.fileSpec = TrimBlanks(program_.fileSpec);
       HideAllMenus();
       // The hand-over screen starts from a bare backdrop.
       for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);

@@ -20,6 +20,10 @@ enum DocumentMode : int { kModeCreate = 1, kModeRevise = 2, kModePrint = 3 };
 // Status-line texts end with this, padded to 80 columns.
 inline constexpr std::string_view kVersionTail = "\xB3 Version 2.0 ";
 
+// A dividing line across a box: `inner` cells of line between the two joints
+// with its frame.
+std::string Rule(int inner);
+
 class MainMenu {
  public:
   // The screens draw through the program's platform, windows and colours, and
@@ -67,7 +71,6 @@ class MainMenu {
   int OverwriteWarning();
 
   void StatusLine(std::string_view text);
-  void ClearStatusLine();
   void Prompt(std::string_view text, int attr);
   void WaitButtonsUp();
   void WaitSeconds(int seconds);
@@ -91,7 +94,8 @@ class MainMenu {
   void PickerFrame(std::string_view title);
   void ListDirectory();
   void Highlight(int name);
-  void ShowPickerField(int attr);
+  // Shows the file-name field for the selection; returns its text, unpadded.
+  std::string ShowPickerField();
   enum class OpenResult { kListed, kNewPass, kOpened };
   OpenResult OpenDocument(std::string text);
 
@@ -113,8 +117,7 @@ class MainMenu {
   std::string listDir_;
   std::string pickerSpec_;
   std::vector<std::string> names_;
-  int selected_ = 0;
-  int highlighted_ = 0;  // what the bar shows: 0 the no-selection bar
+  int selected_ = 0;  // the name under the bar: 0 the no-selection bar
 };
 
 }  // namespace vd

@@ -3,6 +3,7 @@
 // GROUP1.MNU to GROUP4.MNU the documents of each category in entries of 18.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vd {
@@ -33,6 +34,6 @@ struct MenuFile {
 MenuFile ParseMenuFile(std::vector<std::string> lines, int entrySize, int maxEntries);
 
 // Blanks removed at both ends.
-std::string TrimBlanks(const std::string& text);
+std::string TrimBlanks(std::string_view text);
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 // GROUP4.MNU), each with its description pane.
 
 #include "common/errors.h"
+#include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "platform/dos_errors.h"
 #include "toolkit/fastfile.h"
@@ -16,14 +17,8 @@ constexpr int kEmptyFileCode = textfile_error::kEmpty;
 
 MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
   const std::string name = MenuFileName(n);
-  TextBlock block;
-  const int count = LoadTextFile(dos_, name, block);
   std::vector<std::string> lines;
-  if (block.valid) {
-    lines.resize(static_cast<size_t>(count));
-    SplitLines(dos_, block, lines);
-  }
-  const int code = block.valid ? 0 : dos_.LastDosError();
+  const int code = ReadTextLines(dos_, name, lines);
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
   // A menu that cannot be read is shown empty, so that Escape leads back.
   if (code == errnum::kFileNotFound) {
@@ -80,7 +75,7 @@ bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottom
 int MainMenu::CategoryMenu(int show) {
   if (show == 0) {
     if (categoryShown_) {
-      ClearStatusLine();
+      ClearStatusLine(screen_);
       windows_.Close(2);
       windows_.Close(3);
       categoryShown_ = false;
@@ -105,7 +100,7 @@ int MainMenu::DocumentMenu(int n, int show) {
   if (n < 1 || n > 4) return -1;
   if (show == 0) {
     if (documentShown_[static_cast<size_t>(n)]) {
-      ClearStatusLine();
+      ClearStatusLine(screen_);
       windows_.Close(5);
       windows_.Close(4);
       documentShown_[static_cast<size_t>(n)] = false;

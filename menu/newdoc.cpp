@@ -1,11 +1,13 @@
 // The new-document dialog: a file name, checked and completed, and a password
 // typed twice.
 
+#include <algorithm>
+
 #include "common/errors.h"
+#include "common/startscreen.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
 #include "toolkit/editfield.h"
-#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -30,7 +32,7 @@ void MainMenu::Prompt(std::string_view text, int attr) {
 int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
   if (show == 0) {
     if (newDocumentShown_) {
-      ClearStatusLine();
+      ClearStatusLine(screen_);
       windows_.Close(7);
       newDocumentShown_ = false;
     }
@@ -44,7 +46,7 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
 
   std::string fullName;
   for (bool named = false; !named;) {
-    screen_.PrintAt("\xC3" + std::string(69, '\xC4') + "\xB4", 14, 5, kDialogAttr);
+    screen_.PrintAt(Rule(69), 14, 5, kDialogAttr);
     screen_.PrintAt("<  OK  >       <Cancel>", kButtonRow, 28, kDialogAttr);
     screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
     screen_.PrintAt("Password:", kPasswordRow, 7, kDialogAttr);
@@ -91,20 +93,17 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
   screen_.PrintAt(Padded(fullName, kNameWidth), kNameRow, kFieldCol, kDialogAttr);
   StatusLine(" Enter=Accept password entry  Escape=main menu                    " +
              std::string(kVersionTail));
-  const std::string blanks(kPasswordWidth, ' ');
+  // False after Escape.
+  auto askPassword = [&](std::string_view prompt, std::string& typed) {
+    Prompt(prompt, kDialogAttr);
+    screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol, 7);
+    return ReadField(typed, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit !=
+           input_exit::kEscape;
+  };
   for (;;) {
-    Prompt("Enter a password that will protect this new document.", kDialogAttr);
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
-    std::string first;
-    if (ReadField(first, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
-        input_exit::kEscape) {
-      return -1;
-    }
-    Prompt("Enter your password again for verification", kDialogAttr);
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, 7);
-    std::string second;
-    if (ReadField(second, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, 0, 0).inputExit ==
-        input_exit::kEscape) {
+    std::string first, second;
+    if (!askPassword("Enter a password that will protect this new document.", first) ||
+        !askPassword("Enter your password again for verification", second)) {
       return -1;
     }
     if (first == second) {

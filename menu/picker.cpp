@@ -43,10 +43,10 @@ void MainMenu::PickerFrame(std::string_view title) {
     // past visible, and closing hides it once.
     input_.MouseShow();
   }
-  const std::string rule = "\xC3" + std::string(78, '\xC4') + "\xB4";
+  const std::string rule = Rule(78);
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
   StatusLine(" Esc=Cancel  Enter=Accept Selection");
-  const std::string heading = " " + TrimBlanks(std::string(title)) + " ";
+  const std::string heading = " " + TrimBlanks(title) + " ";
   screen_.PrintAt(heading, 1, CentredColumn(heading), attr);
   screen_.PrintAt("Filename:", kFieldRow, 3, attr);
   screen_.PrintAt("Password:", kPasswordRow, 3, attr);
@@ -63,9 +63,8 @@ void MainMenu::Highlight(int name) {
     text.resize(kBarWidth, ' ');
     screen_.PrintAt(text, GridScreenRow(i), GridScreenColumn(i) - 1, attr);
   };
-  bar(highlighted_, colors_[1]);
+  bar(selected_, colors_[1]);
   bar(name, colors_[2]);
-  highlighted_ = name;
   selected_ = name;
 }
 
@@ -88,17 +87,18 @@ void MainMenu::ListDirectory() {
                     GridScreenColumn(i), attr);
   }
   screen_.PrintAt(" " + std::to_string(names_.size()) + " Files Found ", 19, 32, attr);
-  highlighted_ = 0;
   selected_ = 0;
   screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, colors_[2]);
   if (!names_.empty()) Highlight(1);
 }
 
-void MainMenu::ShowPickerField(int attr) {
+std::string MainMenu::ShowPickerField() {
   std::string text = listDir_;
   if (selected_ > 0) text += names_[static_cast<size_t>(selected_ - 1)];
-  text.resize(kFieldWidth, ' ');
-  screen_.PrintAt(text, kFieldRow, kFieldCol, attr);
+  std::string shown = text;
+  shown.resize(kFieldWidth, ' ');
+  screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[2]);
+  return text;
 }
 
 MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
@@ -186,9 +186,7 @@ bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fil
     ListDirectory();
     bool newPass = false;
     while (!newPass) {
-      ShowPickerField(colors_[2]);
-      std::string field = listDir_;
-      if (selected_ > 0) field += names_[static_cast<size_t>(selected_ - 1)];
+      std::string field = ShowPickerField();
       if (static_cast<int>(field.size()) > kFieldWidth) {
         // A directory too deep for the field with a name in it: the field could
         // not be edited, so it is refused like a bad path.

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "menu/menufile.h"
 
 namespace vd {
 namespace {
@@ -14,12 +15,6 @@ constexpr int kMessageBoxWidth = 77;
 const char* const kNotInstalledTail[] = {
     "properly installed.  Please follow the instructions in the manual to",
     "install the program onto your hard disk and try again."};
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -117,11 +112,11 @@ std::optional<ProgramExit> MainProgram::HandOver() {
   Screen& screen = platform.screen;
   errorText.clear();
   CommonVars vars;
-  vars.documentTitle = std::string(Trim(documentTitle));
+  vars.documentTitle = TrimBlanks(documentTitle);
   PutDocumentFileNames(BuildDocumentFileNames(baseName, config.installType), config.dataPath,
                        config.helpPath, vars);
   vars.documentFile = documentFile;
-  vars.fileSpec = std::string(Trim(fileSpec));
+  vars.fileSpec = TrimBlanks(fileSpec);
   vars.documentPassword = documentPassword;
   vars.displayType = config.displayType;
   vars.newInterviewFlag = 0;

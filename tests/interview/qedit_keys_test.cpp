@@ -8,81 +8,53 @@ namespace {
 class QEditKeys : public EditorSession {};
 
 TEST_F(QEditKeys, SetUpClampsTheRecordAndTakesTheCorner) {
+  // The fields the editor clamps, in the order checked below.
+  struct Fields {
+    int rows, cols, wrap, tab, cursorLine, cursorCol, firstLine, firstCol;
+  };
   struct Case {
     const char* name;
-    EditorParams in;
-    int row, col;
-    EditorParams want;  // only the fields checked below
+    int frame;
+    Fields in, want;
+    int wantTop, wantLeft;
   };
-  EditorParams small;
-  small.Rows = 1;
-  small.Cols = 5;
-  small.WrapColumn = 5;
-  small.TabWidth = 0;
-  small.CursorLine = 0;
-  small.CursorColumn = 0;
-  small.FirstLine = 0;
-  small.FirstColumn = 0;
-  EditorParams smallWant = small;
-  smallWant.Rows = 3;
-  smallWant.Cols = 11;
-  smallWant.WrapColumn = 10;
-  smallWant.TabWidth = 1;
-  smallWant.CursorLine = smallWant.CursorColumn = smallWant.FirstLine = smallWant.FirstColumn = 1;
-  smallWant.TopRow = 15;
-  smallWant.LeftColumn = 4;
-  EditorParams large;
-  large.Rows = 40;
-  large.Cols = 90;
-  large.WrapColumn = 300;
-  large.TabWidth = 8;
-  large.CursorLine = 99;
-  large.CursorColumn = 400;
-  large.FirstLine = 50;
-  large.FirstColumn = 300;
-  EditorParams largeWant = large;
-  largeWant.Rows = 11;  // rows 15..25
-  largeWant.Cols = 77;  // columns 4..80
-  largeWant.WrapColumn = 255;
-  largeWant.CursorLine = 6;
-  largeWant.CursorColumn = 255;
-  largeWant.FirstLine = 6;
-  largeWant.FirstColumn = 255;
-  largeWant.TopRow = 15;
-  largeWant.LeftColumn = 4;
-  EditorParams framed = large;
-  framed.FrameFlag = 1;
-  EditorParams framedWant = largeWant;
-  framedWant.TopRow = 16;
-  framedWant.LeftColumn = 5;
-  framedWant.Rows = 9;   // rows 16..24, the bottom border on 25
-  framedWant.Cols = 75;  // columns 5..79, the right border on 80
-  EditorParams noWrap;
-  noWrap.WrapColumn = 0;
-  EditorParams noWrapWant = smallWant;
-  noWrapWant.WrapColumn = 0;
-  const Case cases[] = {{"raised", small, 15, 4, smallWant},
-                        {"lowered", large, 15, 4, largeWant},
-                        {"framed", framed, 15, 4, framedWant},
-                        {"no wrap", noWrap, 15, 4, noWrapWant}};
+  const Fields large = {40, 90, 300, 8, 99, 400, 50, 300};
+  const Case cases[] = {
+      {"raised", 0, {1, 5, 5, 0, 0, 0, 0, 0}, {3, 11, 10, 1, 1, 1, 1, 1}, 15, 4},
+      // Rows 15..25, columns 4..80.
+      {"lowered", 0, large, {11, 77, 255, 8, 6, 255, 6, 255}, 15, 4},
+      // Rows 16..24 and columns 5..79: the bottom border on 25, the right one on 80.
+      {"framed", 1, large, {9, 75, 255, 8, 6, 255, 6, 255}, 16, 5},
+      // A fresh record: no margin.
+      {"no wrap", 0, {0, 0, 0, 0, 1, 1, 1, 1}, {3, 11, 0, 1, 1, 1, 1, 1}, 15, 4},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    params = c.in;
+    params = EditorParams{};
+    params.FrameFlag = c.frame;
+    params.Rows = c.in.rows;
+    params.Cols = c.in.cols;
+    params.WrapColumn = c.in.wrap;
+    params.TabWidth = c.in.tab;
+    params.CursorLine = c.in.cursorLine;
+    params.CursorColumn = c.in.cursorCol;
+    params.FirstLine = c.in.firstLine;
+    params.FirstColumn = c.in.firstCol;
     params.EditStatus = 2;
-    Open(c.row, c.col);
+    Open(15, 4);
     EXPECT_EQ(action, kEditStep);
     EXPECT_TRUE(key.empty());
     EXPECT_EQ(params.EditStatus, 0);
-    EXPECT_EQ(params.Rows, c.want.Rows);
-    EXPECT_EQ(params.Cols, c.want.Cols);
-    EXPECT_EQ(params.WrapColumn, c.want.WrapColumn);
-    EXPECT_EQ(params.TabWidth, c.want.TabWidth);
-    EXPECT_EQ(params.CursorLine, c.want.CursorLine);
-    EXPECT_EQ(params.CursorColumn, c.want.CursorColumn);
-    EXPECT_EQ(params.FirstLine, c.want.FirstLine);
-    EXPECT_EQ(params.FirstColumn, c.want.FirstColumn);
-    EXPECT_EQ(params.TopRow, c.want.TopRow);
-    EXPECT_EQ(params.LeftColumn, c.want.LeftColumn);
+    EXPECT_EQ(params.Rows, c.want.rows);
+    EXPECT_EQ(params.Cols, c.want.cols);
+    EXPECT_EQ(params.WrapColumn, c.want.wrap);
+    EXPECT_EQ(params.TabWidth, c.want.tab);
+    EXPECT_EQ(params.CursorLine, c.want.cursorLine);
+    EXPECT_EQ(params.CursorColumn, c.want.cursorCol);
+    EXPECT_EQ(params.FirstLine, c.want.firstLine);
+    EXPECT_EQ(params.FirstColumn, c.want.firstCol);
+    EXPECT_EQ(params.TopRow, c.wantTop);
+    EXPECT_EQ(params.LeftColumn, c.wantLeft);
     Close();
     EXPECT_EQ(action, kEditSetUp);
   }

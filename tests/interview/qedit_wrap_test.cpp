@@ -7,6 +7,12 @@ namespace {
 
 class QEditWrap : public EditorSession {};
 
+// A text before and after the editor's re-wrap.
+struct RewrapCase {
+  const char* name;
+  Lines before, want;
+};
+
 TEST_F(QEditWrap, TypingPastTheMarginMovesTheLastWordAndTheCursor) {
   Open();
   std::string words;
@@ -125,19 +131,14 @@ TEST_F(QEditWrap, AFullListNeverLosesItsLastLine) {
 }
 
 TEST_F(QEditWrap, PullUpFromTheStartLineTakesOneWordFromALineThatKeepsMore) {
-  struct Case {
-    const char* name;
-    Lines before;
-    Lines want;
-  };
-  const Case cases[] = {
+  const RewrapCase cases[] = {
       {"one word moves up",
        {"alpha beta gam", "delta epsilon zeta"},
        {"alpha beta ga delta", "epsilon zeta"}},
       {"a single-word line stays", {"alpha beta gam", "delta"}, {"alpha beta ga", "delta"}},
   };
   params.WrapColumn = 20;
-  for (const Case& c : cases) {
+  for (const RewrapCase& c : cases) {
     SCOPED_TRACE(c.name);
     lines = Sized(c.before);
     params.CursorLine = 1;
@@ -154,12 +155,7 @@ TEST_F(QEditWrap, PullUpFromTheStartLineTakesOneWordFromALineThatKeepsMore) {
 TEST_F(QEditWrap, ReWrapAtSetUp) {
   // The start line takes nothing when it would take two words or empty the next
   // line; the lines after it are pulled up without that restriction.
-  struct Case {
-    const char* name;
-    Lines before;
-    Lines want;
-  };
-  const Case cases[] = {
+  const RewrapCase cases[] = {
       {"two words would fit",
        {"abcdefghijkl", "mn op qrstuvwxyz"},
        {"abcdefghijkl", "mn op qrstuvwxyz"}},
@@ -178,7 +174,7 @@ TEST_F(QEditWrap, ReWrapAtSetUp) {
        {"aaaa bbbb cccc dddd", "eeee ffff"}},
   };
   params.WrapColumn = 20;
-  for (const Case& c : cases) {
+  for (const RewrapCase& c : cases) {
     SCOPED_TRACE(c.name);
     lines = Sized(c.before);
     Open();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/temp_dir.h"
+
 namespace vd {
 namespace {
 
@@ -66,10 +68,6 @@ TEST(DocumentNameTest, KindExtensionAndDocumentDirectory) {
 class CheckDocumentPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("vd_docpath_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "CLIENTS");
     std::ofstream(root / "CLIENTS" / "SMITH.WIL") << "x\r\n";
     std::ofstream(root / "PLAIN.TXT") << "x\r\n";
@@ -77,14 +75,14 @@ class CheckDocumentPathTest : public ::testing::Test {
     drives.Set('C', root.string());
     dos.emplace(drives);
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
 
   int Check(std::string& name) {
     return CheckDocumentPath(*dos, name, "*.WIL", errorText,
                              [](int code) { return "error " + std::to_string(code); });
   }
 
-  std::filesystem::path root;
+  testing::TempDir scratch;
+  std::filesystem::path root{scratch.path()};
   std::optional<Dos> dos;
   std::string errorText;
 };

@@ -12,6 +12,7 @@
 
 #include "menu/mainmenu.h"
 #include "platform/headless.h"
+#include "tests/platform/temp_dir.h"
 
 namespace vd {
 
@@ -54,11 +55,6 @@ inline std::string RowText(const ScreenBuffer& screen, int row, int col, int len
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           (std::string("vd_menu_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
     DriveMap drives;
     drives.Set('C', root.string());
     platform = std::make_unique<Platform>(recorder, clock, drives);
@@ -69,8 +65,6 @@ class MenuFixture : public ::testing::Test {
     platform->input.MouseInit();
     menu = std::make_unique<MainMenu>(*program);
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
-
   // Lines joined with carriage return and line feed.
   void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
     std::ofstream out(root / name, std::ios::binary);
@@ -145,7 +139,9 @@ class MenuFixture : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path root;
+  // Unique per run: test programs of other builds may run at the same time.
+  testing::TempDir scratch;
+  std::filesystem::path root{scratch.path()};
   FakeClock clock{1000};
   HeadlessTerminal terminal{clock};
   RecordingTerminal recorder{terminal};
