@@ -2,6 +2,7 @@
 
 #include "common/valuefile.h"
 #include "toolkit/encrypt.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -15,12 +16,6 @@ std::array<std::string*, 13> Strings(CommonVars& v) {
 
 std::array<int*, 3> Integers(CommonVars& v) {
   return {&v.displayType, &v.newInterviewFlag, &v.installType};
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "menu/menufile.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/strrest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view buffer(reinterpret_cast<const char*>(data), size);

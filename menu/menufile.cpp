@@ -36,11 +36,4 @@ MenuFile ParseMenuFile(std::vector<std::string> lines, int entrySize, int maxEnt
   return menu;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace vd

@@ -3,7 +3,6 @@
 // GROUP1.MNU to GROUP4.MNU the documents of each category in entries of 18.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vd {
@@ -32,8 +31,5 @@ struct MenuFile {
 // Entries = line count / entry size, rounded to the nearest whole number (a
 // stray line or two does not lose or invent an entry), at most `maxEntries`.
 MenuFile ParseMenuFile(std::vector<std::string> lines, int entrySize, int maxEntries);
-
-// Blanks removed at both ends.
-std::string TrimBlanks(std::string_view text);
 
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include "menu/mainmenu.h"
 #include "platform/dos_errors.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/strrest.h"
 #include "toolkit/vertmenu.h"
 
 namespace vd {

@@ -8,6 +8,7 @@
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
 #include "toolkit/editfield.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {

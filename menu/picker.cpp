@@ -10,6 +10,7 @@
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
 #include "menu/pickgrid.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
-#include "menu/menufile.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {

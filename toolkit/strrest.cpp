@@ -60,6 +60,13 @@ bool IsBlank(std::string_view text) {
   return static_cast<size_t>(LeadingBlanks(text)) == text.size();
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
 std::string CenterText(std::string_view text, int width) {
   const int length = static_cast<int>(text.size());
   if (length > 78 || length > width) return std::string(text);

@@ -20,6 +20,8 @@ void ReplaceControls(std::string& text, char fill = ' ');
 int LeadingBlanks(std::string_view text);
 // True when the text holds only blanks and zero bytes (or nothing).
 bool IsBlank(std::string_view text);
+// Blanks removed at both ends.
+std::string TrimBlanks(std::string_view text);
 // A character code with a to z in capitals; every other code as it is.
 constexpr int ToCapital(int code) {
   return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code;

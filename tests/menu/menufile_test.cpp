@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/strrest.h"
+
 namespace vd {
 namespace {
 
