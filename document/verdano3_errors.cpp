@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/valuefile.h"
 #include "document/startup.h"
+#include "toolkit/windomgr.h"
 
 namespace vd {
 namespace {
@@ -68,8 +69,7 @@ void DocumentMessageBox(DocumentSession& session, std::string_view text, int row
   session.windows.Open(0, row, column, bottom, right, kMessageBoxAttribute);
   screen.PrintAt(first, row + 1, column + 2, kMessageBoxAttribute);
   if (!second.empty()) screen.PrintAt(second, row + 2, column + 2, kMessageBoxAttribute);
-  screen.PrintAt("\xC3" + std::string(static_cast<size_t>(right - column - 1), '\xC4') + "\xB4",
-                 bottom - 2, column, kMessageBoxAttribute);
+  screen.PrintAt(BoxDivider(right - column - 1), bottom - 2, column, kMessageBoxAttribute);
   screen.PrintAt(kOkButton, bottom - 1, buttonColumn, kOkAttribute);
   if (input.MousePresent()) input.MouseShow();
   for (;;) {

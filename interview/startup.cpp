@@ -102,7 +102,7 @@ void InterviewSession::FatalErrorBox(std::string_view fatalText) {
   PrintCentredOverTwoRows(screen, errorLine, 10, attr);
   screen.PrintAt(kUnrecoverable[0], 12, kFatalTextColumn, attr);
   screen.PrintAt(kUnrecoverable[1], 13, kFatalTextColumn, attr);
-  screen.PrintAt("\xC3" + std::string(59, '\xC4') + "\xB4", 14, kFatalLeft, attr);
+  screen.PrintAt(BoxDivider(59), 14, kFatalLeft, attr);
   screen.PrintAt(kOkButton, kOkRow, kOkColumn, colors[11]);
   screen.Locate(kOkRow, kOkColumn + 3);
   screen.SetCursorVisible(true);

@@ -5,12 +5,9 @@
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "toolkit/strrest.h"
+#include "toolkit/windomgr.h"
 
 namespace vd {
-
-std::string Rule(int inner) {
-  return "\xC3" + std::string(static_cast<size_t>(inner), '\xC4') + "\xB4";
-}
 
 MainMenu::MainMenu(MainProgram& program)
     : program_(program),
@@ -110,7 +107,7 @@ int MainMenu::AskButtons(const ButtonRow& b, Focus focus, bool escapeAnswers) {
 int MainMenu::ConfirmExit() {
   windows_.Open(0, 9, 22, 15, 57, colors_[10]);
   screen_.PrintAt("Exit program and return to DOS?", 11, 24, colors_[10]);
-  screen_.PrintAt(Rule(34), 13, 22, colors_[10]);
+  screen_.PrintAt(BoxDivider(34), 13, 22, colors_[10]);
   screen_.PrintAt("<  OK  >      <Cancel>", 14, 29, colors_[10]);
   const int answer = AskButtons({14, 29, 43, colors_[10], colors_[11]}, Focus::kOk, false);
   windows_.Close(0);
@@ -122,7 +119,7 @@ int MainMenu::OverwriteWarning() {
   screen_.PrintAt("PROBLEM!", 11, 33, colors_[10]);
   screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[10]);
   screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[10]);
-  screen_.PrintAt(Rule(43), 14, 15, colors_[10]);
+  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[10]);
   screen_.PrintAt("<  OK  >       <Cancel>", 15, 26, colors_[10]);
   const int answer = AskButtons({15, 26, 41, colors_[10], colors_[11]}, Focus::kCancel, true);
   windows_.Close(0);
@@ -142,7 +139,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
                                                    "( ) Print an existing document"};
   // The clickable width of each option line.
   static constexpr int kOptionEnd[3] = {48, 54, 53};
-  screen_.PrintAt(Rule(41), 15, 18, attr);
+  screen_.PrintAt(BoxDivider(41), 15, 18, attr);
   screen_.PrintAt("<  OK  >       <Cancel>", 16, 28, attr);
   const ButtonRow buttons{16, 28, 43, attr, focusAttr};
 

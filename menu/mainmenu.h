@@ -20,10 +20,6 @@ enum DocumentMode : int { kModeCreate = 1, kModeRevise = 2, kModePrint = 3 };
 // Status-line texts end with this, padded to 80 columns.
 inline constexpr std::string_view kVersionTail = "\xB3 Version 2.0 ";
 
-// A dividing line across a box: `inner` cells of line between the two joints
-// with its frame.
-std::string Rule(int inner);
-
 class MainMenu {
  public:
   // The screens draw through the program's platform, windows and colours, and

@@ -9,6 +9,7 @@
 #include "menu/mainmenu.h"
 #include "toolkit/editfield.h"
 #include "toolkit/strrest.h"
+#include "toolkit/windomgr.h"
 
 namespace vd {
 namespace {
@@ -47,7 +48,7 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
 
   std::string fullName;
   for (bool named = false; !named;) {
-    screen_.PrintAt(Rule(69), 14, 5, kDialogAttr);
+    screen_.PrintAt(BoxDivider(69), 14, 5, kDialogAttr);
     screen_.PrintAt("<  OK  >       <Cancel>", kButtonRow, 28, kDialogAttr);
     screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
     screen_.PrintAt("Password:", kPasswordRow, 7, kDialogAttr);

@@ -11,6 +11,7 @@
 #include "menu/mainmenu.h"
 #include "menu/pickgrid.h"
 #include "toolkit/strrest.h"
+#include "toolkit/windomgr.h"
 
 namespace vd {
 namespace {
@@ -44,7 +45,7 @@ void MainMenu::PickerFrame(std::string_view title) {
     // past visible, and closing hides it once.
     input_.MouseShow();
   }
-  const std::string rule = Rule(78);
+  const std::string rule = BoxDivider(78);
   for (int row : {3, 19, 21}) screen_.PrintAt(rule, row, 1, attr);
   StatusLine(" Esc=Cancel  Enter=Accept Selection");
   const std::string heading = " " + TrimBlanks(title) + " ";

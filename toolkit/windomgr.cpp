@@ -93,4 +93,8 @@ int WindowManager::CloseWindow(int& windowNumber, int& top, int& left, int& bott
   return 1;
 }
 
+std::string BoxDivider(int inner) {
+  return "\xC3" + std::string(static_cast<size_t>(inner), '\xC4') + "\xB4";
+}
+
 }  // namespace vd

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/screen.h"
@@ -57,5 +58,9 @@ class WindowManager {
   int level_ = 0;
   std::array<std::optional<SavedWindow>, kMaxWindows + 1> windows_{};  // [0] unused
 };
+
+// A dividing line across a framed box: `inner` cells of line between the two
+// joints with its frame.
+std::string BoxDivider(int inner);
 
 }  // namespace vd
