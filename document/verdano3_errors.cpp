@@ -15,17 +15,6 @@ constexpr int kOkAttribute = 112;
 constexpr int kLineLimit = 77;
 constexpr std::string_view kOkButton = "<  OK  >";
 
-// Polls once a tick: waiting for input would return at once while a key typed
-// meanwhile is waiting, and spin until the release.
-void WaitButtonsUp(Input& input) {
-  int row = 0, col = 0, buttons = 0;
-  input.MouseState(row, col, buttons);
-  while (buttons != 0) {
-    input.WaitTicks(1);
-    input.MouseState(row, col, buttons);
-  }
-}
-
 }  // namespace
 
 bool DocumentErrorTextFor(int code, std::string_view deviceName, std::string& errorText) {
@@ -81,7 +70,7 @@ void DocumentMessageBox(DocumentSession& session, std::string_view text, int row
       break;
     }
   }
-  WaitButtonsUp(input);
+  input.WaitButtonsUp();
   if (input.MousePresent()) input.MouseHide();
   session.windows.Close();
   if (input.MousePresent()) input.MouseShow();

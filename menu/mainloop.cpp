@@ -32,15 +32,6 @@ void MainMenu::StatusLine(std::string_view text) {
   screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
 }
 
-void MainMenu::WaitButtonsUp() {
-  int row = 0, col = 0, buttons = 0;
-  input_.MouseState(row, col, buttons);
-  while (buttons != 0) {
-    input_.WaitTicks(1);
-    input_.MouseState(row, col, buttons);
-  }
-}
-
 void MainMenu::WaitSeconds(int seconds) {
   vd::WaitSeconds(input_, seconds);
 }
@@ -213,7 +204,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
     if (option == kModeCreate) {
       result = NewDocumentDialog(1, fileSpec);
       NewDocumentDialog(0, fileSpec);
-      WaitButtonsUp();
+      input_.WaitButtonsUp();
     } else {
       program_.modeFlag = option == kModePrint ? 1 : 0;
     }
@@ -234,7 +225,7 @@ ProgramExit MainMenu::Loop() {
       }
       if (DocumentMenu(category, 1) == -1) {
         HideAllMenus();
-        WaitButtonsUp();
+        input_.WaitButtonsUp();
         continue;
       }
       if (mode_ == kModeRevise || mode_ == kModePrint) {

@@ -68,7 +68,6 @@ class MainMenu {
 
   void StatusLine(std::string_view text);
   void Prompt(std::string_view text, int attr);
-  void WaitButtonsUp();
   void WaitSeconds(int seconds);
   void DrawStartScreen();
   void HideAllMenus();

@@ -77,8 +77,12 @@ bool Input::WaitForInput(std::optional<int64_t> deadlineMs) {
   return PumpOne(deadlineMs);
 }
 
-int Input::WaitKeyOrClick(int& row, int& col) {
+void Input::WaitButtonsUp() {
   while (mousePresent_ && mouse_.buttons != 0) PumpOne(std::nullopt);
+}
+
+int Input::WaitKeyOrClick(int& row, int& col) {
+  WaitButtonsUp();
   // Presses counted before this wait began are not new clicks.
   for (auto& counters : mouse_.counters) counters.presses = 0;
   for (;;) {

@@ -68,6 +68,8 @@ class Input {
     if (mousePresent_) --pointerCounter_;
   }
   bool PointerShown() const { return mousePresent_ && pointerCounter_ == 0; }
+  // Blocks until every button is up; keys typed meanwhile stay in the buffer.
+  void WaitButtonsUp();
   void MouseState(int& row, int& col, int& buttons);
   // Presses of `whichButton` (1 left, 2 right, 4 middle) since the last call, and
   // where the last one was.
