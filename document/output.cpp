@@ -8,11 +8,6 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 
-// The layer's error of the call that just failed.
-int LastError(const Dos& dos) {
-  return dos.LastDosError() != 0 ? dos.LastDosError() : errnum::kDeviceIoError;
-}
-
 }  // namespace
 
 DosFileSink::~DosFileSink() {
@@ -22,7 +17,7 @@ DosFileSink::~DosFileSink() {
 bool DosFileSink::Flush() {
   if (pending_.empty()) return true;
   if (!dos_.FileWriteBlock(handle_, pending_.data(), static_cast<int64_t>(pending_.size()))) {
-    error_ = LastError(dos_);
+    error_ = dos_.FailureCode();
     pending_.clear();
     return false;
   }
@@ -43,21 +38,21 @@ bool DosFileSink::Close() {
   if (handle_ == 0) return error_ == 0;
   const bool flushed = error_ == 0 && Flush();
   const bool closed = dos_.FileClose(handle_);
-  if (flushed && !closed) error_ = LastError(dos_);
+  if (flushed && !closed) error_ = dos_.FailureCode();
   handle_ = 0;
   return flushed && closed;
 }
 
 std::optional<std::string> DosFileAccess::ReadFile(std::string_view name, int& error) {
   std::optional<std::string> data = dos_.ReadWholeFile(name);
-  error = data ? 0 : LastError(dos_);
+  error = data ? 0 : dos_.FailureCode();
   return data;
 }
 
 std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {
   const int handle = dos_.FileCreate(name);
   if (handle == 0) {
-    error = LastError(dos_);
+    error = dos_.FailureCode();
     return nullptr;
   }
   error = 0;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_errors.h"
+
 namespace vd {
 
 class DriveMap {
@@ -47,6 +49,8 @@ class Dos {
 
   int LastDosError() const { return lastError_; }
   bool DosErrorOccurred() const { return lastError_ != 0; }
+  // The error of a call that just failed: device I/O error when the layer named none.
+  int FailureCode() const { return lastError_ != 0 ? lastError_ : errnum::kDeviceIoError; }
   void SetDosError(int code) { lastError_ = code; }
   int DosVersion() const { return 622; }
 
