@@ -1,6 +1,7 @@
 #include "common/textfile.h"
 
 namespace vd {
+
 LoadFailure LoadWholeFile(Dos& dos, std::string_view name, std::string& text, int& error) {
   error = 0;
   const int handle = dos.FileOpen(name);
