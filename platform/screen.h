@@ -42,6 +42,8 @@ class Screen {
   // A colour adapter of the enhanced kind or later (no retrace wait anywhere here).
   int DisplayAdapter() const { return adapter_; }
   void SetDisplayAdapter(int code) { adapter_ = code; }
+  // Adapters 1 and 2 are monochrome, with a 14-line character cell.
+  bool MonochromeAdapter() const { return adapter_ == 1 || adapter_ == 2; }
   ScreenInfoResult ScreenInfo() const { return {}; }
 
   // Cursor.

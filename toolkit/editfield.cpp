@@ -13,12 +13,8 @@ bool IsNumericChar(int code) {
          code == 'e';
 }
 
-bool MonochromeAdapter(const Screen& screen) {
-  return screen.DisplayAdapter() == 1 || screen.DisplayAdapter() == 2;
-}
-
 void ShowMode(Screen& screen, bool insert) {
-  if (MonochromeAdapter(screen)) {
+  if (screen.MonochromeAdapter()) {
     insert ? screen.SetCursorShape(6, 13) : screen.SetCursorShape(12, 13);
   } else {
     insert ? screen.SetCursorShape(3, 7) : screen.SetCursorShape(6, 7);

@@ -18,10 +18,6 @@ int FieldAttribute(int foreground, int background) {
   return (foreground & 15) | ((background & 7) << 4) | ((foreground & 16) ? 128 : 0);
 }
 
-bool Monochrome(const Screen& screen) {
-  return screen.DisplayAdapter() == 1 || screen.DisplayAdapter() == 2;
-}
-
 class Field {
  public:
   Field(Screen& screen, Input& input, const std::string& text, const TextInputOptions& options)
@@ -81,7 +77,7 @@ class Field {
   }
 
   void ShowMode() {
-    const int last = Monochrome(screen_) ? 13 : 7;
+    const int last = screen_.MonochromeAdapter() ? 13 : 7;
     if (insert_) {
       screen_.SetCursorShape(0, last);
     } else {
