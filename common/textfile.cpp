@@ -9,8 +9,7 @@ LoadFailure LoadWholeFile(Dos& dos, std::string_view name, std::string& text, in
     error = dos.FailureCode();
     return LoadFailure::kOpen;
   }
-  dos.FileClose(handle);
-  std::optional<std::string> data = dos.ReadWholeFile(name);
+  std::optional<std::string> data = dos.ReadToEndAndClose(handle);
   if (!data) {
     error = dos.FailureCode();
     return LoadFailure::kRead;

@@ -634,6 +634,10 @@ bool Dos::MakeDirectory(std::string_view path) {
 std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
   const int handle = FileOpen(name);
   if (handle == 0) return std::nullopt;
+  return ReadToEndAndClose(handle);
+}
+
+std::optional<std::string> Dos::ReadToEndAndClose(int handle) {
   std::string data;
   char block[65536];
   for (;;) {

@@ -91,6 +91,8 @@ class Dos {
 
   // Whole-file helpers built on the above.
   std::optional<std::string> ReadWholeFile(std::string_view name);
+  // The rest of an open file; the handle is closed in any case.
+  std::optional<std::string> ReadToEndAndClose(int handle);
   // Writes to a temporary file in the same directory, flushes it and renames it
   // over `name`: a failure or a kill never leaves a half-written file, and on a
   // failure the old file stays and the temporary file is removed.
