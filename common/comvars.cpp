@@ -1,6 +1,7 @@
 #include "common/comvars.h"
 
 #include "common/valuefile.h"
+#include "platform/dos_errors.h"
 #include "toolkit/encrypt.h"
 #include "toolkit/strrest.h"
 
@@ -73,7 +74,7 @@ bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int
   error = 0;
   CommonVars stored = vars;
   if (!ScramblePassword(vars.documentPassword, key, stored.documentPassword)) {
-    error = 5;  // illegal function call: a password the input should have refused
+    error = errnum::kIllegalFunctionCall;  // a password the input should have refused
     return false;
   }
   return SaveWholeFile(dos, kCommonVarsFileName, FormatCommonVars(stored), error);

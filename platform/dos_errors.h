@@ -5,10 +5,12 @@
 
 namespace vd::errnum {
 
+constexpr int kIllegalFunctionCall = 5;
 constexpr int kOverflow = 6;
 constexpr int kOutOfMemory = 7;
 constexpr int kSubscriptOutOfRange = 9;
 constexpr int kTypeMismatch = 13;
+constexpr int kOutOfStringSpace = 14;
 constexpr int kDeviceTimeout = 24;
 constexpr int kDeviceFault = 25;
 constexpr int kPrinterNotReady = 27;

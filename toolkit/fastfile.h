@@ -18,7 +18,7 @@ namespace vd {
 // Error codes of the loader, in the DOS layer's last-error code.
 namespace textfile_error {
 constexpr int kNoMemory = errnum::kOutOfMemory;
-constexpr int kTooLarge = 14;
+constexpr int kTooLarge = errnum::kOutOfStringSpace;
 constexpr int kEmpty = errnum::kInputPastEnd;
 constexpr int kListTooShort = 100;
 }  // namespace textfile_error
