@@ -119,6 +119,7 @@ void QEdit::Paste() {
   EditorParams& p = *p_;
   if (paste_.empty() || p.BlockFirstLine == 0) {
     input_.Beep();
+    p.EditStatus = 1;
     return;
   }
   if (FreeBytes() <= BlockBytes(paste_, pasteColumn_) + kLowMemory) {

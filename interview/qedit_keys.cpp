@@ -355,6 +355,15 @@ void QEdit::CtrlY() {
   const int cl = p.CursorLine;
   if (cl > CountLinesUsed()) return;
   const std::string text = Line(cl);
+  const int64_t size = Len(text);
+  if (size > 65536 || size + 50000 > FreeBytes(false)) {
+    // A line that cannot be captured is not deleted either.
+    input_.Beep();
+    p.EditStatus = 1;
+    paste_ = {};
+    p.BlockFirstLine = 0;
+    return;
+  }
   const int row = p.TopRow + cl - p.FirstLine;
   if (row >= p.TopRow && row < p.TopRow + p.Rows) {
     const int reverse = p.TextAttribute == 112 ? 7 : 112;
@@ -362,19 +371,12 @@ void QEdit::CtrlY() {
     screen_.Flush();
     screen_.PaintArea(row, p.LeftColumn, row, p.LeftColumn + p.Cols - 1, p.TextAttribute);
   }
-  const int64_t size = Len(text);
-  if (size > 65536 || size + 50000 > FreeBytes(false)) {
-    p.EditStatus = 1;
-    paste_ = {};
-    p.BlockFirstLine = 0;
-  } else {
-    paste_ = {text};
-    pasteColumn_ = true;
-    p.BlockFirstLine = p.BlockLastLine = cl;
-    p.BlockFirstColumn = 1;
-    p.BlockLastColumn = Len(text);
-    p.BlockIsColumn = -1;
-  }
+  paste_ = {text};
+  pasteColumn_ = true;
+  p.BlockFirstLine = p.BlockLastLine = cl;
+  p.BlockFirstColumn = 1;
+  p.BlockLastColumn = Len(text);
+  p.BlockIsColumn = -1;
   DeleteLine(cl);
 }
 

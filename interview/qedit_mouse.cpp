@@ -189,6 +189,18 @@ std::optional<std::string> QEdit::DragTo(int row, int col) {
       Draw();
       return MouseKey();
     }
+    case Drag::kArrowUp:
+    case Drag::kArrowDown:
+    case Drag::kArrowLeft:
+    case Drag::kArrowRight:
+      // An arrow repeats only while the pointer is on it; off it there is nothing
+      // to wake for until the pointer moves again.
+      if (row != dragStartRow_ || col != dragStartCol_) {
+        timerDueMs_.reset();
+      } else if (!timerDueMs_) {
+        timerDueMs_ = input_.NowMs() + kRepeatMs;
+      }
+      return std::nullopt;
     default:
       return std::nullopt;
   }
@@ -211,7 +223,6 @@ std::optional<std::string> QEdit::TimerStep() {
     case Drag::kArrowLeft:
     case Drag::kArrowRight: {
       timerDueMs_ = std::max(*timerDueMs_ + kRepeatMs, now + 1);
-      if (dragRow_ != dragStartRow_ || dragCol_ != dragStartCol_) return std::nullopt;
       ArrowStep(drag_);
       Draw();
       return MouseKey();

@@ -37,8 +37,8 @@ void QEdit::WordWrap(int from) {
           break;
         }
       }
-      // Blanks of the indentation are no break: the first word is cut instead.
-      b = lastBlank > Indentation(line) ? lastBlank + 1 : wrap + 1;
+      // Only a word with no blank before it within the margin is cut.
+      b = lastBlank > 0 ? lastBlank + 1 : wrap + 1;
     }
     while (b <= Len(line) && line[b - 1] == ' ') ++b;
     if (l == N()) {

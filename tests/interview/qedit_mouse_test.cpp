@@ -333,6 +333,20 @@ TEST_F(QEditFrame, HeldArrowsRepeatOnTheClockWithoutSpinning) {
   }
 }
 
+TEST_F(QEditFrame, AnArrowHeldWithThePointerOffItWaitsWithoutADeadline) {
+  lines = Numbered(20);
+  params.CursorLine = 1;
+  OpenFrame();
+  terminal.Press(11, 54, button::kLeft, 10);    // down arrow: one step
+  terminal.Move(9, 30, button::kLeft, 10);      // off it, held there for 10 s
+  terminal.Move(11, 54, button::kLeft, 10000);  // back on it: repeats every 0.05 s
+  terminal.Release(11, 54, button::kLeft, 120);
+  recorder.Reset();
+  Run();
+  EXPECT_EQ(params.CursorLine, 4);
+  EXPECT_LE(recorder.calls, 20);
+}
+
 TEST_F(QEditFrame, TheScrollBarsPageAndDragTheThumbs) {
   lines = Numbered(20);
   params.CursorLine = 1;
