@@ -43,6 +43,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
   }
   lines_ = &lines;
   p_ = &params;
+  returnedByTrap_ = false;
   const int insertIn = params.InsertState;
   if (setUp_ && (params.InsertState != 1) != insert_) {
     insert_ = params.InsertState != 1;
@@ -58,7 +59,8 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
       for (;;) {
         std::string k = TakeEvent();
         const int code = EditKeyCode(k);
-        if (!literalNext_ && (code == key::kTab || code == 1 || code == key::kEsc)) {
+        if (returnedByTrap_ ||
+            (!literalNext_ && (code == key::kTab || code == 1 || code == key::kEsc))) {
           last = std::move(k);
           break;
         }

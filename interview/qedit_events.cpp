@@ -17,6 +17,10 @@ std::string QEdit::TakeEvent() {
     if (pendingKey_) {
       const PendingKey k = *pendingKey_;
       pendingKey_.reset();
+      if (k.toCaller) {
+        returnedByTrap_ = true;
+        return EditKey(k.code);
+      }
       if (auto result = Incoming(k.code, k.mods)) return *result;
       continue;
     }
@@ -46,12 +50,27 @@ std::string QEdit::TakeEvent() {
     }
     if (input_.KeyWaiting()) {
       const int code = input_.ReadKey();
-      if (auto result = Incoming(code, input_.ShiftState())) return *result;
+      const int mods = input_.ShiftState();
+      switch (RunKeyTrap(code, mods)) {
+        case KeyTrapAction::kPass:
+          if (auto result = Incoming(code, mods)) return *result;
+          break;
+        case KeyTrapAction::kTaken:
+          Draw();
+          break;
+        case KeyTrapAction::kReturn:
+          returnedByTrap_ = true;
+          return EditKey(code);
+      }
       continue;
     }
     // Nothing waiting: block in the platform layer until input or the next timer.
     if (!took) input_.WaitForInput(NextDeadline());
   }
+}
+
+KeyTrapAction QEdit::RunKeyTrap(int code, int mods) {
+  return keyTrap_ ? keyTrap_(code, mods) : KeyTrapAction::kPass;
 }
 
 std::optional<int64_t> QEdit::NextDeadline() const {

@@ -79,6 +79,12 @@ void QEdit::Help() {
     const int k = input_.WaitKeyOrClick(row, col);
     if (k == key::kLeftClick) break;
     if (k == key::kRightClick || k == key::kMiddleClick) continue;
+    const KeyTrapAction trapped = RunKeyTrap(k, input_.ShiftState());
+    if (trapped == KeyTrapAction::kTaken) continue;
+    if (trapped == KeyTrapAction::kReturn) {
+      pendingKey_ = PendingKey{k, input_.ShiftState(), true};
+      break;
+    }
     if (k == key::kUp || k == key::kPgUp) {
       page = (page + 3) % 4;
       show(page);

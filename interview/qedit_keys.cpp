@@ -78,7 +78,9 @@ void QEdit::Act(int code) {
         if (!input_.KeyWaiting()) input_.WaitForInput(input_.NowMs());
         if (input_.KeyWaiting() && input_.PeekKey() == code && input_.ShiftState() == 0) {
           input_.ReadKey();
-          MoveCursor(code);
+          const KeyTrapAction trapped = RunKeyTrap(code, 0);
+          if (trapped == KeyTrapAction::kPass) MoveCursor(code);
+          if (trapped == KeyTrapAction::kReturn) pendingKey_ = PendingKey{code, 0, true};
         }
         break;
       case key::kHome:

@@ -578,6 +578,32 @@ TEST_F(QEditHelp, F1ShowsFourPagesThatCycleAndEscClosesThem) {
   EXPECT_EQ(lines[0], "text");
 }
 
+TEST_F(QEditHelp, TheKeyTrapWorksInsideTheHelpPages) {
+  // The trap passes F1 (the help opens), takes "x" (the help stays open) and
+  // returns "y" (the help closes and the key goes to the caller untyped).
+  editor.SetKeyTrap([](int code, int) {
+    if (code == 'x') return KeyTrapAction::kTaken;
+    if (code == 'y') return KeyTrapAction::kReturn;
+    return KeyTrapAction::kPass;
+  });
+  lines[0] = "text";
+  Open();
+  const std::vector<Cell> before = screen.SaveArea(2, 22, 12, 80);
+  recorder.keepScreens = true;
+  Keys({key::kF1, 'x', key::kDown, 'y'});
+  std::string returned;
+  for (int guard = 0; guard < 10 && returned.empty(); ++guard) {
+    editor.EditText(lines, key, action, params);
+    if (editor.ReturnedByTrap()) returned = key;
+  }
+  EXPECT_EQ(returned, "y");
+  std::vector<int> pages;
+  for (const ScreenBuffer& s : HelpScreens()) pages.push_back(Page(s));
+  EXPECT_EQ(pages, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(screen.SaveArea(2, 22, 12, 80), before);
+  EXPECT_EQ(lines[0], "text");
+}
+
 TEST_F(QEditHelp, AnotherKeyClosesTheHelpAndActsAndAClickOnlyCloses) {
   params.CursorColumn = 5;
   lines[0] = "text";
