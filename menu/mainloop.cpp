@@ -4,6 +4,7 @@
 #include "common/colors.h"
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
+#include "toolkit/buttonrow.h"
 #include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
 
@@ -48,61 +49,14 @@ void MainMenu::HideAllMenus() {
   CategoryMenu(0);
 }
 
-void MainMenu::DrawButtons(const ButtonRow& b, Focus focus) {
-  screen_.PrintAt("<  OK  >", b.row, b.okCol, focus == Focus::kOk ? b.focusAttr : b.normalAttr);
-  screen_.PrintAt("<Cancel>", b.row, b.cancelCol,
-                  focus == Focus::kCancel ? b.focusAttr : b.normalAttr);
-  // The cursor stands on "OK" itself, or on the "C" of "<Cancel>".
-  screen_.Locate(b.row, focus == Focus::kOk ? b.okCol + 3 : b.cancelCol + 1);
-}
-
-int MainMenu::AskButtons(const ButtonRow& b, Focus focus, bool escapeAnswers) {
-  screen_.SetCursorVisible(true);
-  for (;;) {
-    DrawButtons(b, focus);
-    int row = 0, col = 0;
-    const int code = input_.WaitKeyOrClick(row, col);
-    switch (code) {
-      case key::kTab:
-      case key::kShiftTab:
-      case key::kLeft:
-      case key::kRight:
-        focus = focus == Focus::kOk ? Focus::kCancel : Focus::kOk;
-        break;
-      case key::kEsc:
-        focus = Focus::kCancel;
-        if (escapeAnswers) {
-          DrawButtons(b, focus);
-          return -1;
-        }
-        break;
-      case key::kEnter:
-        return focus == Focus::kOk ? 1 : -1;
-      case key::kLeftClick:
-        if (row != b.row) break;
-        if (col >= b.okCol && col < b.okCol + 8) {
-          DrawButtons(b, Focus::kOk);
-          return 1;
-        }
-        if (col >= b.cancelCol && col < b.cancelCol + 8) {
-          DrawButtons(b, Focus::kCancel);
-          return -1;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-}
-
 int MainMenu::ConfirmExit() {
   windows_.Open(0, 9, 22, 15, 57, colors_[10]);
   screen_.PrintAt("Exit program and return to DOS?", 11, 24, colors_[10]);
   screen_.PrintAt(BoxDivider(34), 13, 22, colors_[10]);
-  screen_.PrintAt("<  OK  >      <Cancel>", 14, 29, colors_[10]);
-  const int answer = AskButtons({14, 29, 43, colors_[10], colors_[11]}, Focus::kOk, false);
+  ButtonRow buttons(screen_, 14, 29, "<  OK  >      <Cancel>", colors_[10], colors_[11]);
+  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kFocusesOnly);
   windows_.Close(0);
-  return answer;
+  return OkCancelResult(answer);
 }
 
 int MainMenu::OverwriteWarning() {
@@ -111,10 +65,12 @@ int MainMenu::OverwriteWarning() {
   screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[10]);
   screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[10]);
   screen_.PrintAt(BoxDivider(43), 14, 15, colors_[10]);
-  screen_.PrintAt("<  OK  >       <Cancel>", 15, 26, colors_[10]);
-  const int answer = AskButtons({15, 26, 41, colors_[10], colors_[11]}, Focus::kCancel, true);
+  // Cancel has the focus first: Enter at once keeps the old document.
+  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[10], colors_[11],
+                    kCancelButton);
+  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses);
   windows_.Close(0);
-  return answer;
+  return OkCancelResult(answer);
 }
 
 int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
@@ -131,19 +87,17 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
   // The clickable width of each option line.
   static constexpr int kOptionEnd[3] = {48, 54, 53};
   screen_.PrintAt(BoxDivider(41), 15, 18, attr);
-  screen_.PrintAt("<  OK  >       <Cancel>", 16, 28, attr);
-  const ButtonRow buttons{16, 28, 43, attr, focusAttr};
+  ButtonRow buttons(screen_, 16, 28, "<  OK  >       <Cancel>", attr, focusAttr);
 
   int option = 1;
   bool onOptions = true;
-  Focus focus = Focus::kOk;
   int result = 0;
   auto drawOptions = [&] {
     for (int i = 0; i < 3; ++i) screen_.PrintAt(kOptions[i], 11 + i, 24, attr);
     screen_.PrintAt("\x07", 10 + option, 25, attr);
     screen_.Locate(10 + option, 25);
   };
-  DrawButtons(buttons, focus);
+  buttons.Draw();
   drawOptions();
   screen_.SetCursorVisible(true);
   while (result == 0) {
@@ -153,7 +107,7 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
       case key::kTab:
       case key::kShiftTab:
         onOptions = !onOptions;
-        if (!onOptions) DrawButtons(buttons, focus);
+        if (!onOptions) buttons.Draw();
         break;
       case key::kUp:
         if (onOptions) option = option == 1 ? 3 : option - 1;
@@ -163,31 +117,21 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
         break;
       case key::kLeft:
       case key::kRight:
-        if (!onOptions) {
-          focus = focus == Focus::kOk ? Focus::kCancel : Focus::kOk;
-          DrawButtons(buttons, focus);
-        }
+        if (!onOptions) buttons.MoveFocus(code);
         break;
       case key::kEsc:
         onOptions = false;
-        focus = Focus::kCancel;
-        DrawButtons(buttons, focus);
+        buttons.SetFocus(kCancelButton);
         result = -1;
         break;
       case key::kEnter:
-        result = focus == Focus::kOk ? 1 : -1;
+        result = OkCancelResult(buttons.Focus());
         break;
       case key::kLeftClick:
-        if (row == 16 && col >= 28 && col <= 35) {
+        if (const int clicked = buttons.ButtonAt(row, col); clicked != ButtonRow::kNone) {
           onOptions = false;
-          focus = Focus::kOk;
-          DrawButtons(buttons, focus);
-          result = 1;
-        } else if (row == 16 && col >= 43 && col <= 50) {
-          onOptions = false;
-          focus = Focus::kCancel;
-          DrawButtons(buttons, focus);
-          result = -1;
+          buttons.SetFocus(clicked);
+          result = OkCancelResult(clicked);
         } else if (row >= 11 && row <= 13 && col >= 24 && col <= kOptionEnd[row - 11]) {
           option = row - 10;
           onOptions = true;

@@ -54,16 +54,6 @@ class MainMenu {
   static std::string MenuFileName(int n);
 
  private:
-  // One of the two-button answers ("<  OK  >" and "<Cancel>") at `row`.
-  struct ButtonRow {
-    int row, okCol, cancelCol, normalAttr, focusAttr;
-  };
-  enum class Focus { kOk, kCancel };
-  void DrawButtons(const ButtonRow& buttons, Focus focus);
-  // Tab, Shift-Tab, Left and Right move the focus; Enter answers with it;
-  // clicks on a button answer at once. Escape answers Cancel when
-  // `escapeAnswers`, else only moves the focus to Cancel.
-  int AskButtons(const ButtonRow& buttons, Focus focus, bool escapeAnswers);
   int OverwriteWarning();
 
   void StatusLine(std::string_view text);

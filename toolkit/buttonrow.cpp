@@ -3,7 +3,7 @@
 namespace vd {
 
 ButtonRow::ButtonRow(Screen& screen, int row, int column, std::string_view text, int attr,
-                     int focusAttr)
+                     int focusAttr, int focus)
     : screen_(screen), row_(row), column_(column), text_(text), attr_(attr), focusAttr_(focusAttr) {
   for (size_t open = text_.find('<'); open != std::string::npos; open = text_.find('<', open + 1)) {
     const size_t close = text_.find('>', open);
@@ -15,6 +15,7 @@ ButtonRow::ButtonRow(Screen& screen, int row, int column, std::string_view text,
         {base, column_ + static_cast<int>(close), column_ + static_cast<int>(label)});
     open = close;
   }
+  focus_ = focus >= 0 && focus < Count() ? focus : kNone;
 }
 
 void ButtonRow::Draw() {

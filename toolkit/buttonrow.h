@@ -13,6 +13,14 @@
 
 namespace vd {
 
+// The buttons of an OK / Cancel row, and the result code of the one chosen:
+// 1 for OK, -1 for Cancel.
+inline constexpr int kOkButton = 0;
+inline constexpr int kCancelButton = 1;
+inline int OkCancelResult(int button) {
+  return button == kOkButton ? 1 : -1;
+}
+
 class ButtonRow {
  public:
   static constexpr int kNone = -1;
@@ -20,9 +28,10 @@ class ButtonRow {
   // What Escape does in Ask.
   enum class Escape { kChooses, kFocusesOnly };
 
-  // Buttons are numbered from 0 in the order of the text; button 0 has the focus.
-  // Pre: `text` holds at least one button.
-  ButtonRow(Screen& screen, int row, int column, std::string_view text, int attr, int focusAttr);
+  // Buttons are numbered from 0 in the order of the text; `focus` is the focused
+  // one, or kNone. Nothing is drawn yet. Pre: `text` holds at least one button.
+  ButtonRow(Screen& screen, int row, int column, std::string_view text, int attr, int focusAttr,
+            int focus = 0);
 
   // The row in its attribute, then the focused button over it with the cursor on
   // it; with no focus (kNone) the row alone, the cursor left where it is.
