@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "toolkit/fastfile.h"
+#include "toolkit/keytext.h"
 
 namespace vd {
 namespace {
@@ -119,13 +120,7 @@ std::string BuildRuler() {
 
 }  // namespace
 
-std::string EditKey(int code) {
-  if (code == 0) return {};
-  if (code > 0) return std::string(1, static_cast<char>(code));
-  std::string k(2, '\0');
-  k[1] = static_cast<char>(-code);
-  return k;
-}
+std::string EditKey(int code) { return KeyText(code); }
 
 int EditKeyCode(std::string_view key) {
   if (key.empty()) return 0;

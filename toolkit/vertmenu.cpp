@@ -4,6 +4,7 @@
 
 #include "platform/input_event.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/keytext.h"
 #include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
 
@@ -23,11 +24,6 @@ int TrackColour(int frame) {
 
 std::string Glyph(uint8_t c) {
   return std::string(1, static_cast<char>(c));
-}
-
-std::string KeyText(int code) {
-  if (code < 0) return std::string{'\0', static_cast<char>(-code)};
-  return std::string(1, static_cast<char>(code));
 }
 
 }  // namespace
