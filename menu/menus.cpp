@@ -55,18 +55,18 @@ bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottom
   std::string lastKey;
   int action = menu_action::kShow;
   screen_.SetCursorVisible(false);
-  list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  MenuOutcome outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
   int described = choice;
   describe(choice);
   while (action != menu_action::kDone) {
     action = menu_action::kPoll;
-    list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+    outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
     if (choice != described) {
       described = choice;
       describe(choice);
     }
   }
-  const bool entered = lastKey == "\r";
+  const bool entered = outcome == MenuOutcome::kChosen;
   if (entered && chosen) chosen(choice);
   action = menu_action::kRestore;
   list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
