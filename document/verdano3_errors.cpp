@@ -65,7 +65,7 @@ void DocumentMessageBox(DocumentSession& session, std::string_view text, int row
 
 std::vector<std::string> DocumentFatalBox(DocumentSession& session, int code) {
   Screen& screen = session.platform.screen;
-  const int attr = session.colors[10];
+  const int attr = session.colors[slot::kMessageBox];
   std::vector<std::string> lines = {
       "* PROBLEM *", "An error has occurred while trying to complete this operation.",
       "Please note this number (" + NumberField(code) + ") and contact technical support.",

@@ -94,7 +94,7 @@ InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, Interview
 
 void InterviewSession::FatalErrorBox(std::string_view fatalText) {
   Screen& screen = platform.screen;
-  const int attr = colors[10];
+  const int attr = colors[slot::kMessageBox];
   MessageBoxWindow box(screen, platform.input, windows);
   box.Open(kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
   const std::string errorLine = "(" + errorText + ")";
@@ -104,7 +104,7 @@ void InterviewSession::FatalErrorBox(std::string_view fatalText) {
   box.Print(kUnrecoverable[0], 12, kFatalTextColumn);
   box.Print(kUnrecoverable[1], 13, kFatalTextColumn);
   box.Divider(14);
-  ButtonRow ok(screen, kOkRow, kOkColumn, "<  OK  >", attr, colors[11]);
+  ButtonRow ok(screen, kOkRow, kOkColumn, "<  OK  >", attr, colors[slot::kAlertButton]);
   box.WaitForButton(ok);
   screen.SetCursorVisible(false);
   box.Close();

@@ -39,9 +39,9 @@ void MainMenu::WaitSeconds(int seconds) {
 
 void MainMenu::DrawStartScreen() {
   for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);
-  screen_.Cls(colors_[14] & 0x0F);
-  DrawBackdrop(screen_, colors_[14]);
-  OpenTitleBanner(windows_, screen_, colors_[9], colors_[9]);
+  screen_.Cls(colors_[slot::kBackdrop] & 0x0F);
+  DrawBackdrop(screen_, colors_[slot::kBackdrop]);
+  OpenTitleBanner(windows_, screen_, colors_[slot::kTitleBanner], colors_[slot::kTitleBanner]);
 }
 
 void MainMenu::HideAllMenus() {
@@ -50,32 +50,33 @@ void MainMenu::HideAllMenus() {
 }
 
 int MainMenu::ConfirmExit() {
-  windows_.Open(0, 9, 22, 15, 57, colors_[10]);
-  screen_.PrintAt("Exit program and return to DOS?", 11, 24, colors_[10]);
-  screen_.PrintAt(BoxDivider(34), 13, 22, colors_[10]);
-  ButtonRow buttons(screen_, 14, 29, "<  OK  >      <Cancel>", colors_[10], colors_[11]);
+  windows_.Open(0, 9, 22, 15, 57, colors_[slot::kMessageBox]);
+  screen_.PrintAt("Exit program and return to DOS?", 11, 24, colors_[slot::kMessageBox]);
+  screen_.PrintAt(BoxDivider(34), 13, 22, colors_[slot::kMessageBox]);
+  ButtonRow buttons(screen_, 14, 29, "<  OK  >      <Cancel>", colors_[slot::kMessageBox],
+                    colors_[slot::kAlertButton]);
   const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kFocusesOnly);
   windows_.Close(0);
   return OkCancelResult(answer);
 }
 
 int MainMenu::OverwriteWarning() {
-  windows_.Open(0, 10, 15, 16, 59, colors_[10]);
-  screen_.PrintAt("PROBLEM!", 11, 33, colors_[10]);
-  screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[10]);
-  screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[10]);
-  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[10]);
+  windows_.Open(0, 10, 15, 16, 59, colors_[slot::kMessageBox]);
+  screen_.PrintAt("PROBLEM!", 11, 33, colors_[slot::kMessageBox]);
+  screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[slot::kMessageBox]);
+  screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[slot::kMessageBox]);
+  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[slot::kMessageBox]);
   // Cancel has the focus first: Enter at once keeps the old document.
-  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[10], colors_[11],
-                    kCancelButton);
+  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[slot::kMessageBox],
+                    colors_[slot::kAlertButton], kCancelButton);
   const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses);
   windows_.Close(0);
   return OkCancelResult(answer);
 }
 
 int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
-  const int attr = colors_[5];
-  const int focusAttr = colors_[6];
+  const int attr = colors_[main_slot::kModeWindow];
+  const int focusAttr = colors_[main_slot::kModeButton];
   StatusLine(" \x18\x19=select mode  Enter=accept selection  Escape=main menu         " +
              std::string(kVersionTail));
   windows_.Open(6, 8, 18, 17, 60, attr);

@@ -88,12 +88,12 @@ int MainMenu::CategoryMenu(int show) {
              std::string(kVersionTail));
   const MenuFile menu = LoadMenu(0, kCategoryEntryLines, 99);
   categoryShown_ = true;
-  windows_.Open(3, 6, 39, 21, 75, colors_[1]);
-  windows_.Open(2, 6, 2, 12, 36, colors_[1]);
+  windows_.Open(3, 6, 39, 21, 75, colors_[main_slot::kListWindow]);
+  windows_.Open(2, 6, 2, 12, 36, colors_[main_slot::kListWindow]);
   screen_.Locate(6, 2);
   int choice = 1;
-  const bool entered =
-      PollMenu(menu, choice, 31, menu.entries + 8, colors_[1], colors_[1], colors_[2], 7, 41);
+  const bool entered = PollMenu(menu, choice, 31, menu.entries + 8, colors_[main_slot::kListWindow],
+                                colors_[main_slot::kListWindow], colors_[main_slot::kField], 7, 41);
   return entered ? choice : 0;
 }
 
@@ -113,7 +113,7 @@ int MainMenu::DocumentMenu(int n, int show) {
              std::string(kVersionTail));
   const MenuFile menu = LoadMenu(n, kDocumentEntryLines, kMaxDocumentEntries);
   documentShown_[static_cast<size_t>(n)] = true;
-  const int attr = colors_[3];
+  const int attr = colors_[main_slot::kDocumentMenu];
   windows_.Open(5, 7, 41, 22, 77, attr);
   windows_.Open(4, 7, 2, menu.entries + 8, 38, attr);
   input_.MouseShow();
@@ -125,12 +125,13 @@ int MainMenu::DocumentMenu(int n, int show) {
   int choice = 1;
   int result = -1;
   // The mode selection opens over the menu, bar and all.
-  PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[4], 8, 43, [&](int chosen) {
-    program_.documentTitle = menu.Line(chosen, 1);
-    program_.baseName = TrimBlanks(menu.Line(chosen, 16));
-    program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
-    result = SelectMode(program_.documentTitle, program_.fileSpec);
-  });
+  PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[main_slot::kDocumentBar], 8, 43,
+           [&](int chosen) {
+             program_.documentTitle = menu.Line(chosen, 1);
+             program_.baseName = TrimBlanks(menu.Line(chosen, 16));
+             program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
+             result = SelectMode(program_.documentTitle, program_.fileSpec);
+           });
   input_.MouseHide();
   return result;
 }

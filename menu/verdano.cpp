@@ -85,9 +85,9 @@ std::optional<ProgramExit> MainProgram::Startup() {
 
   colors = MainColorScheme(config.displayType);
   SetUpMouse(platform.input);
-  screen.Cls(colors[14]);
-  DrawBackdrop(screen, colors[14]);
-  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  screen.Cls(colors[slot::kBackdrop]);
+  DrawBackdrop(screen, colors[slot::kBackdrop]);
+  OpenTitleBanner(windows, screen, colors[slot::kTitleBanner], colors[slot::kTitleBanner]);
   screen.Flush();
   return std::nullopt;
 }
@@ -100,7 +100,7 @@ void MainProgram::MessageBox(std::string_view text, int row, int column) {
       0, static_cast<size_t>(std::clamp(kScreenCols - 3 - column, 0, kMessageBoxWidth)));
   const int length = static_cast<int>(line.size());
   MessageBoxWindow box(platform.screen, platform.input, windows);
-  box.Open(row, column, row + 2, column + length + 3, colors[10]);
+  box.Open(row, column, row + 2, column + length + 3, colors[slot::kMessageBox]);
   box.Print(line, row + 1, column + 2);
   box.WaitForKey();
   box.Close();
