@@ -29,7 +29,7 @@ bool DocumentErrorTextFor(int code, std::string_view deviceName, std::string& er
   return false;
 }
 
-void DocumentMessageBox(DocumentSession& session, std::string_view text, int row, int column) {
+void DocumentMessageBox(DocumentProgram& session, std::string_view text, int row, int column) {
   Screen& screen = session.platform.screen;
   std::string_view first = text;
   std::string_view second;
@@ -63,7 +63,7 @@ void DocumentMessageBox(DocumentSession& session, std::string_view text, int row
   box.Close();
 }
 
-std::vector<std::string> DocumentFatalBox(DocumentSession& session, int code) {
+std::vector<std::string> DocumentFatalBox(DocumentProgram& session, int code) {
   Screen& screen = session.platform.screen;
   const int attr = session.colors[slot::kMessageBox];
   std::vector<std::string> lines = {

@@ -40,10 +40,10 @@ void PrintCentredOverTwoRows(Screen& screen, std::string_view text, int row, int
 
 }  // namespace
 
-InterviewSession::InterviewSession(Platform& platformIn, std::string passwordKeyIn)
+InterviewProgram::InterviewProgram(Platform& platformIn, std::string passwordKeyIn)
     : platform(platformIn), windows(platformIn.screen), passwordKey(std::move(passwordKeyIn)) {}
 
-std::optional<ProgramExit> InterviewSession::Startup() {
+std::optional<ProgramExit> InterviewProgram::Startup() {
   Screen& screen = platform.screen;
   screen.SetCursorVisible(false);
   errorText.clear();
@@ -66,7 +66,7 @@ std::optional<ProgramExit> InterviewSession::Startup() {
   return std::nullopt;
 }
 
-InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, InterviewStep step) {
+InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, InterviewStep step) {
   const InterviewErrorAction action = ClassifyInterviewError(code, step);
   switch (action) {
     case InterviewErrorAction::kNewInterview:
@@ -92,7 +92,7 @@ InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, Interview
   return {action, ProgramExit::Start(kMainProgramName)};
 }
 
-void InterviewSession::FatalErrorBox(std::string_view fatalText) {
+void InterviewProgram::FatalErrorBox(std::string_view fatalText) {
   Screen& screen = platform.screen;
   const int attr = colors[slot::kMessageBox];
   MessageBoxWindow box(screen, platform.input, windows);
@@ -110,13 +110,13 @@ void InterviewSession::FatalErrorBox(std::string_view fatalText) {
   box.Close();
 }
 
-ProgramExit InterviewSession::HandOverToDocumentProgram() {
+ProgramExit InterviewProgram::HandOverToDocumentProgram() {
   platform.dos.CloseAll();
   DrawHandOverScreen(windows, platform.screen, colors);
   return ProgramExit::Start(kDocumentProgramName);
 }
 
-ProgramExit InterviewSession::LeaveToMainProgram() {
+ProgramExit InterviewProgram::LeaveToMainProgram() {
   platform.dos.CloseAll();
   return ProgramExit::Start(kMainProgramName);
 }

@@ -10,13 +10,20 @@
 
 namespace vd {
 
-MainMenu::MainMenu(MainProgram& program)
+MenuScreen::MenuScreen(MainProgram& program)
     : program_(program),
       screen_(program.platform.screen),
       input_(program.platform.input),
       dos_(program.platform.dos),
       windows_(program.windows),
       colors_(program.colors) {}
+
+MainMenu::MainMenu(MainProgram& program)
+    : MenuScreen(program),
+      newDocument_(program),
+      modes_(program, newDocument_),
+      menus_(program, modes_),
+      picker_(program, menus_) {}
 
 ProgramExit MainProgram::MainMenuLoop() {
   MainMenu menu(*this);
@@ -27,13 +34,13 @@ std::string MainMenu::MenuFileName(int n) {
   return "GROUP" + std::to_string(n) + ".MNU";
 }
 
-void MainMenu::StatusLine(std::string_view text) {
+void MenuScreen::StatusLine(std::string_view text) {
   std::string line(text);
   line.resize(kScreenCols, ' ');
   screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
 }
 
-void MainMenu::WaitSeconds(int seconds) {
+void MenuScreen::WaitSeconds(int seconds) {
   vd::WaitSeconds(input_, seconds);
 }
 
@@ -42,11 +49,6 @@ void MainMenu::DrawStartScreen() {
   screen_.Cls(colors_[slot::kBackdrop] & 0x0F);
   DrawBackdrop(screen_, colors_[slot::kBackdrop]);
   OpenTitleBanner(windows_, screen_, colors_[slot::kTitleBanner], colors_[slot::kTitleBanner]);
-}
-
-void MainMenu::HideAllMenus() {
-  for (int n = 1; n <= 4; ++n) DocumentMenu(n, 0);
-  CategoryMenu(0);
 }
 
 int MainMenu::ConfirmExit() {
@@ -60,21 +62,7 @@ int MainMenu::ConfirmExit() {
   return OkCancelResult(answer);
 }
 
-int MainMenu::OverwriteWarning() {
-  windows_.Open(0, 10, 15, 16, 59, colors_[slot::kMessageBox]);
-  screen_.PrintAt("PROBLEM!", 11, 33, colors_[slot::kMessageBox]);
-  screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[slot::kMessageBox]);
-  screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[slot::kMessageBox]);
-  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[slot::kMessageBox]);
-  // Cancel has the focus first: Enter at once keeps the old document.
-  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[slot::kMessageBox],
-                    colors_[slot::kAlertButton], kCancelButton);
-  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses);
-  windows_.Close(0);
-  return OkCancelResult(answer);
-}
-
-int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
+int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec) {
   const int attr = colors_[main_slot::kModeWindow];
   const int focusAttr = colors_[main_slot::kModeButton];
   StatusLine(" \x18\x19=select mode  Enter=accept selection  Escape=main menu         " +
@@ -147,8 +135,8 @@ int MainMenu::SelectMode(std::string_view title, std::string_view fileSpec) {
   ClearStatusLine(screen_);
   if (result != -1) {
     if (option == kModeCreate) {
-      result = NewDocumentDialog(1, fileSpec);
-      NewDocumentDialog(0, fileSpec);
+      result = newDocument_.Run(1, fileSpec);
+      newDocument_.Run(0, fileSpec);
       input_.WaitButtonsUp();
     } else {
       program_.modeFlag = option == kModePrint ? 1 : 0;
@@ -162,25 +150,25 @@ ProgramExit MainMenu::Loop() {
   for (;;) {
     DrawStartScreen();
     for (;;) {
-      const int category = CategoryMenu(1);
+      const int category = menus_.CategoryMenu(1);
       if (category < 1 || category > 4) {
-        CategoryMenu(0);
+        menus_.CategoryMenu(0);
         if (ConfirmExit() == 1) return program_.EndProgram();
         continue;
       }
-      if (DocumentMenu(category, 1) == -1) {
-        HideAllMenus();
+      if (menus_.DocumentMenu(category, 1) == -1) {
+        menus_.HideAll();
         input_.WaitButtonsUp();
         continue;
       }
-      if (mode_ == kModeRevise || mode_ == kModePrint) {
-        program_.modeFlag = mode_ == kModePrint ? 1 : 0;
-        HideAllMenus();
-        if (!PickExistingDocument(program_.documentTitle, program_.fileSpec)) break;
+      if (const int mode = modes_.Mode(); mode == kModeRevise || mode == kModePrint) {
+        program_.modeFlag = mode == kModePrint ? 1 : 0;
+        menus_.HideAll();
+        if (!picker_.PickExistingDocument(program_.documentTitle, program_.fileSpec)) break;
       } else {
         program_.modeFlag = 0;
       }
-      HideAllMenus();
+      menus_.HideAll();
       // The hand-over screen starts from a bare backdrop.
       for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);
       if (std::optional<ProgramExit> next = program_.HandOver()) return *next;

@@ -16,8 +16,13 @@ constexpr int kEmptyFileCode = textfile_error::kEmpty;
 
 }  // namespace
 
-MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
-  const std::string name = MenuFileName(n);
+void CategoryMenus::HideAll() {
+  for (int n = 1; n <= 4; ++n) DocumentMenu(n, 0);
+  CategoryMenu(0);
+}
+
+MenuFile CategoryMenus::LoadMenu(int n, int entrySize, int maxEntries) {
+  const std::string name = MainMenu::MenuFileName(n);
   std::vector<std::string> lines;
   const int code = ReadTextLines(dos_, name, lines);
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
@@ -32,9 +37,9 @@ MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
   return menu;
 }
 
-bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
-                        int frameAttr, int itemAttr, int barAttr, int descriptionRow,
-                        int descriptionCol, const std::function<void(int)>& chosen) {
+bool CategoryMenus::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
+                             int frameAttr, int itemAttr, int barAttr, int descriptionRow,
+                             int descriptionCol, const std::function<void(int)>& chosen) {
   auto describe = [&](int entry) {
     const std::vector<std::string> description = menu.Description(entry);
     screen_.Locate(descriptionRow, descriptionCol);
@@ -73,7 +78,7 @@ bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottom
   return entered;
 }
 
-int MainMenu::CategoryMenu(int show) {
+int CategoryMenus::CategoryMenu(int show) {
   if (show == 0) {
     if (categoryShown_) {
       ClearStatusLine(screen_);
@@ -97,7 +102,7 @@ int MainMenu::CategoryMenu(int show) {
   return entered ? choice : 0;
 }
 
-int MainMenu::DocumentMenu(int n, int show) {
+int CategoryMenus::DocumentMenu(int n, int show) {
   if (n < 1 || n > 4) return -1;
   if (show == 0) {
     if (documentShown_[static_cast<size_t>(n)]) {
@@ -130,7 +135,7 @@ int MainMenu::DocumentMenu(int n, int show) {
              program_.documentTitle = menu.Line(chosen, 1);
              program_.baseName = TrimBlanks(menu.Line(chosen, 16));
              program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
-             result = SelectMode(program_.documentTitle, program_.fileSpec);
+             result = modes_.SelectMode(program_.documentTitle, program_.fileSpec);
            });
   input_.MouseHide();
   return result;

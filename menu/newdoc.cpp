@@ -26,22 +26,36 @@ std::string Padded(std::string text, int width) {
 
 }  // namespace
 
-void MainMenu::Prompt(std::string_view text, int attr) {
+int NewDocumentDialog::OverwriteWarning() {
+  windows_.Open(0, 10, 15, 16, 59, colors_[slot::kMessageBox]);
+  screen_.PrintAt("PROBLEM!", 11, 33, colors_[slot::kMessageBox]);
+  screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[slot::kMessageBox]);
+  screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[slot::kMessageBox]);
+  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[slot::kMessageBox]);
+  // Cancel has the focus first: Enter at once keeps the old document.
+  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[slot::kMessageBox],
+                    colors_[slot::kAlertButton], kCancelButton);
+  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses);
+  windows_.Close(0);
+  return OkCancelResult(answer);
+}
+
+void NewDocumentDialog::Prompt(std::string_view text, int attr) {
   screen_.PrintAt(std::string(68, ' '), 13, 7, kDialogAttr);
   screen_.PrintAt(text, 13, 7 + (69 - static_cast<int>(text.size())) / 2, attr);
 }
 
-int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
+int NewDocumentDialog::Run(int show, std::string_view fileSpec) {
   if (show == 0) {
-    if (newDocumentShown_) {
+    if (shown_) {
       ClearStatusLine(screen_);
       windows_.Close(7);
-      newDocumentShown_ = false;
+      shown_ = false;
     }
     return -1;
   }
-  if (newDocumentShown_) return -1;
-  newDocumentShown_ = true;
+  if (shown_) return -1;
+  shown_ = true;
   const std::string spec(fileSpec);
   const std::string documentDir = DocumentDirectory(dos_);
   windows_.Open(7, 8, 5, 16, 75, kDialogAttr);

@@ -36,11 +36,11 @@ int CentredColumn(const std::string& text) {
 
 }  // namespace
 
-void MainMenu::PickerFrame(std::string_view title) {
+void DocumentPicker::PickerFrame(std::string_view title) {
   const int attr = colors_[main_slot::kListWindow];
-  if (!pickerShown_) {
+  if (!shown_) {
     windows_.Open(0, 1, 1, 23, 80, attr);
-    pickerShown_ = true;
+    shown_ = true;
     // Shown once for the picker's life: a driver's pointer does not count up
     // past visible, and closing hides it once.
     input_.MouseShow();
@@ -56,7 +56,7 @@ void MainMenu::PickerFrame(std::string_view title) {
                   colors_[main_slot::kField]);
 }
 
-void MainMenu::Highlight(int name) {
+void DocumentPicker::Highlight(int name) {
   auto bar = [&](int i, int attr) {
     if (i < 1 || i > static_cast<int>(names_.size())) {
       screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, attr);
@@ -71,7 +71,7 @@ void MainMenu::Highlight(int name) {
   selected_ = name;
 }
 
-void MainMenu::ListDirectory() {
+void DocumentPicker::ListDirectory() {
   const int attr = colors_[main_slot::kListWindow];
   screen_.PrintAt(std::string(75, ' '), 2, 2, attr);
   const std::string heading = "List of Files in " + listDir_ + pickerSpec_;
@@ -95,7 +95,7 @@ void MainMenu::ListDirectory() {
   if (!names_.empty()) Highlight(1);
 }
 
-std::string MainMenu::ShowPickerField() {
+std::string DocumentPicker::ShowPickerField() {
   std::string text = listDir_;
   if (selected_ > 0) text += names_[static_cast<size_t>(selected_ - 1)];
   std::string shown = text;
@@ -104,7 +104,7 @@ std::string MainMenu::ShowPickerField() {
   return text;
 }
 
-MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
+DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
   text = TrimBlanks(text);
   const int state = CheckDocumentPath(dos_, text, pickerSpec_, program_.errorText, MainErrorText);
   if (state == kPathDirectory) {
@@ -173,14 +173,14 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   return OpenResult::kOpened;
 }
 
-bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fileSpec) {
+bool DocumentPicker::PickExistingDocument(std::string_view title, std::string_view fileSpec) {
   pickerSpec_ = std::string(fileSpec);
   int fg = 0, bg = 0;
   Screen::SplitAttribute(colors_[main_slot::kField], fg, bg);
   auto closeEverything = [&] {
     for (int i = 0; i < 14; ++i) windows_.Close(0);
-    pickerShown_ = false;
-    HideAllMenus();
+    shown_ = false;
+    menus_.HideAll();
     input_.MouseHide();
   };
 
