@@ -9,6 +9,10 @@
 
 namespace vd {
 
+// The output port DISK: the print run writes a file (ports 1 to 5 are the
+// printer ports of the platform's devices).
+inline constexpr int kDiskPort = 6;
+
 struct PrintSettings {
   int leftMargin = 0;
   int rightMargin = 0;
@@ -18,7 +22,7 @@ struct PrintSettings {
   int pageLength = 0;
   int copies = 0;
   std::string paperFeed;     // "M" manual feed, anything else continuous
-  int outputPort = 0;        // 1 to 6
+  int outputPort = 0;        // 1 to 5 a printer port, kDiskPort
   std::string controlCodes;  // decimal codes separated by commas
   int baudIndex = 0;
   int dataBitsCode = 0;

@@ -10,19 +10,19 @@ constexpr int kMessageRow = 12;
 
 }  // namespace
 
-DocumentSession::DocumentSession(Platform& platformIn)
+DocumentProgram::DocumentProgram(Platform& platformIn)
     : platform(platformIn), windows(platformIn.screen) {}
 
-std::optional<ProgramExit> DocumentSession::HandleError(int code, std::string_view deviceName) {
+std::optional<ProgramExit> DocumentProgram::HandleError(int code, std::string_view deviceName) {
   if (DocumentErrorTextFor(code, deviceName, errorText)) return std::nullopt;
   return ProgramExit::End(DocumentFatalBox(*this, code), 1);
 }
 
-void DocumentSession::MessageBox(std::string_view text, int row, int column) {
+void DocumentProgram::MessageBox(std::string_view text, int row, int column) {
   DocumentMessageBox(*this, text, row, column);
 }
 
-std::optional<ProgramExit> DocumentSession::Startup() {
+std::optional<ProgramExit> DocumentProgram::Startup() {
   const auto fail = [&](int error, std::string_view words) -> ProgramExit {
     if (std::optional<ProgramExit> fatal = HandleError(error)) return *fatal;
     MessageBox(std::string(words) + errorText, kMessageRow, 0);
@@ -51,7 +51,7 @@ std::optional<ProgramExit> DocumentSession::Startup() {
   return std::nullopt;
 }
 
-ProgramExit DocumentSession::ReturnToMainProgram() {
+ProgramExit DocumentProgram::ReturnToMainProgram() {
   Screen& screen = platform.screen;
   platform.dos.CloseAll();
   windows.Open(0, 10, 25, 14, 56, colors[15]);

@@ -2,6 +2,7 @@
 
 #include "interview/qedit_internal.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/keytext.h"
 
 namespace vd {
 
@@ -15,13 +16,7 @@ constexpr int64_t kGrowthReserve = 260;
 
 }  // namespace
 
-std::string EditKey(int code) {
-  if (code == 0) return {};
-  if (code > 0) return std::string(1, static_cast<char>(code));
-  std::string k(2, '\0');
-  k[1] = static_cast<char>(-code);
-  return k;
-}
+std::string EditKey(int code) { return KeyText(code); }
 
 int EditKeyCode(std::string_view key) {
   if (key.empty()) return 0;

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "toolkit/messagebox.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
@@ -84,9 +85,9 @@ std::optional<ProgramExit> MainProgram::Startup() {
 
   colors = MainColorScheme(config.displayType);
   SetUpMouse(platform.input);
-  screen.Cls(colors[14]);
-  DrawBackdrop(screen, colors[14]);
-  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  screen.Cls(colors[slot::kBackdrop]);
+  DrawBackdrop(screen, colors[slot::kBackdrop]);
+  OpenTitleBanner(windows, screen, colors[slot::kTitleBanner], colors[slot::kTitleBanner]);
   screen.Flush();
   return std::nullopt;
 }
@@ -98,14 +99,11 @@ void MainProgram::MessageBox(std::string_view text, int row, int column) {
   line = line.substr(
       0, static_cast<size_t>(std::clamp(kScreenCols - 3 - column, 0, kMessageBoxWidth)));
   const int length = static_cast<int>(line.size());
-  platform.input.Beep();
-  windows.Open(0, row, column, row + 2, column + length + 3, colors[10]);
-  platform.screen.PrintAt(line, row + 1, column + 2, colors[10]);
-  int r = 0, c = 0;
-  while (platform.input.WaitKeyOrClick(r, c) >= key::kLeftClick) {
-  }
-  windows.Close();
-  platform.screen.Flush();
+  MessageBoxWindow box(platform.screen, platform.input, windows);
+  box.Open(row, column, row + 2, column + length + 3, colors[slot::kMessageBox]);
+  box.Print(line, row + 1, column + 2);
+  box.WaitForKey();
+  box.Close();
 }
 
 std::optional<ProgramExit> MainProgram::HandOver() {

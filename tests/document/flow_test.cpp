@@ -28,7 +28,7 @@ class DocumentFlowTest : public testing::ProgramTest {
     vars.displayType = -1;
     WriteFile("COMVAR.$$$", FormatCommonVars(vars));
   }
-  DocumentSession session{platform};
+  DocumentProgram session{platform};
 };
 
 TEST_F(DocumentFlowTest, StartupReadsBothFilesAndTakesColoursFromTheConfiguration) {
@@ -58,7 +58,7 @@ TEST_F(DocumentFlowTest, FailuresAreShownAndLeadBackToTheMainProgram) {
     std::filesystem::remove(Dir() / "VERDANO.CFG");
     if (c.comvars) WriteCommonVarsFile();
     if (c.config) WriteFile("VERDANO.CFG", FormatConfig(SampleConfig()));
-    DocumentSession fresh(platform);
+    DocumentProgram fresh(platform);
     terminal.headless.Key(key::kEnter);
     const std::optional<ProgramExit> exit = fresh.Startup();
     ASSERT_TRUE(exit);
