@@ -287,9 +287,9 @@ TEST_F(DosTest, EveryOperationRefusesNamesLongerThanEightPlusThree) {
   }
   EXPECT_EQ(ReadHostFile(C("ABCDEFGHI.WIL")), "keep");
   EXPECT_EQ(Host("c"), (std::vector<std::string>{"ABCDEFGHI.WIL", "LONGDIRNAME"}));
-  EXPECT_TRUE(dos->ChangeDirectory("LongDirName"));
-  ASSERT_TRUE(dos->ChangeDirectory("\\"));  // directories keep their host names
-  tmp.Write("c/DISK1", "x");                // "NAME." is the name without extension everywhere
+  EXPECT_TRUE(dos->ChangeDirectory("LongDirName"));  // directories keep their host names
+  ASSERT_TRUE(dos->ChangeDirectory("\\"));
+  tmp.Write("c/DISK1", "x");  // "NAME." is the name without extension everywhere
   EXPECT_TRUE(dos->FileExists("DISK1."));
   EXPECT_GT(dos->FileOpen("disk1."), 0);
   dos->CloseAll();
