@@ -126,6 +126,19 @@ TEST_F(DialogsTest, PickerRefusesANameLongerThanEightPlusThreeAndKeepsTheFile) {
   EXPECT_EQ(ReadHostFile("ABCDEFGHI.WIL"), "\"" + scrambled + "\"\r\n\"answer\"\r\n");
 }
 
+// A document file without its password line: the usual words, then the file.
+TEST_F(DialogsTest, PickerNamesADocumentFileThatCannotBeRead) {
+  WriteFile("CUT.WIL", {});
+  WriteFile("CUT.WI$", {"1"});
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  KeyLater(key::kEnter);  // the box naming the file
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(SawSomewhere("Unable to read document file. Invalid filename. Access denied."));
+  EXPECT_TRUE(SawSomewhere("C:\\CUT.WIL line 1: the file ends where a value was expected"));
+}
+
 TEST_F(DialogsTest, EscapeOrCancelLeavesTheDialog) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
