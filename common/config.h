@@ -44,8 +44,9 @@ struct ProgramConfig {
 
 // Reads the first `fieldCount` values (4 for the main program, 19 for the
 // document program), one a line. On failure returns false with the reader's
-// error number.
-bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
+// error number and, when `line` is given, the line of the value that failed.
+bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error,
+                 int* line = nullptr);
 // All 19 lines, integers in the numeric print form, fields 14 and 19 quoted;
 // another string is quoted only when its plain form would not read back.
 std::string FormatConfig(const ProgramConfig& config);
@@ -56,7 +57,8 @@ constexpr int kAllConfigFields = 19;
 
 // Reads the first `fieldCount` values of VERDANO.CFG; `config` is unchanged on
 // failure and `error` holds the file layer's or the reader's error number.
-LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error);
+LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error,
+                           int* line = nullptr);
 // Rewrites all 19 fields, replacing the old file atomically: a failure leaves the
 // old file as it was. Values that would not read back (a number beyond 16 bits)
 // are refused with the reader's error before anything is written.

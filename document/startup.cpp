@@ -23,26 +23,30 @@ void DocumentProgram::MessageBox(std::string_view text, int row, int column) {
 }
 
 std::optional<ProgramExit> DocumentProgram::Startup() {
-  const auto fail = [&](int error, std::string_view words) -> ProgramExit {
+  // What is wrong with the file and where follows in a box of its own.
+  const auto fail = [&](int error, std::string_view words, std::string_view fileName,
+                        int line = 0) -> ProgramExit {
     if (std::optional<ProgramExit> fatal = HandleError(error)) return *fatal;
     MessageBox(std::string(words) + errorText, kMessageRow, 0);
+    MessageBox(FileFaultText(fileName, error, line), kMessageRow, 0);
     return ReturnToMainProgram();
   };
   errorText.clear();
   int error = 0;
-  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error)) {
+  int line = 0;
+  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error, &line)) {
     case LoadFailure::kOpen:
-      return fail(error, "Unable to open COMVAR support file.");
+      return fail(error, "Unable to open COMVAR support file.", kCommonVarsFileName);
     case LoadFailure::kRead:
-      return fail(error, "Unable to read COMVAR data file. ");
+      return fail(error, "Unable to read COMVAR data file. ", kCommonVarsFileName, line);
     case LoadFailure::kNone:
       break;
   }
-  switch (ReadConfigFile(platform.dos, kAllConfigFields, config, error)) {
+  switch (ReadConfigFile(platform.dos, kAllConfigFields, config, error, &line)) {
     case LoadFailure::kOpen:
-      return fail(error, "Unable to access configuration file. ");
+      return fail(error, "Unable to access configuration file. ", kConfigFileName);
     case LoadFailure::kRead:
-      return fail(error, "Unable to read configuration file. ");
+      return fail(error, "Unable to read configuration file. ", kConfigFileName, line);
     case LoadFailure::kNone:
       break;
   }

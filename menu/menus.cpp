@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "common/textfile.h"
 #include "menu/mainmenu.h"
 #include "platform/dos_errors.h"
 #include "toolkit/fastfile.h"
@@ -33,6 +34,7 @@ MenuFile CategoryMenus::LoadMenu(int n, int entrySize, int maxEntries) {
     program_.MessageBox("Menu file " + name + " is empty.", 12, 0);
   } else if (code != 0) {
     program_.MessageBox("Unable to read menu file " + name + ". " + MainErrorText(code), 12, 0);
+    program_.MessageBox(FileFaultText(name, code), 12, 0);  // what is wrong with it
   }
   return menu;
 }

@@ -6,6 +6,7 @@
 
 #include "common/comvars.h"
 #include "common/errors.h"
+#include "common/textfile.h"
 #include "common/valuefile.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
@@ -136,10 +137,19 @@ DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
   program_.errorText.clear();
   const std::optional<std::string> data = dos_.ReadWholeFile(text);
   std::optional<std::string> stored;
-  if (data) stored = ValueReader(*data).ReadString();
+  int error = dos_.FailureCode();
+  int line = 0;
+  if (data) {
+    ValueReader reader(*data);
+    stored = reader.ReadString();
+    error = reader.Error();
+    line = reader.ErrorLine();
+  }
   if (!stored) {
-    program_.errorText = MainErrorText(data ? errnum::kFileNotFound : dos_.LastDosError());
+    program_.errorText = MainErrorText(data ? errnum::kFileNotFound : error);
     program_.MessageBox("Unable to read document file. " + program_.errorText, 21, 0);
+    // Then which file and what is wrong with it.
+    program_.MessageBox(FileFaultText(text, error, line), 21, 0);
     return OpenResult::kNewPass;
   }
   const std::string documentPassword = UnscramblePassword(*stored, program_.passwordKey);

@@ -63,19 +63,29 @@ std::optional<ProgramExit> MainProgram::Startup() {
     return refuse("Error 53 - Configuration file not found.  Verdano has not been");
   }
 
-  const auto stop = [&](std::string message) {
+  // What is wrong with the file and where follows in a box of its own, and
+  // stays on the screen after the end as the message's second line.
+  const auto stop = [&](std::string message, std::string detail = {}) {
     MessageBox(message, kMessageRow, 0);
-    return EndProgram({std::move(message)}, 1);
+    std::vector<std::string> lines = {std::move(message)};
+    if (!detail.empty()) {
+      MessageBox(detail, kMessageRow, 0);
+      lines.push_back(std::move(detail));
+    }
+    return EndProgram(std::move(lines), 1);
   };
   errorText.clear();
   int error = 0;
-  switch (ReadConfigFile(dos, kMainConfigFields, config, error)) {
+  int line = 0;
+  switch (ReadConfigFile(dos, kMainConfigFields, config, error, &line)) {
     case LoadFailure::kOpen:
       HandleError(error);
-      return stop("Unable to access configuration file. " + errorText);
+      return stop("Unable to access configuration file. " + errorText,
+                  FileFaultText(kConfigFileName, error));
     case LoadFailure::kRead:
       HandleError(error);
-      return stop("Unable to read configuration file. " + errorText);
+      return stop("Unable to read configuration file. " + errorText,
+                  FileFaultText(kConfigFileName, error, line));
     case LoadFailure::kNone:
       break;
   }

@@ -165,18 +165,30 @@ bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-// A new name must consist of DOS characters and at most one full stop.
-bool IsCreatableName(std::string_view name) {
-  if (name.empty() || name.front() == '.' || name.back() == '.') return false;
-  int dots = 0;
-  for (char c : name) {
-    if (c == '.') {
-      if (++dots > 1) return false;
-    } else if (!IsDosChar(c)) {
-      return false;
-    }
-  }
-  return true;
+// A search pattern has the shape of an 8.3 name, wildcards allowed and the
+// extension possibly empty ("NAME." is a name without one). A longer field is
+// refused rather than cut: a cut pattern would find another file than the one
+// that was named.
+bool IsDosPattern83(std::string_view pattern) {
+  const auto patternChar = [](char c) { return c == '*' || c == '?' || IsDosChar(c); };
+  const size_t dot = pattern.find('.');
+  const std::string_view base = pattern.substr(0, dot);
+  if (base.empty() || base.size() > 8 || !std::all_of(base.begin(), base.end(), patternChar))
+    return false;
+  if (dot == pattern.npos) return true;
+  const std::string_view ext = pattern.substr(dot + 1);
+  return ext.size() <= 3 && std::all_of(ext.begin(), ext.end(), patternChar);
+}
+
+// "NAME." names the file NAME, as on DOS.
+std::string WithoutEmptyExtension(std::string name) {
+  if (name.size() > 1 && name.back() == '.' && name.find('.') == name.size() - 1) name.pop_back();
+  return name;
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -349,11 +361,19 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
     lastError_ = errnum::kBadFileName;
     return std::nullopt;
   }
-  const std::optional<std::string> found = FindEntry(r.hostDir, last);
+  const std::string wanted = WithoutEmptyExtension(last);
+  const std::optional<std::string> found = FindEntry(r.hostDir, wanted);
   r.exists = found.has_value();
-  r.last = found ? *found : DosUpper(last);
+  r.last = found ? *found : DosUpper(wanted);
   if (!r.exists && !IsDirectory(r.hostDir)) {
     lastError_ = errnum::kPathNotFound;
+    return std::nullopt;
+  }
+  // A file is named by its 8.3 name only, in every operation, as the listing
+  // shows it: a longer host name is neither matched nor cut to another file's
+  // name. Directories keep their host names.
+  if (!IsDosName83(wanted) && !(r.exists && IsDirectory(r.HostPath()))) {
+    lastError_ = errnum::kBadFileName;
     return std::nullopt;
   }
   return r;
@@ -374,6 +394,10 @@ std::string Dos::FullDosName(std::string_view name) const {
 std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size_t maxNames) {
   const std::optional<Resolved> r = Resolve(spec, true);
   if (!r) return std::nullopt;
+  if (!r->last.empty() && !IsDosPattern83(r->last)) {
+    lastError_ = errnum::kBadFileName;
+    return std::nullopt;
+  }
   DIR* d = opendir(r->hostDir.c_str());
   if (d == nullptr) {
     lastError_ = errno == ENOENT ? errnum::kPathNotFound : DosErrorFromErrno(errno);
@@ -383,8 +407,7 @@ std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size
   while (dirent* e = readdir(d)) {
     const std::string_view entry = e->d_name;
     if (r->last.empty() || !DosWildcardMatch(r->last, entry)) continue;
-    struct stat st;
-    if (stat(JoinHost(r->hostDir, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!IsRegularFile(JoinHost(r->hostDir, entry))) continue;
     names.insert(DosUpper(entry));
   }
   closedir(d);
@@ -482,7 +505,9 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
   if (r->exists) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode) || (creates && IsReadOnly(st))) {
+      // Only regular files: a pipe would block the open or the read, a device
+      // is not a file of ours.
+      if (!S_ISREG(st.st_mode) || (creates && IsReadOnly(st))) {
         lastError_ = errnum::kPathFileAccessError;
         return 0;
       }
@@ -490,13 +515,26 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
   } else if (!creates) {
     lastError_ = errnum::kFileNotFound;
     return 0;
-  } else if (!IsCreatableName(r->last)) {
-    lastError_ = errnum::kBadFileName;
-    return 0;
   }
-  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  // Opened without blocking and truncated only once it is known to be a
+  // regular file: the entry may have changed since it was looked at.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     lastError_ = DosErrorFromErrno(errno);
+    return 0;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    lastError_ = errnum::kPathFileAccessError;
+    return 0;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      (truncate && ftruncate(fd, 0) != 0)) {
+    lastError_ = DosErrorFromErrno(errno);
+    close(fd);
     return 0;
   }
   int handle = kFirstHandle;
@@ -516,6 +554,26 @@ int Dos::FileCreate(std::string_view name) {
 
 int Dos::FileAppend(std::string_view name) {
   return OpenHandle(name, O_WRONLY | O_CREAT | O_APPEND, true);
+}
+
+bool Dos::CanCreateFile(std::string_view name) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return false;
+  if (r->exists) return Fail(errnum::kFileAlreadyExists);  // a dangling link counts
+  const std::string path = r->HostPath();
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  struct stat made;
+  const bool known = fstat(fd, &made) == 0;
+  const bool closed = close(fd) == 0 || errno == EINTR;
+  // Removes the entry only while it is still the file made here.
+  struct stat now;
+  if (known && lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+      now.st_ino == made.st_ino && unlink(path.c_str()) != 0)
+    return Fail(DosErrorFromErrno(errno));
+  if (!closed) return Fail(errnum::kDeviceIoError);
+  return Succeed();
 }
 
 int Dos::HostFd(int handle) {
@@ -615,7 +673,7 @@ bool Dos::RenameFile(std::string_view from, std::string_view to) {
     if (!same) return Fail(errnum::kFileAlreadyExists);
     // The same entry under another spelling: give it the spelling asked for.
     dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
-  } else if (!IsCreatableName(dst->last))
+  } else if (!IsDosName83(dst->last))
     return Fail(errnum::kBadFileName);
   if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0)
     return Fail(DosErrorFromErrno(errno));
@@ -626,7 +684,7 @@ bool Dos::MakeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
   if (r->exists) return Fail(errnum::kFileAlreadyExists);
-  if (!IsCreatableName(r->last)) return Fail(errnum::kBadFileName);
+  if (!IsDosName83(r->last)) return Fail(errnum::kBadFileName);
   if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
@@ -640,16 +698,24 @@ std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
 std::optional<std::string> Dos::ReadToEndAndClose(int handle) {
   std::string data;
   char block[65536];
+  int error = kOk;
   for (;;) {
     const int64_t n = FileReadBlock(handle, block, sizeof block);
     if (lastError_ != kOk) {
-      const int error = lastError_;
-      FileClose(handle);
-      lastError_ = error;
-      return std::nullopt;
+      error = lastError_;
+      break;
     }
     if (n == 0) break;
+    if (static_cast<int64_t>(data.size()) + n > kMaxWholeFileBytes) {
+      error = errnum::kOutOfStringSpace;
+      break;
+    }
     data.append(block, static_cast<size_t>(n));
+  }
+  if (error != kOk) {
+    FileClose(handle);
+    lastError_ = error;
+    return std::nullopt;
   }
   if (!FileClose(handle)) return std::nullopt;
   return data;
@@ -671,10 +737,10 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
       free(real);
     }
     if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
+    if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
     mode = st.st_mode & 07777;
     keepMode = true;
-  } else if (!IsCreatableName(r->last))
+  } else if (!IsDosName83(r->last))
     return Fail(errnum::kBadFileName);
   const std::string dir = target.substr(0, target.rfind('/') + 1);
 
