@@ -115,6 +115,10 @@ void OnStopSignal(int) {
   if (taken) {
     tcsetattr(gEmergency.fd, TCSADRAIN, &gEmergency.programSettings);
     gEmergency.armed = 1;
+    // Continued, or never stopped: the kernel drops the stop of a process
+    // group no shell waits on. Either way the terminal is taken back.
+    gContinued = 1;
+    WakeUp();
   }
   errno = saved;
 }
