@@ -32,6 +32,8 @@ constexpr std::string_view kEnlargeRequest = "Please enlarge this window to at l
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";
+// Frames a program that looks at the keyboard without waiting sends at most.
+constexpr int64_t kFrameIntervalMs = 50;
 
 // Signals after which the terminal is given back before the process ends.
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
@@ -197,6 +199,7 @@ void ChooseUtf8Locale() {
 }  // namespace
 
 CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
+  lastFrameMs_ = clock_.NowMs();
   inFd_ = STDIN_FILENO;
   outFd_ = STDOUT_FILENO;
   if (gActive != nullptr) {
@@ -457,7 +460,8 @@ void CursesTerminal::CheckSize() {
   if (ecma48_) refresh();  // the clear, flushed before the cells written here
   pen_.Forget();
   shownValid_ = false;
-  dirty_ = true;
+  // Until the program presents a screen, the cleared one stands.
+  dirty_ = presented_;
   cursorVisible_ = -1;
   resendCursorStyle_ = true;
   // Otherwise the screen is sent whole when the program next waits.
@@ -474,6 +478,7 @@ void CursesTerminal::ShowEnlargeRequest() {
 void CursesTerminal::Present(const ScreenBuffer& screen) {
   wanted_ = screen;
   dirty_ = true;
+  presented_ = true;
 }
 
 void CursesTerminal::PutCell(int row, int col, const Cell& cell) {
@@ -489,6 +494,7 @@ void CursesTerminal::PutCell(int row, int col, const Cell& cell) {
 void CursesTerminal::Draw() {
   if (!dirty_ || !active_ || tooSmall_) return;
   dirty_ = false;
+  lastFrameMs_ = clock_.NowMs();
   if (ecma48_) {
     DrawCells();
   } else {
@@ -622,7 +628,10 @@ std::optional<InputEvent> CursesTerminal::NextEvent(std::optional<int64_t> deadl
       Accept(decoder_.Feed({}, now));
       continue;
     }
-    Draw();
+    // A look at the keyboard without waiting draws only now and then, so that
+    // a busy program still shows its progress without sending every step.
+    const bool waits = !deadlineMs || *deadlineMs > now;
+    if (waits || now - lastFrameMs_ >= kFrameIntervalMs) Draw();
     std::optional<int64_t> wake = tooSmall_ ? std::nullopt : deadlineMs;
     if (!tooSmall_ && wake && now >= *wake) return std::nullopt;
     if (escDeadline) wake = wake ? std::min(*wake, *escDeadline) : *escDeadline;

@@ -98,6 +98,8 @@ class CursesTerminal final : public Terminal {
   MarginTraits margins_;
   TerminalPen pen_;
   bool dirty_ = false;  // presented but not sent
+  bool presented_ = false;
+  int64_t lastFrameMs_ = 0;
 
   struct CellLook {
     uint64_t attrs = 0;  // curses attribute bits
