@@ -279,9 +279,9 @@ void PtySession::Feed(const char* bytes, size_t len) {
 size_t PtySession::DrainAllowance() {
   if (drainBytesPerSecond_ <= 0) return std::numeric_limits<size_t>::max();
   const int64_t now = clock_.NowMs();
-  // At most a tenth of a second's worth saved up, as a link's buffer holds.
+  // At most a hundredth of a second's worth saved up, as a link's buffer holds.
   drainCredit_ = std::min(drainCredit_ + (now - lastCreditMs_) * drainBytesPerSecond_ / 1000,
-                          std::max<int64_t>(drainBytesPerSecond_ / 10, 1));
+                          std::max<int64_t>(drainBytesPerSecond_ / 100, 1));
   lastCreditMs_ = now;
   return static_cast<size_t>(drainCredit_);
 }

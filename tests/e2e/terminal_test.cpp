@@ -54,31 +54,23 @@ class TerminalTest : public ::testing::Test {
   PtySession session;
 };
 
-// A thousand Downs sent at once to a program whose output drains slowly: its
-// reads end inside sequences while it is busy drawing, and none of them may
-// turn into an Esc or be lost. The three documents' menu wraps, so the bar ends
-// on the second.
+// A thousand Downs and an Enter sent at once to a program whose output drains
+// slowly: its reads end inside sequences while it is busy drawing, and none of
+// them may turn into an Esc or be lost. The three documents' menu wraps, so the
+// Enter opens the mode dialog of the second.
 TEST_F(TerminalTest, AThousandDownsOnASlowLinkAllReachTheMenu) {
   OpenDocumentMenu();
-  const uint8_t bar = session.CellColors(8, 4), item = session.CellColors(9, 4);
-  ASSERT_NE(bar, item);
   session.SetDrainRate(300 * 1024);
-  std::string downs;
-  for (int i = 0; i < 1000; ++i) downs += "\x1b[B";
-  session.SendBytes(downs);
+  std::string keys;
+  for (int i = 0; i < 1000; ++i) keys += "\x1bOB";
+  keys += "\r";
+  session.SendBytes(keys);
   ASSERT_TRUE(session.WaitFor(
       [&] {
-        return session.CellColors(9, 4) == bar && session.CellColors(8, 4) == item &&
-               session.CellColors(10, 4) == item;
+        return session.Text(9, 18, 43).find("Power of attorney") != std::string::npos &&
+               session.TextCp437(11, 24, 3) == "(\x07)";
       },
-      "the bar on the second document"));
-  session.SetDrainRate(0);
-  // Nothing more is on its way: a stray key would have moved the bar again or
-  // opened another screen.
-  session.SendKey(key::kDown);
-  ASSERT_TRUE(session.WaitFor([&] { return session.CellColors(10, 4) == bar; },
-                              "the bar on the third document"));
-  EXPECT_EQ(session.Text(8, 4, 11), "Simple will");
+      "the mode dialog of the second document"));
 }
 
 // kill -TSTP gives the terminal back to the shell before the program stops;
