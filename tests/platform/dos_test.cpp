@@ -373,6 +373,46 @@ TEST_F(DosTest, WriteFileAtomicKeepsTheOldFileOnFailure) {
   EXPECT_EQ(Host("c"), (std::vector<std::string>{"KEEP.CFG", "RO.CFG"}));  // no temporary left
 }
 
+TEST_F(DosTest, WriteFilesAtomicReplacesAPairOrNeither) {
+  tmp.Write("c/PAIR.A", "old a");
+  tmp.Write("c/PAIR.B", "old b");
+  const std::string longer(4096, 'b');
+  const Dos::FileWrite pair[] = {{"PAIR.A", "new a"}, {"PAIR.B", longer}};
+
+  // The second file fails half way (the size limit): the first, already
+  // written in full, must not have replaced its old file.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  auto* previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  size_t failed = 99;
+  const bool written = dos->WriteFilesAtomic(pair, &failed);
+  const int error = dos->LastDosError();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), "old b");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
+
+  // A second file that may not be replaced stops the set before anything is written.
+  chmod(C("PAIR.B").c_str(), 0444);
+  EXPECT_FALSE(dos->WriteFilesAtomic(pair, &failed));
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+
+  chmod(C("PAIR.B").c_str(), 0644);
+  ASSERT_TRUE(dos->WriteFilesAtomic(pair));
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "new a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), longer);
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
+}
+
 TEST_F(DosTest, WriteFileAtomicInAReadOnlyDirectory) {
   if (RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
   tmp.MakeDir("c/LOCKED");
