@@ -19,7 +19,8 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   if (interview.vars.newInterviewFlag == 1) return std::nullopt;
   std::string text;
   int error = 0;
-  const LoadFailure failure = LoadWholeFile(interview.dos, interview.vars.documentFile, text, error);
+  const LoadFailure failure =
+      LoadWholeFile(interview.dos, interview.vars.documentFile, text, error);
   if (failure == LoadFailure::kOpen) {
     if (error == errnum::kFileNotFound) return std::nullopt;
     return InterviewFailure{InterviewStep::kOpenDocumentFile, error, {}};
@@ -60,8 +61,7 @@ std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
   states.header.headerValue2 = data.headerValue2;
   states.header.segmentTextFile = interview.vars.dataFiles[3];
   states.header.segmentTableFile = interview.vars.dataFiles[4];
-  states.stateWords.assign(state.stateWords.begin(),
-                           state.stateWords.begin() + data.wordCount);
+  states.stateWords.assign(state.stateWords.begin(), state.stateWords.begin() + data.wordCount);
   return AnswerSetFiles{FormatQuestionStateFile(states),
                         FormatDocumentFile(document, interview.passwordKey)};
 }

@@ -47,8 +47,8 @@ struct InterviewState {
 
 enum class AskDecision {
   kAsk,
-  kSkipKeepingAnswer,  // a row not in use was reached: the answer stays
-  kSkipClearingAnswer, // every row failed: the answer is emptied
+  kSkipKeepingAnswer,   // a row not in use was reached: the answer stays
+  kSkipClearingAnswer,  // every row failed: the answer is emptied
 };
 // The asking condition of question i over the states of questions 1 to i - 1.
 AskDecision EvaluateAskingCondition(const QuestionData& data,

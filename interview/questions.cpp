@@ -30,7 +30,15 @@ std::optional<uint16_t> ReadWord(ValueReader& reader) {
 }
 
 std::string_view ReaderProblem(const ValueReader& reader) {
-  return reader.Error() == errnum::kInputPastEnd ? "too few values" : "a value is not a number";
+  switch (reader.Error()) {
+    case errnum::kInputPastEnd:
+      return "too few values";
+    case 0:
+    case errnum::kOverflow:
+      return "a value is out of range";
+    default:
+      return "a value is not a number";
+  }
 }
 
 int ReaderError(const ValueReader& reader) {
@@ -197,7 +205,9 @@ std::optional<InterviewFailure> LoadQuestionFiles(
     std::string text;
   } loads[] = {
       {vars.dataFiles[0], InterviewStep::kOpenQuestionTexts, InterviewStep::kReadQuestionTexts, {}},
-      {vars.dataFiles[1], InterviewStep::kOpenConditionTable, InterviewStep::kReadConditionTable,
+      {vars.dataFiles[1],
+       InterviewStep::kOpenConditionTable,
+       InterviewStep::kReadConditionTable,
        {}},
       {vars.dataFiles[2], InterviewStep::kOpenQuestionTypes, InterviewStep::kReadQuestionTypes, {}},
   };
@@ -211,15 +221,13 @@ std::optional<InterviewFailure> LoadQuestionFiles(
 }
 
 HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
-                         const std::optional<std::string>& text, std::string_view textFile,
-                         int n) {
+                         const std::optional<std::string>& text, std::string_view textFile, int n) {
   if (!index) return HelpFailure(textFile, errnum::kFileNotFound, "File not found");
   if (n < 1 || index->size() < static_cast<size_t>(n) * kIndexRecordBytes) {
     return HelpFailure(textFile, kRecordNotFound, "Record not found");
   }
-  const std::string_view record =
-      std::string_view(*index).substr(static_cast<size_t>(n - 1) * kIndexRecordBytes,
-                                      kIndexRecordBytes);
+  const std::string_view record = std::string_view(*index).substr(
+      static_cast<size_t>(n - 1) * kIndexRecordBytes, kIndexRecordBytes);
   const std::optional<int64_t> start = IndexNumber(LittleEndianSingle(record.substr(0, 4)));
   const std::optional<int64_t> length = IndexNumber(LittleEndianSingle(record.substr(8, 4)));
   if (!start || !length || *start < 1) {
@@ -230,8 +238,8 @@ HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
   if (*start + *length > static_cast<int64_t>(text->size())) {
     return HelpFailure(textFile, kRecordNotFound, "Record not found");
   }
-  const std::string_view run = std::string_view(*text).substr(
-      static_cast<size_t>(*start - 1), static_cast<size_t>(*length + 1));
+  const std::string_view run = std::string_view(*text).substr(static_cast<size_t>(*start - 1),
+                                                              static_cast<size_t>(*length + 1));
   HelpEntry entry;
   entry.ok = true;
   entry.file = std::string(textFile);

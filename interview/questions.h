@@ -89,11 +89,9 @@ std::optional<InterviewFailure> LoadQuestionFiles(Dos& dos, const CommonVars& va
                                                   QuestionData& data,
                                                   const std::function<void(int percent)>& progress);
 // The same on file contents already read (fuzzing); names are used in reasons.
-std::optional<InterviewFailure> ParseQuestionFiles(std::string_view texts,
-                                                   std::string_view conditions,
-                                                   std::string_view types,
-                                                   const CommonVars& vars, QuestionData& data,
-                                                   const std::function<void(int percent)>& progress);
+std::optional<InterviewFailure> ParseQuestionFiles(
+    std::string_view texts, std::string_view conditions, std::string_view types,
+    const CommonVars& vars, QuestionData& data, const std::function<void(int percent)>& progress);
 
 enum class HelpKind { kHelp, kHint };
 
@@ -113,7 +111,6 @@ constexpr size_t kMaxHelpLines = 16;
 HelpEntry ReadHelpEntry(Dos& dos, const CommonVars& vars, HelpKind kind, int n);
 // The same on file contents already read; nullopt contents stand for a missing file.
 HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
-                         const std::optional<std::string>& text, std::string_view textFile,
-                         int n);
+                         const std::optional<std::string>& text, std::string_view textFile, int n);
 
 }  // namespace vd
