@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/answerset.h"
@@ -129,17 +127,11 @@ TEST_F(AnswerFileTest, FailedSaveKeepsTheOldPair) {
   temp.Write("SMITH.WI$", "old states");
   const std::vector<std::string> before = HostNames(temp.path());
 
-  // The disk fills while the document file is written, after the state file.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 120;  // the state file fits, the document file does not
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
+  // The disk fills while the document file is written, after the state file:
+  // the state file fits in 120 bytes, the document file does not.
   interview->state.answers[5] = std::string(200, 'x');
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::optional<InterviewFailure> full = SaveAnswerSet(*interview);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
+  const std::optional<InterviewFailure> full =
+      testing::WithFileSizeLimit(120, [&] { return SaveAnswerSet(*interview); });
   ASSERT_TRUE(full);
   EXPECT_EQ(full->step, InterviewStep::kWriteDocumentFile);
   EXPECT_EQ(full->error, errnum::kDiskFull);

@@ -20,6 +20,7 @@ namespace {
 using vd::testing::ReadHostFile;
 using vd::testing::RunningAsRoot;
 using vd::testing::TempDir;
+using vd::testing::WithFileSizeLimit;
 
 class DosTest : public ::testing::Test {
  protected:
@@ -357,16 +358,9 @@ TEST_F(DosTest, WriteFileAtomicKeepsTheOldFileOnFailure) {
   EXPECT_EQ(dos->LastDosError(), 75);
 
   // A write that fails half way: the file size limit makes the host refuse.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 16;
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n'));
+  const bool written = WithFileSizeLimit(
+      16, [&] { return dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n')); });
   const int error = dos->LastDosError();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, 61);
   EXPECT_EQ(ReadHostFile(C("KEEP.CFG")), "old");
@@ -381,17 +375,9 @@ TEST_F(DosTest, WriteFilesAtomicReplacesAPairOrNeither) {
 
   // The second file fails half way (the size limit): the first, already
   // written in full, must not have replaced its old file.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   size_t failed = 99;
-  const bool written = dos->WriteFilesAtomic(pair, &failed);
+  const bool written = WithFileSizeLimit(64, [&] { return dos->WriteFilesAtomic(pair, &failed); });
   const int error = dos->LastDosError();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, 61);
   EXPECT_EQ(failed, 1u);
