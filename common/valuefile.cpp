@@ -155,6 +155,27 @@ std::optional<int> ValueReader::ReadInt() {
   return static_cast<int>(rounded);
 }
 
+size_t ScanLeadingNumber(std::string_view text, std::string& number) {
+  number.clear();
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c < '0' || c > '9') {
+      break;
+    }
+    number += c;
+  }
+  return i;
+}
+
 std::string NumberField(int64_t value) {
   std::string text = value < 0 ? "-" : " ";
   text += std::to_string(value < 0 ? -value : value);

@@ -61,6 +61,12 @@ std::string QuotedField(std::string_view value);
 // has blanks at either end.
 bool ReadsBackUnquoted(std::string_view value);
 
+// The number at the front of a field's text, as a numeric reading takes it:
+// leading blanks skipped, a sign, then digits with at most one decimal point.
+// `number` gets it in the form from_chars reads ("-" kept, "+" dropped); the
+// result is the position after it.
+size_t ScanLeadingNumber(std::string_view text, std::string& number);
+
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace vd

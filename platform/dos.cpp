@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <vector>
 
 namespace vd {
 namespace {
@@ -722,57 +724,168 @@ std::optional<std::string> Dos::ReadToEndAndClose(int handle) {
 }
 
 bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
+  const FileWrite file{name, data};
+  return WriteFilesAtomic({&file, 1});
+}
+
+// Where a replacing write goes: the real target (through a link), its
+// directory, the permissions to keep, and the temporary file beside it.
+struct Dos::ReplaceTarget {
+  std::string target;
+  std::string dir;
+  mode_t mode = 0666;
+  bool existed = false;
+  std::string temp;    // set once created
+  std::string backup;  // a second name of the old file while the set is renamed
+};
+
+bool Dos::PrepareReplace(std::string_view name, ReplaceTarget& t) {
   const std::optional<Resolved> r = Resolve(name, false);
   if (!r) return false;
-  std::string target = r->HostPath();
-  mode_t mode = 0666;
-  bool keepMode = false;
+  t.target = r->HostPath();
   if (r->exists) {
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (lstat(t.target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       // Replace the file the link points to, not the link.
-      char* real = realpath(target.c_str(), nullptr);
+      char* real = realpath(t.target.c_str(), nullptr);
       if (real == nullptr) return Fail(DosErrorFromErrno(errno));
-      target = real;
+      t.target = real;
       free(real);
     }
-    if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (stat(t.target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  } else if (!IsDosName83(r->last))
+    t.mode = st.st_mode & 07777;
+    t.existed = true;
+  } else if (!IsDosName83(r->last)) {
     return Fail(errnum::kBadFileName);
-  const std::string dir = target.substr(0, target.rfind('/') + 1);
+  }
+  t.dir = t.target.substr(0, t.target.rfind('/') + 1);
+  return true;
+}
 
-  // A dot name keeps the temporary file out of every listing.
-  std::string temp;
+namespace {
+
+// A dot name keeps the temporary files out of every listing.
+int CreateBeside(const std::string& dir, std::string_view suffix, std::string& name) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".TMP";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    name += suffix;
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  return fd;
+}
+
+// The data reaches the disk in the temporary file; errno says why when not.
+bool WriteTemporary(const std::string& dir, mode_t mode, bool keepMode, std::string_view data,
+                    std::string& temp) {
+  const int fd = CreateBeside(dir, ".TMP", temp);
+  if (fd < 0) {
+    temp.clear();
+    return false;
+  }
   bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAllToFd(fd, data) && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  const int error = errno;
+  if (close(fd) != 0 && ok) return false;
+  errno = error;
+  return ok;
+}
+
+// A second name for the old file, so that it can come back if a later file of
+// the set cannot be renamed into place. Without one (links not supported) the
+// set is still written; only that unlikely rollback is lost.
+void LinkBackup(const std::string& target, const std::string& dir, std::string& backup) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    backup = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".BAK";
+    if (link(target.c_str(), backup.c_str()) == 0) return;
+    if (errno != EEXIST) break;
   }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  backup.clear();
+}
+
+// The signals that end a program wait until the set is in place and the
+// temporary files are gone.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  if (!ok) {
-    unlink(temp.c_str());
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
+  std::vector<ReplaceTarget> targets(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!PrepareReplace(files[i].name, targets[i])) {
+      if (failed != nullptr) *failed = i;
+      return false;
+    }
+  }
+  const EndingSignalsHeld held;
+  size_t failedAt = files.size();
+  int error = 0;
+  for (size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
+    ReplaceTarget& t = targets[i];
+    if (!WriteTemporary(t.dir, t.mode, t.existed, files[i].data, t.temp)) {
+      failedAt = i;
+      error = errno;
+    }
+  }
+  size_t renamed = 0;
+  if (failedAt == files.size()) {
+    for (size_t i = 0; i + 1 < files.size(); ++i) {
+      if (targets[i].existed) LinkBackup(targets[i].target, targets[i].dir, targets[i].backup);
+    }
+    for (; renamed < files.size(); ++renamed) {
+      ReplaceTarget& t = targets[renamed];
+      if (rename(t.temp.c_str(), t.target.c_str()) != 0) {
+        failedAt = renamed;
+        error = errno;
+        break;
+      }
+      t.temp.clear();
+    }
+  }
+  if (failedAt != files.size()) {
+    // Put back what was already renamed, so that the set stays as it was.
+    for (size_t i = 0; i < renamed; ++i) {
+      ReplaceTarget& t = targets[i];
+      if (!t.backup.empty()) {
+        if (rename(t.backup.c_str(), t.target.c_str()) == 0) t.backup.clear();
+      } else if (!t.existed) {
+        unlink(t.target.c_str());
+      }
+    }
+  }
+  std::set<std::string> dirs;
+  for (ReplaceTarget& t : targets) {
+    if (!t.temp.empty()) unlink(t.temp.c_str());
+    if (!t.backup.empty()) unlink(t.backup.c_str());
+    dirs.insert(t.dir);
+  }
+  if (failedAt != files.size()) {
+    if (failed != nullptr) *failed = failedAt;
     lastError_ = DosErrorFromErrno(error);
     return false;
   }
-  // The rename itself reaches the disk with the directory.
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
+  // The renames themselves reach the disk with the directories.
+  for (const std::string& dir : dirs) {
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      fsync(dirFd);
+      close(dirFd);
+    }
   }
   return Succeed();
 }

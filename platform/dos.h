@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,16 @@ class Dos {
   // over `name`: a failure or a kill never leaves a half-written file, and on a
   // failure the old file stays and the temporary file is removed.
   bool WriteFileAtomic(std::string_view name, std::string_view data);
+  struct FileWrite {
+    std::string_view name;
+    std::string_view data;
+  };
+  // A set of files that belong together, replaced as WriteFileAtomic does, and
+  // renamed into place in order only after every one has been written: on a
+  // failure every old file stays (one already renamed is put back), no
+  // temporary file is left, and `failed` is the index of the file that failed.
+  // The signals that end a program wait until the set is done.
+  bool WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed = nullptr);
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays
@@ -120,6 +131,8 @@ class Dos {
 
  private:
   struct Resolved;
+  struct ReplaceTarget;
+  bool PrepareReplace(std::string_view name, ReplaceTarget& target);
   std::optional<Resolved> Resolve(std::string_view name, bool patternLast);
   std::optional<std::vector<std::string>> Matches(std::string_view spec, size_t maxNames);
   int OpenHandle(std::string_view name, int flags, bool creates);

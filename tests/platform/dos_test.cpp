@@ -20,6 +20,7 @@ namespace {
 using vd::testing::ReadHostFile;
 using vd::testing::RunningAsRoot;
 using vd::testing::TempDir;
+using vd::testing::WithFileSizeLimit;
 
 class DosTest : public ::testing::Test {
  protected:
@@ -436,20 +437,45 @@ TEST_F(DosTest, WriteFileAtomicKeepsTheOldFileOnFailure) {
   EXPECT_EQ(dos->LastDosError(), 75);
 
   // A write that fails half way: the file size limit makes the host refuse.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 16;
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n'));
+  const bool written = WithFileSizeLimit(
+      16, [&] { return dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n')); });
   const int error = dos->LastDosError();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, 61);
   EXPECT_EQ(ReadHostFile(C("KEEP.CFG")), "old");
   EXPECT_EQ(Host("c"), (std::vector<std::string>{"KEEP.CFG", "RO.CFG"}));  // no temporary left
+}
+
+TEST_F(DosTest, WriteFilesAtomicReplacesAPairOrNeither) {
+  tmp.Write("c/PAIR.A", "old a");
+  tmp.Write("c/PAIR.B", "old b");
+  const std::string longer(4096, 'b');
+  const Dos::FileWrite pair[] = {{"PAIR.A", "new a"}, {"PAIR.B", longer}};
+
+  // The second file fails half way (the size limit): the first, already
+  // written in full, must not have replaced its old file.
+  size_t failed = 99;
+  const bool written = WithFileSizeLimit(64, [&] { return dos->WriteFilesAtomic(pair, &failed); });
+  const int error = dos->LastDosError();
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), "old b");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
+
+  // A second file that may not be replaced stops the set before anything is written.
+  chmod(C("PAIR.B").c_str(), 0444);
+  EXPECT_FALSE(dos->WriteFilesAtomic(pair, &failed));
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+
+  chmod(C("PAIR.B").c_str(), 0644);
+  ASSERT_TRUE(dos->WriteFilesAtomic(pair));
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "new a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), longer);
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
 }
 
 TEST_F(DosTest, WriteFileAtomicInAReadOnlyDirectory) {
