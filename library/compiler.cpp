@@ -55,8 +55,13 @@ std::string Plural(size_t n, const char* word) {
 
 bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
   const unsigned char b = static_cast<unsigned char>(text[i]);
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) return false;
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0))
+    return false;
   cp = extra == 0 ? b : b & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
     const unsigned char c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
@@ -78,11 +83,12 @@ bool DocumentCompiler::Cp437(const SourceText& t, const char* what, std::string&
     }
     const int code = cp == '\n' ? '\n' : (cp < 32 || cp == 127) ? -1 : UnicodeToCp437(cp);
     if (code < 0 || (code < 32 && cp != '\n')) {
-      Error(t, at, std::string(what) + ": the character U+" + [&] {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-        return std::string(hex);
-      }() + " has no place in the screen's character set");
+      Error(
+          t, at, std::string(what) + ": the character U+" + [&] {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
+            return std::string(hex);
+          }() + " has no place in the screen's character set");
       return false;
     }
     out += static_cast<char>(code);
@@ -103,8 +109,9 @@ std::vector<std::string> DocumentCompiler::TextLines(const SourceText& t, const 
     start = end + 1;
   }
   if (lines.size() > maxLines) {
-    Error(t, 0, std::string(what) + " has " + Plural(lines.size(), "line") + "; at most " +
-                    std::to_string(maxLines) + " fit");
+    Error(t, 0,
+          std::string(what) + " has " + Plural(lines.size(), "line") + "; at most " +
+              std::to_string(maxLines) + " fit");
   }
   // Positions of over-long lines: the line in the source value.
   size_t offset = 0;
@@ -139,9 +146,10 @@ void DocumentCompiler::Names() {
     if (!name.given) {
       Error(src_.questions[i].pos, "a question needs a name");
     } else if (!IsQuestionName(name.value) || IsConditionKeyword(name.value)) {
-      Error(name, 0, "\"" + name.value +
-                         "\" cannot name a question: letters, digits and _, starting with a "
-                         "letter, and not a word of conditions");
+      Error(name, 0,
+            "\"" + name.value +
+                "\" cannot name a question: letters, digits and _, starting with a "
+                "letter, and not a word of conditions");
     } else if (name.value.rfind("PAGE", 0) == 0 || name.value.rfind("BREAK", 0) == 0) {
       Error(name, 0, "a name starting with PAGE or BREAK would be taken for that field");
     } else if (!numbers_.emplace(name.value, static_cast<int>(i) + 1).second) {
@@ -160,7 +168,8 @@ std::optional<Condition> DocumentCompiler::When(const SourceText& t, int before)
       return std::nullopt;
     }
     if (before > 0 && it->second >= before) {
-      problem = "an asking condition may name only earlier questions, not \"" + std::string(name) + "\"";
+      problem =
+          "an asking condition may name only earlier questions, not \"" + std::string(name) + "\"";
       return std::nullopt;
     }
     const int type = out_.kind.questions[static_cast<size_t>(it->second - 1)].type;
@@ -182,9 +191,12 @@ struct TypeName {
   const char* name;
   int code;
 };
-constexpr TypeName kTypes[] = {{"notice", qtype::kNotice},       {"yesno", qtype::kYesNo},
-                               {"text", qtype::kText},           {"number", qtype::kNumber},
-                               {"date", qtype::kDate},           {"statement", qtype::kStatement},
+constexpr TypeName kTypes[] = {{"notice", qtype::kNotice},
+                               {"yesno", qtype::kYesNo},
+                               {"text", qtype::kText},
+                               {"number", qtype::kNumber},
+                               {"date", qtype::kDate},
+                               {"statement", qtype::kStatement},
                                {"closing-save", qtype::kClosingSave},
                                {"closing-leave", qtype::kClosingLeave}};
 constexpr TypeName kTests[] = {{"equal", qtype::kNumberEqual},
@@ -246,8 +258,9 @@ void DocumentCompiler::Segments() {
     for (const MarkupProblem& p : problems) Error(source.text, p.offset, p.message);
     for (const size_t at : markup.ordinals) {
       if (++ordinals == kMaxOrdinals + 1) {
-        Error(source.text, at, "more than 40 ordinal markers in the document: the document "
-                               "program stops at the 41st");
+        Error(source.text, at,
+              "more than 40 ordinal markers in the document: the document "
+              "program stops at the 41st");
       }
     }
     segment.text = markup.text;
@@ -303,8 +316,9 @@ void DocumentCompiler::CheckPaths() {
     askable[static_cast<size_t>(q)] = find(query).has_value();
     const QuestionSource& source = src_.questions[i];
     if (!askable[static_cast<size_t>(q)]) {
-      if (!gaveUp) d_.Warning(source.when.given ? source.when.pos : source.pos,
-                              "\"" + nameOf(q) + "\" can never be asked");
+      if (!gaveUp)
+        d_.Warning(source.when.given ? source.when.pos : source.pos,
+                   "\"" + nameOf(q) + "\" can never be asked");
       continue;
     }
     for (const AnswerReference& ref : questionRefs_[i]) {
@@ -332,8 +346,9 @@ void DocumentCompiler::CheckPaths() {
     }
     const SegmentSource& source = src_.segments[s];
     if (!prints) {
-      if (!gaveUp) d_.Warning(source.when.given ? source.when.pos : source.pos,
-                              "segment " + std::to_string(s + 1) + " can never print");
+      if (!gaveUp)
+        d_.Warning(source.when.given ? source.when.pos : source.pos,
+                   "segment " + std::to_string(s + 1) + " can never print");
       continue;
     }
     std::set<int> reported;
@@ -363,7 +378,8 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
   const size_t before = d_.List().size();
   CompiledKind& kind = out_.kind;
   // Menu entry.
-  std::vector<std::string> title = TextLines(src_.title, "the title", 1, kDocumentTitleWidth, false);
+  std::vector<std::string> title =
+      TextLines(src_.title, "the title", 1, kDocumentTitleWidth, false);
   if (!src_.title.given || title.empty()) {
     Error(src_.title.given ? src_.title.pos : src_.pos, "a document needs a title");
   } else {
@@ -492,8 +508,8 @@ std::vector<std::string> CategoryLines(const SourceText& t, const char* what, si
       const size_t at = i;
       const int code = DecodeUtf8(raw, i, cp) && cp >= 32 && cp != 127 ? UnicodeToCp437(cp) : -1;
       if (code < 32) {
-        d.Error(t.At(start + at), std::string(what) +
-                                      ": a character with no place in the screen's character set");
+        d.Error(t.At(start + at),
+                std::string(what) + ": a character with no place in the screen's character set");
         return out;
       }
       line += static_cast<char>(code);

@@ -75,7 +75,8 @@ class Parser {
   enum class Token { kEnd, kName, kOpen, kClose, kAnd, kOr, kNot, kAlways, kNever, kBad };
 
   void Next() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\t'))
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\t'))
       ++pos_;
     tokenAt_ = pos_;
     word_.clear();

@@ -52,7 +52,9 @@ void AppendFloat(std::string& out, float value) {
 
 float FloatAt(std::string_view data, size_t at) {
   uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(static_cast<uint8_t>(data[at + static_cast<size_t>(i)])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    bits |= static_cast<uint32_t>(static_cast<uint8_t>(data[at + static_cast<size_t>(i)]))
+            << (8 * i);
   float value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -153,7 +155,8 @@ bool HelpTexts(std::string_view text, std::string_view index, int count,
       return false;
     }
     std::vector<std::string> lines(1);
-    for (const char c : text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length) + 1)) {
+    for (const char c :
+         text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length) + 1)) {
       if (c == '\r') {
         lines.emplace_back();
       } else if (c != '\n') {

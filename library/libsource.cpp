@@ -94,7 +94,9 @@ class SourceFile {
     return {file_, m.line + 1, m.column + 1};
   }
 
-  void Error(const YAML::Node& n, std::string message) { d_.Error(Pos(n.Mark()), std::move(message)); }
+  void Error(const YAML::Node& n, std::string message) {
+    d_.Error(Pos(n.Mark()), std::move(message));
+  }
 
   // A scalar (or null, read as empty) with its position and style.
   bool Scalar(const YAML::Node& n, const std::string& key, SourceText& out) {
@@ -109,7 +111,8 @@ class SourceFile {
     const YAML::Mark m = n.Mark();
     if (m.line >= 0 && static_cast<size_t>(m.line) < lines_.size()) {
       const std::string& line = lines_[static_cast<size_t>(m.line)];
-      const char c = static_cast<size_t>(m.column) < line.size() ? line[static_cast<size_t>(m.column)] : 0;
+      const char c =
+          static_cast<size_t>(m.column) < line.size() ? line[static_cast<size_t>(m.column)] : 0;
       if (c == '|' || c == '>' || c == '"' || c == '\'') out.style = c;
       if (c == '|' || c == '>') {
         for (size_t l = static_cast<size_t>(m.line) + 1; l < lines_.size(); ++l) {
@@ -190,33 +193,34 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
   DocumentSource doc;
   doc.pos = {file, 0, 0};
   std::map<std::string, SourceText*> slots = {
-      {"title", &doc.title}, {"description", &doc.description}, {"base", &doc.base},
-      {"files", &doc.files}, {"layout", &doc.layout},           {"pacing", &doc.pacing},
+      {"title", &doc.title},  {"description", &doc.description}, {"base", &doc.base},
+      {"files", &doc.files},  {"layout", &doc.layout},           {"pacing", &doc.pacing},
       {"footer", &doc.footer}};
-  const bool mapping = f.Fields(
-      *root, "a document source",
-      {"title", "description", "base", "files", "layout", "pacing", "header", "footer", "questions",
-       "segments"},
-      [&](const std::string& key, const YAML::Node& v) {
-        if (key == "header") {
-          doc.headerPos = f.Pos(v.Mark());
-          if (!f.Sequence(v, key)) return;
-          for (const YAML::Node& item : v) {
-            SourceText t;
-            if (f.Scalar(item, key, t)) doc.header.push_back(t);
-          }
-        } else if (key == "questions") {
-          if (!v.IsNull() && f.Sequence(v, key)) {
-            for (const YAML::Node& item : v) doc.questions.push_back(ReadQuestion(f, item));
-          }
-        } else if (key == "segments") {
-          if (!v.IsNull() && f.Sequence(v, key)) {
-            for (const YAML::Node& item : v) doc.segments.push_back(ReadSegment(f, item));
-          }
-        } else {
-          f.Scalar(v, key, *slots[key]);
-        }
-      });
+  const bool mapping = f.Fields(*root, "a document source",
+                                {"title", "description", "base", "files", "layout", "pacing",
+                                 "header", "footer", "questions", "segments"},
+                                [&](const std::string& key, const YAML::Node& v) {
+                                  if (key == "header") {
+                                    doc.headerPos = f.Pos(v.Mark());
+                                    if (!f.Sequence(v, key)) return;
+                                    for (const YAML::Node& item : v) {
+                                      SourceText t;
+                                      if (f.Scalar(item, key, t)) doc.header.push_back(t);
+                                    }
+                                  } else if (key == "questions") {
+                                    if (!v.IsNull() && f.Sequence(v, key)) {
+                                      for (const YAML::Node& item : v)
+                                        doc.questions.push_back(ReadQuestion(f, item));
+                                    }
+                                  } else if (key == "segments") {
+                                    if (!v.IsNull() && f.Sequence(v, key)) {
+                                      for (const YAML::Node& item : v)
+                                        doc.segments.push_back(ReadSegment(f, item));
+                                    }
+                                  } else {
+                                    f.Scalar(v, key, *slots[key]);
+                                  }
+                                });
   if (!mapping) return std::nullopt;
   return doc;
 }
@@ -263,10 +267,9 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
                               category.documents.push_back(separator);
                               continue;
                             }
-                            const std::string path =
-                                !name.value.empty() && name.value[0] == '/'
-                                    ? name.value
-                                    : Folder(libraryPath) + name.value;
+                            const std::string path = !name.value.empty() && name.value[0] == '/'
+                                                         ? name.value
+                                                         : Folder(libraryPath) + name.value;
                             std::string why;
                             const std::optional<std::string> source = read(path, why);
                             if (!source) {

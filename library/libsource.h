@@ -45,9 +45,9 @@ class Diagnostics {
 struct SourceText {
   std::string value;
   bool given = false;
-  SourcePos pos;    // the scalar's first character (a block scalar's indicator)
-  char style = 0;   // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
-  int indent = 0;   // a block scalar's content indentation
+  SourcePos pos;   // the scalar's first character (a block scalar's indicator)
+  char style = 0;  // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
+  int indent = 0;  // a block scalar's content indentation
 
   // The source position of byte `offset` of the value.
   SourcePos At(size_t offset) const;
@@ -64,7 +64,7 @@ struct SegmentSource {
 };
 
 struct DocumentSource {
-  SourcePos pos;         // where the library names it
+  SourcePos pos;           // where the library names it
   bool separator = false;  // a "-" line in the menu, no document behind it
   SourceText title, description, base, files, layout, pacing, footer;
   std::vector<SourceText> header;

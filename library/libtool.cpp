@@ -140,7 +140,6 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
   return kDone;
 }
 
-
 const char kBuildHelp[] =
     "usage: verdano-lib build LIBRARY.yaml OUTDIR\n"
     "Compiles a library: writes GROUP0.MNU to GROUP4.MNU and the nine data files of\n"
@@ -364,7 +363,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   }
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
-  const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" || args[0] == "dump");
+  const bool sources =
+      !args.empty() && (args[0] == "build" || args[0] == "check" || args[0] == "dump");
   if (sources) {
     files.AllHost();
   } else {

@@ -151,7 +151,8 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
       out.ordinals.push_back(i);
       afterWord = true;
     } else if (flowed && c == '{') {
-      if (afterWord) problem(i, "\"{\" directly after a word: the word would join the centred piece");
+      if (afterWord)
+        problem(i, "\"{\" directly after a word: the word would join the centred piece");
       centreOpen = i;
       out.text += c;
     } else if (flowed && c == '}') {

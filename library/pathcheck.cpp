@@ -14,7 +14,8 @@ enum Stop { kGoingOn = 0, kSaved = 1, kLeft = 2 };
 bool Holds(const Condition& c, const std::vector<int>& state) {
   for (const ConditionTerm& term : c) {
     bool all = true;
-    for (const Requirement& r : term) all = all && state[static_cast<size_t>(r.question)] == r.outcome;
+    for (const Requirement& r : term)
+      all = all && state[static_cast<size_t>(r.question)] == r.outcome;
     if (all) return true;
   }
   return false;
@@ -67,7 +68,8 @@ struct PathExplorer::Search {
 
   std::string Key(int q, Stop stop) const {
     std::string key = std::to_string(q) + ":" + static_cast<char>('0' + stop);
-    for (const int a : live[static_cast<size_t>(q)]) key += static_cast<char>('0' + state[static_cast<size_t>(a)]);
+    for (const int a : live[static_cast<size_t>(q)])
+      key += static_cast<char>('0' + state[static_cast<size_t>(a)]);
     return key;
   }
 

@@ -16,10 +16,10 @@ namespace vd {
 
 // What must hold at the end of a path.
 struct PathQuery {
-  int askedQuestion = 0;         // this question is shown (0: none)
-  bool saves = false;            // the path ends by saving
-  ConditionTerm outcomes;        // required outcomes (yes or no)
-  std::vector<int> notAsked;     // questions left unasked
+  int askedQuestion = 0;      // this question is shown (0: none)
+  bool saves = false;         // the path ends by saving
+  ConditionTerm outcomes;     // required outcomes (yes or no)
+  std::vector<int> notAsked;  // questions left unasked
 };
 
 // A kind's paths, searched one query at a time.

@@ -44,8 +44,7 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
   } cases[] = {
       {Doc(kTwoQuestions, "  - text: \"{x y\"\n"),
        "doc.yaml:8:12: a centred piece left open: its text would never print"},
-      {Doc(kTwoQuestions, "  - text: \"a |half\"\n"),
-       "doc.yaml:8:14: a half-line piece left open"},
+      {Doc(kTwoQuestions, "  - text: \"a |half\"\n"), "doc.yaml:8:14: a half-line piece left open"},
       {Doc(kTwoQuestions, "  - text: \"word{x}\"\n"),
        "doc.yaml:8:16: \"{\" directly after a word: the word would join the centred piece"},
       {Doc(kTwoQuestions, "  - text: \"x|half|\"\n"), "doc.yaml:8:13: \"|\" directly after a word"},
@@ -55,7 +54,8 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
       {Doc(kTwoQuestions, "  - text: \"[a^]\"\n"), "doc.yaml:8:14: \"^\" inside a field"},
       {Doc(kTwoQuestions, "  - text: \"[c]\"\n"), "doc.yaml:8:12: no question is named \"c\""},
       {Doc(kTwoQuestions, "  - text: \"[a\"\n"), "doc.yaml:8:12: a field left open"},
-      {Doc(kTwoQuestions, "  - text: \"caf\xC3\xA9\"\n"), "doc.yaml:8:15: segments hold plain ASCII"},
+      {Doc(kTwoQuestions, "  - text: \"caf\xC3\xA9\"\n"),
+       "doc.yaml:8:15: segments hold plain ASCII"},
       {Doc(kTwoQuestions, "  - text: \"" + std::string(41, '^') + "\"\n"),
        "doc.yaml:8:52: more than 40 ordinal markers"},
       {Doc(kTwoQuestions, "  - {when: b and not a or c, text: x}\n"),
@@ -63,9 +63,11 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
       {Doc(kTwoQuestions, "  - {when: not b, text: x}\n"),
        "doc.yaml:8:16: \"b\" never has the outcome no"},
       {Doc(kTwoQuestions, "  - {when: a and (b, text: x}\n"), "doc.yaml:8:20: \")\" expected"},
-      {Doc("  - {name: a, type: yesno, text: A, when: b}\n" + std::string(kTwoQuestions).substr(36)),
+      {Doc("  - {name: a, type: yesno, text: A, when: b}\n" +
+           std::string(kTwoQuestions).substr(36)),
        "doc.yaml:5:43: an asking condition may name only earlier questions, not \"b\""},
-      {Doc(kTwoQuestions, "", "footer: \"of [zz]\"\n"), "doc.yaml:8:13: no question is named \"zz\""},
+      {Doc(kTwoQuestions, "", "footer: \"of [zz]\"\n"),
+       "doc.yaml:8:13: no question is named \"zz\""},
       {Doc("  - {name: a, type: yesno, text: \"Is [x] here?\"}\n"),
        "doc.yaml:5:38: no question is named \"x\""},
       {Doc("  - {name: a, type: maybe, text: A}\n"), "doc.yaml:5:21: the type is notice"},
@@ -86,7 +88,8 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:3:13: an extension ending in T or $"},
       {"title: T\nbase: TOOLONGNAME\nfiles: \"*.ABC\"\nquestions:\n  - {name: a, type: text}\n",
        "doc.yaml:2:7: the base name must be a DOS name"},
-      {"title: T\nbase: T\nfiles: \"*.ABC\"\nquestion:\n", "doc.yaml:4:1: unknown key \"question\""},
+      {"title: T\nbase: T\nfiles: \"*.ABC\"\nquestion:\n",
+       "doc.yaml:4:1: unknown key \"question\""},
       {"title: [T\n", "doc.yaml:2:1: end of sequence flow not found"},
   };
   for (const auto& c : cases) {
@@ -124,23 +127,24 @@ TEST(LibraryCompiler, ConditionsBecomeAtMostSixRows) {
       continue;
     }
     const CompiledKind& kind = r.doc->kind;
-    EXPECT_EQ(FormatCondition(kind.segments[0].when,
-                              [&](int q) { return kind.questions[static_cast<size_t>(q - 1)].name; }),
-              c.rows)
+    EXPECT_EQ(
+        FormatCondition(kind.segments[0].when,
+                        [&](int q) { return kind.questions[static_cast<size_t>(q - 1)].name; }),
+        c.rows)
         << c.when;
   }
 }
 
 TEST(LibraryCompiler, PathCheckReportsWithExamplePaths) {
-  const Result r = Compile(Doc(
-      "  - {name: married, type: yesno, text: Married}\n"
-      "  - {name: spouse, type: text, text: Name, when: married}\n"
-      "  - {name: kids, type: number, test: greater, value: 0, text: \"[spouse], kids?\"}\n"
-      "  - {name: stop, type: closing-save, text: Done., when: not kids}\n"
-      "  - {name: late, type: text, text: Late, when: not kids and married}\n"
-      "  - {name: orphan, type: yesno, text: x, when: spouse and not married}\n",
-      "  - {when: kids, text: \"To [spouse] and [late].\"}\n"
-      "  - {when: orphan, text: x}\n"));
+  const Result r = Compile(
+      Doc("  - {name: married, type: yesno, text: Married}\n"
+          "  - {name: spouse, type: text, text: Name, when: married}\n"
+          "  - {name: kids, type: number, test: greater, value: 0, text: \"[spouse], kids?\"}\n"
+          "  - {name: stop, type: closing-save, text: Done., when: not kids}\n"
+          "  - {name: late, type: text, text: Late, when: not kids and married}\n"
+          "  - {name: orphan, type: yesno, text: x, when: spouse and not married}\n",
+          "  - {when: kids, text: \"To [spouse] and [late].\"}\n"
+          "  - {when: orphan, text: x}\n"));
   ASSERT_TRUE(r.doc.has_value()) << r.messages;
   const char* expected[] = {
       "doc.yaml:7:64: warning: [spouse] may show an answer that was not given: \"spouse\" is not "
@@ -163,7 +167,8 @@ TEST(LibraryCompiler, PathCheckCopesWithAHundredAndTenQuestions) {
   std::string questions;
   for (int q = 1; q <= 110; ++q) {
     questions += "  - {name: q" + std::to_string(q) + ", type: yesno";
-    if (q > 2) questions += ", when: q" + std::to_string(q - 1) + " or not q" + std::to_string(q - 2);
+    if (q > 2)
+      questions += ", when: q" + std::to_string(q - 1) + " or not q" + std::to_string(q - 2);
     questions += "}\n";
   }
   const Result r = Compile(Doc(questions, "  - {when: q110 and q109, text: x}\n"));
