@@ -6,6 +6,7 @@
 #include "common/answerset.h"
 #include "common/segcode.h"
 #include "common/valuefile.h"
+#include "toolkit/fastfile.h"
 
 namespace vd {
 
@@ -125,18 +126,6 @@ std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind) {
 }
 
 namespace {
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // Texts as the interview reads them: bytes start .. start + length, CR ending
 // a line, LF skipped; the run's final CR ends the last line.

@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/hostfile.h"
 #include "platform/settings.h"
+#include "toolkit/fastfile.h"
 
 namespace vd {
 
@@ -211,15 +212,7 @@ std::optional<KindMenuEntry> FindMenuEntry(DocumentFileAccess& files, const std:
     const std::optional<std::string> text =
         files.ReadFile(JoinPath(dir, "GROUP" + std::to_string(n) + ".MNU"), error);
     if (!text) continue;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text->size()) {
-      size_t end = text->find("\r\n", start);
-      if (end == std::string::npos) end = text->size();
-      lines.push_back(text->substr(start, end - start));
-      start = end + 2;
-    }
-    const MenuFile menu = ParseMenuFile(lines, kDocumentEntryLines, kMaxDocumentEntries);
+    const MenuFile menu = ParseMenuFile(SplitLines(*text), kDocumentEntryLines, kMaxDocumentEntries);
     for (int e = 1; e <= menu.entries; ++e) {
       if (DosUpper(menu.Line(e, 16)) != base) continue;
       return KindMenuEntry{menu.Line(e, 1), menu.Description(e), menu.Line(e, 17)};
