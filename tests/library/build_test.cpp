@@ -141,5 +141,20 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR\n", 0), 0u);
 }
 
+TEST(LibraryTool, CommandLineNamesAreHostPaths) {
+  TempDir dir;
+  dir.MakeDir("Long Folder");
+  dir.Write("Long Folder/plain text.txt", "~~Footer~~\n~~Some text~~\n");
+  const ToolRun encoded =
+      Tool(dir, {"encode", dir / "Long Folder/plain text.txt", dir / "Long Folder/coded.4"});
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  ASSERT_TRUE(dir.Exists("Long Folder/coded.4"));  // the name as given, not in capitals
+  const ToolRun decoded = Tool(dir, {"decode", dir / "Long Folder/coded.4"});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, "~~Footer~~\n~~Some text~~\n");
+  const ToolRun missing = Tool(dir, {"decode", dir / "none.4"});
+  EXPECT_EQ(missing.err, "Unable to read " + dir / "none.4" + ". File not found\n");
+}
+
 }  // namespace
 }  // namespace vd
