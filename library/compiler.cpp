@@ -33,6 +33,13 @@ class DocumentCompiler {
   std::vector<std::string> TextLines(const SourceText& t, const char* what, size_t maxLines,
                                      size_t width, bool pad);
   void Names();
+  AnswerNameLookup Lookup() const {
+    return [this](std::string_view name) -> std::optional<int> {
+      const auto it = numbers_.find(std::string(name));
+      if (it == numbers_.end()) return std::nullopt;
+      return it->second;
+    };
+  }
   void Question(size_t index, const QuestionSource& q);
   std::optional<Condition> When(const SourceText& t, int before);
   void Segments();
@@ -217,11 +224,7 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
   out.name = q.name.value;
   CompiledMarkup text;
   std::vector<MarkupProblem> problems;
-  const AnswerNameLookup lookup = [&](std::string_view name) -> std::optional<int> {
-    const auto it = numbers_.find(std::string(name));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
-  };
+  const AnswerNameLookup lookup = Lookup();
   if (!CompileReferences(q.text.value, true, lookup, text, problems)) {
     for (const MarkupProblem& p : problems) Error(q.text, p.offset, p.message);
   } else {
@@ -239,11 +242,7 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
 }
 
 void DocumentCompiler::Segments() {
-  const AnswerNameLookup lookup = [&](std::string_view name) -> std::optional<int> {
-    const auto it = numbers_.find(std::string(name));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
-  };
+  const AnswerNameLookup lookup = Lookup();
   const bool flowed = out_.kind.layoutMode == 1;
   size_t ordinals = 0;
   for (size_t s = 0; s < src_.segments.size(); ++s) {
@@ -270,11 +269,7 @@ void DocumentCompiler::Segments() {
 }
 
 void DocumentCompiler::Footer() {
-  const AnswerNameLookup lookup = [&](std::string_view name) -> std::optional<int> {
-    const auto it = numbers_.find(std::string(name));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
-  };
+  const AnswerNameLookup lookup = Lookup();
   CompiledMarkup markup;
   std::vector<MarkupProblem> problems;
   if (!CompileReferences(src_.footer.value, false, lookup, markup, problems)) {

@@ -212,7 +212,8 @@ std::optional<KindMenuEntry> FindMenuEntry(DocumentFileAccess& files, const std:
     const std::optional<std::string> text =
         files.ReadFile(JoinPath(dir, "GROUP" + std::to_string(n) + ".MNU"), error);
     if (!text) continue;
-    const MenuFile menu = ParseMenuFile(SplitLines(*text), kDocumentEntryLines, kMaxDocumentEntries);
+    const MenuFile menu =
+        ParseMenuFile(SplitLines(*text), kDocumentEntryLines, kMaxDocumentEntries);
     for (int e = 1; e <= menu.entries; ++e) {
       if (DosUpper(menu.Line(e, 16)) != base) continue;
       return KindMenuEntry{menu.Line(e, 1), menu.Description(e), menu.Line(e, 17)};
@@ -321,7 +322,7 @@ class HostFileSink final : public OutputSink {
 
 class ToolFileAccess final : public DocumentFileAccess {
  public:
-  explicit ToolFileAccess(Dos& dos) : dos_(dos), dosFiles_(dos) {}
+  explicit ToolFileAccess(Dos& dos) : dosFiles_(dos) {}
   void AllHost() { allHost_ = true; }
   void AddHostName(const std::string& name) { hostNames_.insert(name); }
 
@@ -339,7 +340,6 @@ class ToolFileAccess final : public DocumentFileAccess {
   bool IsHost(std::string_view name) const {
     return allHost_ || hostNames_.count(std::string(name)) != 0;
   }
-  Dos& dos_;
   DosFileAccess dosFiles_;
   bool allHost_ = false;
   std::set<std::string> hostNames_;
