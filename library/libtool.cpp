@@ -2,21 +2,32 @@
 
 #include <optional>
 
+#include <set>
+
 #include "common/config.h"
 #include "common/errors.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
+#include "library/compiler.h"
+#include "library/dump.h"
+#include "menu/menufile.h"
 #include "platform/dos.h"
+#include "platform/hostfile.h"
 #include "platform/settings.h"
+#include "toolkit/fastfile.h"
 
 namespace vd {
 
 const char kLibraryToolUsage[] =
-    "usage: verdano-lib encode PLAIN OUT\n"
+    "usage: verdano-lib build LIBRARY.yaml OUTDIR\n"
+    "       verdano-lib check LIBRARY.yaml\n"
+    "       verdano-lib dump DATADIR BASE\n"
+    "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
-    "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n";
+    "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
+    "verdano-lib COMMAND --help describes one command.\n";
 
 namespace {
 
@@ -130,12 +141,137 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
   return kDone;
 }
 
+const char kBuildHelp[] =
+    "usage: verdano-lib build LIBRARY.yaml OUTDIR\n"
+    "Compiles a library: writes GROUP0.MNU to GROUP4.MNU and the nine data files of\n"
+    "every kind (BASE.1 to BASE.5, BASE.HLP, BASE.HLX, BASE.HNT, BASE.HNX) into\n"
+    "OUTDIR, creating it. Nothing is written when an error is found; warnings of the\n"
+    "path check are shown and do not stop the build.\n";
+const char kCheckHelp[] =
+    "usage: verdano-lib check LIBRARY.yaml\n"
+    "Runs every check of build, the path check included, and writes nothing.\n";
+const char kDumpHelp[] =
+    "usage: verdano-lib dump DATADIR BASE\n"
+    "Shows the kind whose data files are DATADIR/BASE.1 and so on as a document\n"
+    "source on standard output; a menu file GROUP1.MNU to GROUP4.MNU in DATADIR\n"
+    "that lists the kind gives its title, description and file specification.\n";
+const char kEncodeHelp[] =
+    "usage: verdano-lib encode PLAIN OUT\n"
+    "Codes a plain segment text into a segment text file.\n";
+const char kDecodeHelp[] =
+    "usage: verdano-lib decode IN\n"
+    "Shows a segment text file as plain text on standard output.\n";
+const char kRenderHelp[] =
+    "usage: verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
+    "Shows a saved document as the document program prepares it; with --print as a\n"
+    "print run to DISK writes it with the print settings of configuration FILE.\n";
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+SourceFileReader SourceReader(DocumentFileAccess& files) {
+  return [&files](const std::string& path, std::string& reason) {
+    int error = 0;
+    std::optional<std::string> data = files.ReadFile(path, error);
+    if (!data) reason = ErrorText(error);
+    return data;
+  };
+}
+
+int Build(DocumentFileAccess& files, const std::string& library, const std::string* outDir,
+          std::string& err) {
+  Diagnostics diagnostics;
+  const std::optional<std::map<std::string, std::string>> built =
+      CompileLibrary(library, SourceReader(files), diagnostics);
+  err += diagnostics.Text();
+  if (!built) return kFailed;
+  if (outDir == nullptr) return kDone;
+  for (const auto& [name, data] : *built) {
+    const std::string path = JoinPath(*outDir, name);
+    int error = 0;
+    std::unique_ptr<OutputSink> out = files.CreateFile(path, error);
+    if (!out) {
+      err += "Unable to open output file " + path + ". " + ErrorText(error) + "\n";
+      return kFailed;
+    }
+    if (!out->Write(data) || !out->Close()) {
+      err += "Error writing " + path + ". " + ErrorText(out->Error()) + "\n";
+      return kFailed;
+    }
+  }
+  return kDone;
+}
+
+// The menu entry that names `base`, from the menu files beside the data files.
+std::optional<KindMenuEntry> FindMenuEntry(DocumentFileAccess& files, const std::string& dir,
+                                           const std::string& base) {
+  for (int n = 1; n <= 4; ++n) {
+    int error = 0;
+    const std::optional<std::string> text =
+        files.ReadFile(JoinPath(dir, "GROUP" + std::to_string(n) + ".MNU"), error);
+    if (!text) continue;
+    const MenuFile menu =
+        ParseMenuFile(SplitLines(*text), kDocumentEntryLines, kMaxDocumentEntries);
+    for (int e = 1; e <= menu.entries; ++e) {
+      if (DosUpper(menu.Line(e, 16)) != base) continue;
+      return KindMenuEntry{menu.Line(e, 1), menu.Description(e), menu.Line(e, 17)};
+    }
+  }
+  return std::nullopt;
+}
+
+int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, std::string& out,
+         std::string& err) {
+  base = DosUpper(base);
+  if (base.empty() || base.back() != '.') base += '.';
+  std::string problem;
+  const DataFileReader read = [&](const std::string& name) {
+    int error = 0;
+    std::optional<std::string> data = files.ReadFile(JoinPath(dir, name), error);
+    if (!data) problem = JoinPath(dir, name) + ": " + ErrorText(error);
+    return data;
+  };
+  std::optional<CompiledKind> kind = ReadKindDataFiles(read, base, problem);
+  if (!kind) {
+    err += problem + "\n";
+    return kFailed;
+  }
+  const std::optional<KindMenuEntry> entry = FindMenuEntry(files, dir, base);
+  out += DumpKind(*kind, entry ? &*entry : nullptr);
+  return kDone;
+}
+
+const char* CommandHelp(const std::string& command) {
+  if (command == "build") return kBuildHelp;
+  if (command == "check") return kCheckHelp;
+  if (command == "dump") return kDumpHelp;
+  if (command == "encode") return kEncodeHelp;
+  if (command == "decode") return kDecodeHelp;
+  if (command == "render") return kRenderHelp;
+  return nullptr;
+}
+
 }  // namespace
 
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
                    std::string_view passwordKey, std::string& out, std::string& err) {
   if (args.empty()) return Usage(err);
   const std::string& command = args[0];
+  if (command == "--help" || command == "help") {
+    out += kLibraryToolUsage;
+    return kDone;
+  }
+  if (args.size() == 2 && args[1] == "--help") {
+    if (const char* help = CommandHelp(command)) {
+      out += help;
+      return kDone;
+    }
+  }
+  if (command == "build" && args.size() == 3) return Build(files, args[1], &args[2], err);
+  if (command == "check" && args.size() == 2) return Build(files, args[1], nullptr, err);
+  if (command == "dump" && args.size() == 3) return Dump(files, args[1], args[2], out, err);
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
   if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
   if (command != "render") return Usage(err);
@@ -164,6 +300,53 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
   return Render(files, options, passwordKey, out, err);
 }
 
+namespace {
+
+// Names given on the command line are host paths; the names that data files
+// hold are DOS names and resolve through the drive map.
+class HostFileSink final : public OutputSink {
+ public:
+  explicit HostFileSink(std::string path) : path_(std::move(path)) {}
+  bool Write(std::string_view bytes) override {
+    data_ += bytes;
+    return true;
+  }
+  bool Close() override { return WriteHostFileAtomic(path_, data_, error_); }
+  int Error() const override { return error_; }
+
+ private:
+  std::string path_;
+  std::string data_;
+  int error_ = 0;
+};
+
+class ToolFileAccess final : public DocumentFileAccess {
+ public:
+  explicit ToolFileAccess(Dos& dos) : dosFiles_(dos) {}
+  void AllHost() { allHost_ = true; }
+  void AddHostName(const std::string& name) { hostNames_.insert(name); }
+
+  std::optional<std::string> ReadFile(std::string_view name, int& error) override {
+    if (!IsHost(name)) return dosFiles_.ReadFile(name, error);
+    return ReadHostFile(std::string(name), error);
+  }
+  std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override {
+    if (!IsHost(name)) return dosFiles_.CreateFile(name, error);
+    error = 0;
+    return std::make_unique<HostFileSink>(std::string(name));
+  }
+
+ private:
+  bool IsHost(std::string_view name) const {
+    return allHost_ || hostNames_.count(std::string(name)) != 0;
+  }
+  DosFileAccess dosFiles_;
+  bool allHost_ = false;
+  std::set<std::string> hostNames_;
+};
+
+}  // namespace
+
 int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
                      std::string& out, std::string& err) {
   SettingsResult settings = LoadPlatformSettings(startDirectory);
@@ -172,7 +355,25 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
     return kFailed;
   }
   Dos dos(std::move(settings.settings->drives));
-  DosFileAccess files(dos);
+  ToolFileAccess files(dos);
+  const bool sources =
+      !args.empty() && (args[0] == "build" || args[0] == "check" || args[0] == "dump");
+  if (sources) {
+    files.AllHost();
+  } else {
+    // The files named on the command line, and a document's state file.
+    for (const std::string& a : args) {
+      files.AddHostName(a);
+      if (!a.empty()) files.AddHostName(QuestionStateFileName(a));
+    }
+  }
+  if (args.size() == 3 && args[0] == "build") {
+    int error = 0;
+    if (!MakeHostDirectory(args[2], error)) {
+      err += "Unable to create " + args[2] + ". " + ErrorText(error) + "\n";
+      return kFailed;
+    }
+  }
   return RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
 }
 

@@ -1,0 +1,591 @@
+#include "library/compiler.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "common/answerset.h"
+#include "document/engine.h"
+#include "library/markup.h"
+#include "library/pathcheck.h"
+#include "menu/menufile.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+
+namespace vd {
+namespace {
+
+// One document source being compiled: its diagnostics and the positions of
+// what the path check reports.
+class DocumentCompiler {
+ public:
+  DocumentCompiler(const DocumentSource& source, Diagnostics& d) : src_(source), d_(d) {}
+
+  std::optional<CompiledDocument> Compile();
+
+ private:
+  void Error(const SourceText& t, size_t offset, std::string message) {
+    d_.Error(t.given ? t.At(offset) : src_.pos, std::move(message));
+  }
+  void Error(const SourcePos& pos, std::string message) { d_.Error(pos, std::move(message)); }
+
+  bool Cp437(const SourceText& t, const char* what, std::string& out);
+  std::vector<std::string> TextLines(const SourceText& t, const char* what, size_t maxLines,
+                                     size_t width, bool pad);
+  void Names();
+  AnswerNameLookup Lookup() const {
+    return [this](std::string_view name) -> std::optional<int> {
+      const auto it = numbers_.find(std::string(name));
+      if (it == numbers_.end()) return std::nullopt;
+      return it->second;
+    };
+  }
+  void Question(size_t index, const QuestionSource& q);
+  std::optional<Condition> When(const SourceText& t, int before);
+  void Segments();
+  void Footer();
+  void CheckPaths();
+
+  const DocumentSource& src_;
+  Diagnostics& d_;
+  CompiledDocument out_;
+  std::map<std::string, int> numbers_;
+  // The positions of answer references: per question, per segment, footer.
+  std::vector<std::vector<AnswerReference>> questionRefs_;
+  std::vector<std::vector<AnswerReference>> segmentRefs_;
+  std::vector<AnswerReference> footerRefs_;
+};
+
+std::string Plural(size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0))
+    return false;
+  cp = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(extra);
+  return true;
+}
+
+bool DocumentCompiler::Cp437(const SourceText& t, const char* what, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < t.value.size(); ++i) {
+    const size_t at = i;
+    char32_t cp = 0;
+    if (!DecodeUtf8(t.value, i, cp)) {
+      Error(t, at, std::string(what) + ": not valid UTF-8");
+      return false;
+    }
+    const int code = cp == '\n' ? '\n' : (cp < 32 || cp == 127) ? -1 : UnicodeToCp437(cp);
+    if (code < 0 || (code < 32 && cp != '\n')) {
+      Error(
+          t, at, std::string(what) + ": the character U+" + [&] {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
+            return std::string(hex);
+          }() + " has no place in the screen's character set");
+      return false;
+    }
+    out += static_cast<char>(code);
+  }
+  return true;
+}
+
+std::vector<std::string> DocumentCompiler::TextLines(const SourceText& t, const char* what,
+                                                     size_t maxLines, size_t width, bool pad) {
+  std::string text;
+  std::vector<std::string> lines;
+  if (!Cp437(t, what, text)) return lines;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  size_t start = 0;
+  while (!text.empty() && start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() > maxLines) {
+    Error(t, 0,
+          std::string(what) + " has " + Plural(lines.size(), "line") + "; at most " +
+              std::to_string(maxLines) + " fit");
+  }
+  // Positions of over-long lines: the line in the source value.
+  size_t offset = 0;
+  for (const std::string& line : lines) {
+    if (line.size() > width) {
+      Error(t, t.value.find('\n', offset) == std::string::npos ? offset : offset,
+            std::string(what) + ": a line of " + std::to_string(line.size()) +
+                " characters; at most " + std::to_string(width) + " fit");
+    }
+    const size_t next = t.value.find('\n', offset);
+    offset = next == std::string::npos ? t.value.size() : next + 1;
+  }
+  if (pad) lines.resize(maxLines);
+  return lines;
+}
+
+bool IsQuestionName(std::string_view name) {
+  if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+    return false;
+  }
+  for (const char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void DocumentCompiler::Names() {
+  for (size_t i = 0; i < src_.questions.size(); ++i) {
+    const SourceText& name = src_.questions[i].name;
+    if (!name.given) {
+      Error(src_.questions[i].pos, "a question needs a name");
+    } else if (!IsQuestionName(name.value) || IsConditionKeyword(name.value)) {
+      Error(name, 0,
+            "\"" + name.value +
+                "\" cannot name a question: letters, digits and _, starting with a "
+                "letter, and not a word of conditions");
+    } else if (name.value.rfind("PAGE", 0) == 0 || name.value.rfind("BREAK", 0) == 0) {
+      Error(name, 0, "a name starting with PAGE or BREAK would be taken for that field");
+    } else if (!numbers_.emplace(name.value, static_cast<int>(i) + 1).second) {
+      Error(name, 0, "a second question named \"" + name.value + "\"");
+    }
+  }
+}
+
+std::optional<Condition> DocumentCompiler::When(const SourceText& t, int before) {
+  if (!t.given) return AlwaysCondition();
+  const ConditionNameCheck check = [&](std::string_view name, int outcome,
+                                       std::string& problem) -> std::optional<int> {
+    const auto it = numbers_.find(std::string(name));
+    if (it == numbers_.end()) {
+      problem = "no question is named \"" + std::string(name) + "\"";
+      return std::nullopt;
+    }
+    if (before > 0 && it->second >= before) {
+      problem =
+          "an asking condition may name only earlier questions, not \"" + std::string(name) + "\"";
+      return std::nullopt;
+    }
+    const int type = out_.kind.questions[static_cast<size_t>(it->second - 1)].type;
+    if ((TypeOutcomes(type) & (1 << outcome)) == 0) {
+      problem = "\"" + std::string(name) + "\" never has the outcome " +
+                (outcome == kOutcomeYes ? "yes" : "no") + " that \"" +
+                (outcome == kOutcomeYes ? "" : "not ") + std::string(name) + "\" tests";
+      return std::nullopt;
+    }
+    return it->second;
+  };
+  ConditionError error;
+  std::optional<Condition> c = ParseCondition(t.value, check, error);
+  if (!c) Error(t, error.offset, error.message);
+  return c;
+}
+
+struct TypeName {
+  const char* name;
+  int code;
+};
+constexpr TypeName kTypes[] = {{"notice", qtype::kNotice},
+                               {"yesno", qtype::kYesNo},
+                               {"text", qtype::kText},
+                               {"number", qtype::kNumber},
+                               {"date", qtype::kDate},
+                               {"statement", qtype::kStatement},
+                               {"closing-save", qtype::kClosingSave},
+                               {"closing-leave", qtype::kClosingLeave}};
+constexpr TypeName kTests[] = {{"equal", qtype::kNumberEqual},
+                               {"greater", qtype::kNumberGreater},
+                               {"less", qtype::kNumberLess}};
+
+bool IsNumber(std::string_view v) {
+  double d = 0;
+  const char* first = v.data();
+  if (!v.empty() && v[0] == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, v.data() + v.size(), d);
+  return !v.empty() && ec == std::errc() && end == v.data() + v.size() && std::isfinite(d);
+}
+
+void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
+  CompiledQuestion& out = out_.kind.questions[index];
+  const int number = static_cast<int>(index) + 1;
+  out.name = q.name.value;
+  CompiledMarkup text;
+  std::vector<MarkupProblem> problems;
+  const AnswerNameLookup lookup = Lookup();
+  if (!CompileReferences(q.text.value, true, lookup, text, problems)) {
+    for (const MarkupProblem& p : problems) Error(q.text, p.offset, p.message);
+  } else {
+    SourceText converted = q.text;
+    converted.value = text.text;
+    Cp437(converted, "the question text", out.text);
+  }
+  questionRefs_[index] = text.references;
+  out.help = TextLines(q.help, "the help text", kMaxHelpLines, kHelpLineWidth, false);
+  out.hint = TextLines(q.hint, "the hint text", kMaxHelpLines, kHintLineWidth, false);
+  out.when = When(q.when, number).value_or(AlwaysCondition());
+  if (number == 1 && q.when.given && out.when != AlwaysCondition()) {
+    Error(q.when, 0, "the first question is always asked");
+  }
+}
+
+void DocumentCompiler::Segments() {
+  const AnswerNameLookup lookup = Lookup();
+  const bool flowed = out_.kind.layoutMode == 1;
+  size_t ordinals = 0;
+  for (size_t s = 0; s < src_.segments.size(); ++s) {
+    const SegmentSource& source = src_.segments[s];
+    CompiledSegment& segment = out_.kind.segments[s];
+    std::string_view text = source.text.value;
+    // The segment ends with a line end of its own.
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    CompiledMarkup markup;
+    std::vector<MarkupProblem> problems;
+    CompileSegmentMarkup(text, flowed, lookup, markup, problems);
+    for (const MarkupProblem& p : problems) Error(source.text, p.offset, p.message);
+    for (const size_t at : markup.ordinals) {
+      if (++ordinals == kMaxOrdinals + 1) {
+        Error(source.text, at,
+              "more than 40 ordinal markers in the document: the document "
+              "program stops at the 41st");
+      }
+    }
+    segment.text = markup.text;
+    segmentRefs_[s] = markup.references;
+    segment.when = When(source.when, 0).value_or(AlwaysCondition());
+  }
+}
+
+void DocumentCompiler::Footer() {
+  const AnswerNameLookup lookup = Lookup();
+  CompiledMarkup markup;
+  std::vector<MarkupProblem> problems;
+  if (!CompileReferences(src_.footer.value, false, lookup, markup, problems)) {
+    for (const MarkupProblem& p : problems) Error(src_.footer, p.offset, p.message);
+    return;
+  }
+  for (size_t i = 0; i < markup.text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(markup.text[i]);
+    if (c >= 128 || c < 32 || markup.text[i] == '~') {
+      Error(src_.footer, 0, "the footer holds plain ASCII only, and no \"~\"");
+      return;
+    }
+  }
+  out_.kind.footer = markup.text;
+  footerRefs_ = markup.references;
+}
+
+std::string ReferenceWarning(const std::string& name, const std::string& path) {
+  return "[" + name + "] may show an answer that was not given: \"" + name +
+         "\" is not asked on the path " + path;
+}
+
+void DocumentCompiler::CheckPaths() {
+  const CompiledKind& kind = out_.kind;
+  PathExplorer explorer(kind);
+  bool gaveUp = false;
+  const auto find = [&](const PathQuery& query) {
+    bool cut = false;
+    std::optional<std::string> path = explorer.Find(query, cut);
+    gaveUp = gaveUp || cut;
+    return path;
+  };
+  const auto nameOf = [&](int q) { return kind.questions[static_cast<size_t>(q - 1)].name; };
+  std::vector<bool> askable(kind.questions.size() + 1, false);
+  for (size_t i = 0; i < kind.questions.size(); ++i) {
+    const int q = static_cast<int>(i) + 1;
+    PathQuery query;
+    query.askedQuestion = q;
+    askable[static_cast<size_t>(q)] = find(query).has_value();
+    const QuestionSource& source = src_.questions[i];
+    if (!askable[static_cast<size_t>(q)]) {
+      if (!gaveUp)
+        d_.Warning(source.when.given ? source.when.pos : source.pos,
+                   "\"" + nameOf(q) + "\" can never be asked");
+      continue;
+    }
+    for (const AnswerReference& ref : questionRefs_[i]) {
+      query.notAsked = {ref.question};
+      if (ref.question == q) continue;
+      std::optional<std::string> path =
+          ref.question > q ? find(PathQuery{q, false, {}, {}}) : find(query);
+      if (path) {
+        d_.Warning(source.text.At(ref.offset),
+                   ref.question > q ? "[" + nameOf(ref.question) + "] is asked after \"" +
+                                          nameOf(q) + "\": its answer is not given yet when \"" +
+                                          nameOf(q) + "\" is shown, as on the path " + *path
+                                    : ReferenceWarning(nameOf(ref.question), *path));
+      }
+    }
+  }
+  for (size_t s = 0; s < kind.segments.size(); ++s) {
+    const Condition& when = kind.segments[s].when;
+    bool prints = false;
+    for (const ConditionTerm& term : when) {
+      if (find(PathQuery{0, true, term, {}})) {
+        prints = true;
+        break;
+      }
+    }
+    const SegmentSource& source = src_.segments[s];
+    if (!prints) {
+      if (!gaveUp)
+        d_.Warning(source.when.given ? source.when.pos : source.pos,
+                   "segment " + std::to_string(s + 1) + " can never print");
+      continue;
+    }
+    std::set<int> reported;
+    for (const AnswerReference& ref : segmentRefs_[s]) {
+      if (!reported.insert(ref.question).second) continue;
+      for (const ConditionTerm& term : when) {
+        if (std::optional<std::string> path = find(PathQuery{0, true, term, {ref.question}})) {
+          d_.Warning(source.text.At(ref.offset), ReferenceWarning(nameOf(ref.question), *path));
+          break;
+        }
+      }
+    }
+  }
+  std::set<int> reported;
+  for (const AnswerReference& ref : footerRefs_) {
+    if (!reported.insert(ref.question).second) continue;
+    if (std::optional<std::string> path = find(PathQuery{0, true, {}, {ref.question}})) {
+      d_.Warning(src_.footer.At(ref.offset), ReferenceWarning(nameOf(ref.question), *path));
+    }
+  }
+  if (gaveUp) {
+    d_.Warning(src_.pos, "the path check gave up: the conditions allow too many paths");
+  }
+}
+
+std::optional<CompiledDocument> DocumentCompiler::Compile() {
+  const size_t before = d_.List().size();
+  CompiledKind& kind = out_.kind;
+  // Menu entry.
+  std::vector<std::string> title =
+      TextLines(src_.title, "the title", 1, kDocumentTitleWidth, false);
+  if (!src_.title.given || title.empty()) {
+    Error(src_.title.given ? src_.title.pos : src_.pos, "a document needs a title");
+  } else {
+    out_.title = title[0];
+  }
+  out_.description =
+      TextLines(src_.description, "the description", kDescriptionLines, kDescriptionWidth, true);
+  std::string base = DosUpper(src_.base.value);
+  if (!base.empty() && base.back() == '.') base.pop_back();
+  if (!src_.base.given || base.empty() || base.find('.') != std::string::npos ||
+      !IsDosName83(base)) {
+    Error(src_.base.given ? src_.base.pos : src_.pos,
+          "the base name must be a DOS name of 1 to 8 characters");
+  }
+  kind.base = base + ".";
+  const std::string files = DosUpper(src_.files.value);
+  const size_t dot = files.find('.');
+  if (!src_.files.given || dot == std::string::npos || dot == 0 || files.size() - dot != 4 ||
+      files.find_first_of("*?", dot) != std::string::npos ||
+      !IsDosName83(std::string("X") + files.substr(dot))) {
+    Error(src_.files.given ? src_.files.pos : src_.pos,
+          "the file specification must be a name, a full stop and a three-character extension");
+  } else if (files.back() == 'T' || files.back() == '$') {
+    Error(src_.files, files.size() - 1,
+          "an extension ending in T or $ would be taken by the prepared text file or the "
+          "state file, whose names replace the last character with those letters");
+  }
+  out_.files = files;
+  if (src_.layout.given && src_.layout.value != "flowed" && src_.layout.value != "lines") {
+    Error(src_.layout, 0, "layout is flowed or lines");
+  }
+  kind.layoutMode = src_.layout.value == "lines" ? 0 : 1;
+  const auto small = [&](const SourceText& t, int& value, const char* what) {
+    if (!t.given) return;
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.value.data(), t.value.data() + t.value.size(), v);
+    if (ec != std::errc() || end != t.value.data() + t.value.size() || v < -32768 || v > 32767) {
+      Error(t, 0, std::string(what) + " must be a whole number from -32768 to 32767");
+    } else {
+      value = v;
+    }
+  };
+  small(src_.pacing, kind.pacing, "pacing");
+  if (kind.pacing < 0) Error(src_.pacing, 0, "pacing cannot be negative");
+  if (src_.header.size() > 3) Error(src_.headerPos, "header holds at most three values");
+  for (size_t i = 0; i < src_.header.size() && i < 3; ++i) {
+    small(src_.header[i], kind.header[i], "a header value");
+  }
+  // Questions.
+  if (src_.questions.empty() || src_.questions.size() > static_cast<size_t>(kMaxQuestions)) {
+    Error(src_.questions.empty() ? src_.pos : src_.questions[kMaxQuestions].pos,
+          "a document has 1 to 110 questions, not " + std::to_string(src_.questions.size()));
+  }
+  Names();
+  kind.questions.resize(src_.questions.size());
+  questionRefs_.resize(src_.questions.size());
+  // Types first: conditions test the outcomes of earlier questions.
+  for (size_t i = 0; i < src_.questions.size(); ++i) {
+    const QuestionSource& q = src_.questions[i];
+    int& type = kind.questions[i].type;
+    type = -1;
+    for (const TypeName& t : kTypes) {
+      if (q.type.value == t.name) type = t.code;
+    }
+    if (type < 0) {
+      Error(q.type.given ? q.type.pos : q.pos,
+            "the type is notice, yesno, text, number, date, statement, closing-save or "
+            "closing-leave");
+      type = qtype::kYesNo;
+    }
+    if (q.test.given) {
+      int test = -1;
+      for (const TypeName& t : kTests) {
+        if (q.test.value == t.name) test = t.code;
+      }
+      if (type != qtype::kNumber) {
+        Error(q.test, 0, "only a number question has a test");
+      } else if (test < 0) {
+        Error(q.test, 0, "the test is equal, greater or less");
+      } else {
+        type = test;
+      }
+    }
+    if (q.value.given && !q.test.given) Error(q.value, 0, "a value belongs to a number test");
+    if (q.test.given && !q.value.given) Error(q.test, 0, "a number test needs its value");
+    if (q.value.given && !IsNumber(q.value.value)) Error(q.value, 0, "the value must be a number");
+    if (q.value.given) kind.questions[i].compareValue = q.value.value;
+  }
+  for (size_t i = 0; i < src_.questions.size(); ++i) Question(i, src_.questions[i]);
+  if (src_.segments.size() > static_cast<size_t>(kMaxSegments)) {
+    Error(src_.segments[kMaxSegments].pos, "a document has at most 110 segments");
+  }
+  kind.segments.resize(src_.segments.size());
+  segmentRefs_.resize(src_.segments.size());
+  Segments();
+  Footer();
+  bool failed = false;
+  for (size_t i = before; i < d_.List().size(); ++i) failed = failed || !d_.List()[i].warning;
+  if (failed) return std::nullopt;
+  CheckPaths();
+  return out_;
+}
+
+}  // namespace
+
+std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
+                                                Diagnostics& diagnostics) {
+  return DocumentCompiler(source, diagnostics).Compile();
+}
+
+namespace {
+
+// Category titles and descriptions share the document compiler's text checks.
+std::vector<std::string> CategoryLines(const SourceText& t, const char* what, size_t lines,
+                                       size_t width, Diagnostics& d) {
+  std::vector<std::string> out;
+  std::string text = t.value;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  size_t start = 0;
+  while (!text.empty() && start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string line;
+    const std::string_view raw = std::string_view(text).substr(start, end - start);
+    for (size_t i = 0; i < raw.size(); ++i) {
+      char32_t cp = 0;
+      const size_t at = i;
+      const int code = DecodeUtf8(raw, i, cp) && cp >= 32 && cp != 127 ? UnicodeToCp437(cp) : -1;
+      if (code < 32) {
+        d.Error(t.At(start + at),
+                std::string(what) + ": a character with no place in the screen's character set");
+        return out;
+      }
+      line += static_cast<char>(code);
+    }
+    if (line.size() > width) {
+      d.Error(t.At(start), std::string(what) + ": a line of " + std::to_string(line.size()) +
+                               " characters; at most " + std::to_string(width) + " fit");
+    }
+    out.push_back(line);
+    start = end + 1;
+  }
+  if (out.size() > lines) {
+    d.Error(t.pos, std::string(what) + " has " + Plural(out.size(), "line") + "; at most " +
+                       std::to_string(lines) + " fit");
+  }
+  out.resize(lines);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> CompileLibrary(const std::string& libraryPath,
+                                                                 const SourceFileReader& read,
+                                                                 Diagnostics& diagnostics) {
+  const LibrarySource library = ReadLibrarySource(libraryPath, read, diagnostics);
+  std::map<std::string, std::string> files;
+  if (library.categories.empty() && !diagnostics.HasErrors()) {
+    diagnostics.Error({libraryPath, 0, 0}, "a library has 1 to 4 categories");
+  }
+  std::vector<std::vector<std::string>> categories;
+  std::map<std::string, SourcePos> bases;
+  for (size_t c = 0; c < library.categories.size(); ++c) {
+    const CategorySource& category = library.categories[c];
+    if (c == static_cast<size_t>(kMaxCategories)) {
+      diagnostics.Error(category.pos, "a library has at most 4 categories");
+      break;
+    }
+    std::vector<std::string> entry =
+        CategoryLines(category.title, "the category title", 1, kCategoryTitleWidth, diagnostics);
+    if (!category.title.given || entry[0].empty()) {
+      diagnostics.Error(category.pos, "a category needs a title");
+    }
+    const std::vector<std::string> description = CategoryLines(
+        category.description, "the description", kDescriptionLines, kDescriptionWidth, diagnostics);
+    entry.insert(entry.end(), description.begin(), description.end());
+    entry.emplace_back();
+    categories.push_back(entry);
+    if (category.documents.size() > static_cast<size_t>(kMaxDocumentEntries)) {
+      diagnostics.Error(category.documents[kMaxDocumentEntries].pos,
+                        "a document menu holds at most 16 entries");
+    }
+    std::vector<std::vector<std::string>> entries;
+    for (const DocumentSource& source : category.documents) {
+      if (source.separator) {
+        std::vector<std::string> separator(kDocumentEntryLines);
+        separator[0] = "-";
+        entries.push_back(separator);
+        continue;
+      }
+      std::optional<CompiledDocument> doc = CompileDocument(source, diagnostics);
+      if (!doc) continue;
+      const auto [it, fresh] = bases.emplace(doc->kind.base, source.base.pos);
+      if (!fresh) {
+        diagnostics.Error(source.base.pos, "the base name " + doc->kind.base +
+                                               " is already that of " + it->second.file);
+        continue;
+      }
+      std::vector<std::string> lines = {doc->title};
+      lines.insert(lines.end(), doc->description.begin(), doc->description.end());
+      lines.push_back(doc->kind.base);
+      lines.push_back(doc->files);
+      lines.emplace_back();
+      entries.push_back(lines);
+      for (auto& [name, data] : KindDataFiles(doc->kind)) files[name] = std::move(data);
+    }
+    files["GROUP" + std::to_string(c + 1) + ".MNU"] = MenuFileText(entries);
+  }
+  files["GROUP0.MNU"] = MenuFileText(categories);
+  for (int n = 1; n <= kMaxCategories; ++n) files.try_emplace("GROUP" + std::to_string(n) + ".MNU");
+  if (diagnostics.HasErrors()) return std::nullopt;
+  return files;
+}
+
+}  // namespace vd

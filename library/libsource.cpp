@@ -1,0 +1,292 @@
+#include "library/libsource.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <map>
+#include <string_view>
+
+namespace vd {
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  std::string text = d.pos.file;
+  if (d.pos.line > 0) text += ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column);
+  text += d.warning ? ": warning: " : ": ";
+  return text + d.message;
+}
+
+bool Diagnostics::HasErrors() const {
+  for (const Diagnostic& d : list_) {
+    if (!d.warning) return true;
+  }
+  return false;
+}
+
+std::string Diagnostics::Text() const {
+  std::string text;
+  for (const Diagnostic& d : list_) text += FormatDiagnostic(d) + "\n";
+  return text;
+}
+
+namespace {
+
+// Columns count characters, not the bytes of their UTF-8 form.
+int Columns(std::string_view utf8) {
+  int n = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+SourcePos SourceText::At(size_t offset) const {
+  const std::string_view before = std::string_view(value).substr(0, std::min(offset, value.size()));
+  int lines = 0;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n') {
+      ++lines;
+      lineStart = i + 1;
+    }
+  }
+  SourcePos at = pos;
+  const int column = Columns(before.substr(lineStart));
+  if (style == '|' || style == '>') {
+    at.line = pos.line + 1 + lines;
+    at.column = indent + column + 1;
+  } else if (lines == 0) {
+    at.column = pos.column + column + (style != 0 ? 1 : 0);
+  } else {
+    at.line = pos.line + lines;
+    at.column = column + 1;
+  }
+  return at;
+}
+
+namespace {
+
+// The reading of one source file: its lines for the positions, its diagnostics.
+class SourceFile {
+ public:
+  SourceFile(std::string file, const std::string& text, Diagnostics& d)
+      : file_(std::move(file)), d_(d) {
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      lines_.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+
+  std::optional<YAML::Node> Load(const std::string& text) {
+    try {
+      return YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+      d_.Error(Pos(e.mark), e.msg);
+      return std::nullopt;
+    }
+  }
+
+  SourcePos Pos(const YAML::Mark& m) const {
+    if (m.line < 0) return {file_, 0, 0};
+    return {file_, m.line + 1, m.column + 1};
+  }
+
+  void Error(const YAML::Node& n, std::string message) {
+    d_.Error(Pos(n.Mark()), std::move(message));
+  }
+
+  // A scalar (or null, read as empty) with its position and style.
+  bool Scalar(const YAML::Node& n, const std::string& key, SourceText& out) {
+    out.pos = Pos(n.Mark());
+    out.given = true;
+    if (n.IsNull()) return true;
+    if (!n.IsScalar()) {
+      Error(n, "\"" + key + "\" must be a single value");
+      return false;
+    }
+    out.value = n.Scalar();
+    const YAML::Mark m = n.Mark();
+    if (m.line >= 0 && static_cast<size_t>(m.line) < lines_.size()) {
+      const std::string& line = lines_[static_cast<size_t>(m.line)];
+      const char c =
+          static_cast<size_t>(m.column) < line.size() ? line[static_cast<size_t>(m.column)] : 0;
+      if (c == '|' || c == '>' || c == '"' || c == '\'') out.style = c;
+      if (c == '|' || c == '>') {
+        for (size_t l = static_cast<size_t>(m.line) + 1; l < lines_.size(); ++l) {
+          const size_t first = lines_[l].find_first_not_of(' ');
+          if (first == std::string::npos) continue;
+          out.indent = static_cast<int>(first);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Calls `take` for every key of a mapping; unknown keys are errors.
+  template <typename Take>
+  bool Fields(const YAML::Node& n, const char* what, std::initializer_list<const char*> known,
+              Take take) {
+    if (!n.IsMap()) {
+      Error(n, std::string(what) + " must be a mapping of keys and values");
+      return false;
+    }
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      const std::string key = it->first.IsScalar() ? it->first.Scalar() : std::string();
+      bool found = false;
+      for (const char* k : known) found = found || key == k;
+      if (!found) {
+        std::string list;
+        for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+        Error(it->first, "unknown key \"" + key + "\" in " + what + " (known: " + list + ")");
+        continue;
+      }
+      take(key, it->second);
+    }
+    return true;
+  }
+
+  bool Sequence(const YAML::Node& n, const std::string& key) {
+    if (n.IsSequence()) return true;
+    Error(n, "\"" + key + "\" must be a list");
+    return false;
+  }
+
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string file_;
+  std::vector<std::string> lines_;
+  Diagnostics& d_;
+};
+
+QuestionSource ReadQuestion(SourceFile& f, const YAML::Node& n) {
+  QuestionSource q;
+  q.pos = f.Pos(n.Mark());
+  std::map<std::string, SourceText*> slots = {
+      {"name", &q.name}, {"type", &q.type}, {"test", &q.test}, {"value", &q.value},
+      {"text", &q.text}, {"help", &q.help}, {"hint", &q.hint}, {"when", &q.when}};
+  f.Fields(n, "a question", {"name", "type", "test", "value", "text", "help", "hint", "when"},
+           [&](const std::string& key, const YAML::Node& v) { f.Scalar(v, key, *slots[key]); });
+  return q;
+}
+
+SegmentSource ReadSegment(SourceFile& f, const YAML::Node& n) {
+  SegmentSource s;
+  s.pos = f.Pos(n.Mark());
+  f.Fields(n, "a segment", {"text", "when"}, [&](const std::string& key, const YAML::Node& v) {
+    f.Scalar(v, key, key == "text" ? s.text : s.when);
+  });
+  return s;
+}
+
+}  // namespace
+
+std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const std::string& text,
+                                                  Diagnostics& diagnostics) {
+  SourceFile f(file, text, diagnostics);
+  const std::optional<YAML::Node> root = f.Load(text);
+  if (!root) return std::nullopt;
+  DocumentSource doc;
+  doc.pos = {file, 0, 0};
+  std::map<std::string, SourceText*> slots = {
+      {"title", &doc.title},  {"description", &doc.description}, {"base", &doc.base},
+      {"files", &doc.files},  {"layout", &doc.layout},           {"pacing", &doc.pacing},
+      {"footer", &doc.footer}};
+  const bool mapping = f.Fields(*root, "a document source",
+                                {"title", "description", "base", "files", "layout", "pacing",
+                                 "header", "footer", "questions", "segments"},
+                                [&](const std::string& key, const YAML::Node& v) {
+                                  if (key == "header") {
+                                    doc.headerPos = f.Pos(v.Mark());
+                                    if (!f.Sequence(v, key)) return;
+                                    for (const YAML::Node& item : v) {
+                                      SourceText t;
+                                      if (f.Scalar(item, key, t)) doc.header.push_back(t);
+                                    }
+                                  } else if (key == "questions") {
+                                    if (!v.IsNull() && f.Sequence(v, key)) {
+                                      for (const YAML::Node& item : v)
+                                        doc.questions.push_back(ReadQuestion(f, item));
+                                    }
+                                  } else if (key == "segments") {
+                                    if (!v.IsNull() && f.Sequence(v, key)) {
+                                      for (const YAML::Node& item : v)
+                                        doc.segments.push_back(ReadSegment(f, item));
+                                    }
+                                  } else {
+                                    f.Scalar(v, key, *slots[key]);
+                                  }
+                                });
+  if (!mapping) return std::nullopt;
+  return doc;
+}
+
+namespace {
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFileReader& read,
+                                Diagnostics& diagnostics) {
+  LibrarySource library;
+  std::string reason;
+  const std::optional<std::string> text = read(libraryPath, reason);
+  if (!text) {
+    diagnostics.Error({libraryPath, 0, 0}, "cannot be read: " + reason);
+    return library;
+  }
+  SourceFile f(libraryPath, *text, diagnostics);
+  const std::optional<YAML::Node> root = f.Load(*text);
+  if (!root) return library;
+  f.Fields(*root, "a library file", {"categories"},
+           [&](const std::string& key, const YAML::Node& cats) {
+             if (!f.Sequence(cats, key)) return;
+             for (const YAML::Node& c : cats) {
+               CategorySource category;
+               category.pos = f.Pos(c.Mark());
+               f.Fields(c, "a category", {"title", "description", "documents"},
+                        [&](const std::string& k, const YAML::Node& v) {
+                          if (k == "title") f.Scalar(v, k, category.title);
+                          if (k == "description") f.Scalar(v, k, category.description);
+                          if (k != "documents" || !f.Sequence(v, k)) return;
+                          for (const YAML::Node& d : v) {
+                            SourceText name;
+                            if (!f.Scalar(d, "documents", name)) continue;
+                            if (name.value == "-") {
+                              DocumentSource separator;
+                              separator.pos = name.pos;
+                              separator.separator = true;
+                              category.documents.push_back(separator);
+                              continue;
+                            }
+                            const std::string path = !name.value.empty() && name.value[0] == '/'
+                                                         ? name.value
+                                                         : Folder(libraryPath) + name.value;
+                            std::string why;
+                            const std::optional<std::string> source = read(path, why);
+                            if (!source) {
+                              diagnostics.Error(name.pos, path + " cannot be read: " + why);
+                              continue;
+                            }
+                            std::optional<DocumentSource> doc =
+                                ParseDocumentSource(path, *source, diagnostics);
+                            if (!doc) continue;
+                            doc->pos = name.pos;
+                            category.documents.push_back(std::move(*doc));
+                          }
+                        });
+               library.categories.push_back(std::move(category));
+             }
+           });
+  return library;
+}
+
+}  // namespace vd

@@ -1,0 +1,235 @@
+#include "library/markup.h"
+
+#include "common/segcode.h"
+#include "document/docdata.h"
+
+namespace vd {
+namespace {
+
+bool IsFieldKeyword(std::string_view field) {
+  return field.substr(0, 4) == "PAGE" || field.substr(0, 5) == "BREAK";
+}
+
+// "BREAK", one separator, a whole number of lines.
+bool IsBreakField(std::string_view field) {
+  if (field.size() < 7 || field.substr(0, 5) != "BREAK" || field[5] != ' ') return false;
+  for (const char c : field.substr(6)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::string Quoted(char c) {
+  return std::string("\"") + c + "\"";
+}
+
+// Shared by both forms: a field's name at `at` (the "["), the number written.
+bool NameField(std::string_view name, size_t at, const AnswerNameLookup& lookup,
+               CompiledMarkup& out, std::vector<MarkupProblem>& problems) {
+  const std::optional<int> q = lookup(name);
+  if (!q) {
+    problems.push_back({at, "no question is named \"" + std::string(name) + "\""});
+    return false;
+  }
+  out.text += "[" + std::to_string(*q) + "]";
+  out.references.push_back({*q, at});
+  return true;
+}
+
+}  // namespace
+
+bool CompileReferences(std::string_view text, bool lineBreaksAsBlanks,
+                       const AnswerNameLookup& lookup, CompiledMarkup& out,
+                       std::vector<MarkupProblem>& problems) {
+  const size_t before = problems.size();
+  out = {};
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      if (!lineBreaksAsBlanks) {
+        problems.push_back({i, "must be one line"});
+        return false;
+      }
+      out.text += ' ';
+    } else if (c == '[') {
+      const size_t end = text.find_first_of("]\n[", i + 1);
+      if (end == std::string_view::npos || text[end] != ']') {
+        problems.push_back({i, "\"[\" without its \"]\" on the same line"});
+        return false;
+      }
+      NameField(text.substr(i + 1, end - i - 1), i, lookup, out, problems);
+      i = end;
+    } else {
+      out.text += c;
+    }
+  }
+  while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+  return problems.size() == before;
+}
+
+bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLookup& lookup,
+                          CompiledMarkup& out, std::vector<MarkupProblem>& problems) {
+  const size_t before = problems.size();
+  out = {};
+  // Flowed layout: a word runs until a blank or a line end; a piece collects the
+  // word it is written against.
+  bool afterWord = false;
+  std::optional<size_t> centreOpen;
+  std::optional<size_t> halfOpen;
+  bool halfJustClosed = false;
+  const auto problem = [&](size_t at, std::string message) {
+    problems.push_back({at, std::move(message)});
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool barIsText = halfJustClosed && c == '|';
+    halfJustClosed = false;
+    if (u >= 128 || (u < 32 && c != '\n')) {
+      problem(i, u >= 128 ? "segments hold plain ASCII only; the document program reads 7 bits"
+                          : "a control character cannot be in a segment");
+      continue;
+    }
+    if (c == '\n') {
+      out.text += "\r\n";
+      afterWord = false;
+    } else if (c == ' ') {
+      out.text += ' ';
+      afterWord = false;
+    } else if (c == kPlainEscape) {
+      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+      if (next == 's') {
+        out.text += static_cast<char>(kSoftLineEnd);
+        // A soft end closing a source line stands for that line end: the line
+        // feed alone is ignored by the document program.
+        if (i + 2 < text.size() && text[i + 2] == '\n') {
+          out.text += '\n';
+          ++i;
+        }
+        ++i;
+      } else if (next == kPlainEscape) {
+        out.text += kPlainEscape;
+        afterWord = true;
+        ++i;
+      } else {
+        problem(i, "a backslash must be followed by s (soft line end) or another backslash");
+      }
+    } else if (c == '~') {
+      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+      if (next == '~') {
+        problem(i, "\"~~\" would end the segment's block");
+        ++i;
+      } else if (next == '\0') {
+        problem(i, "a \"~\" at the end of a segment joins the block marker");
+      } else if (std::string_view("{}|[]^").find(next) != std::string_view::npos) {
+        problem(i, "\"~\" does not escape " + Quoted(next) + ": the markup still takes effect");
+      }
+      out.text += '~';
+      afterWord = true;
+    } else if (c == '[') {
+      const size_t end = text.find_first_of("]\n", i + 1);
+      if (end == std::string_view::npos || text[end] != ']') {
+        problem(i, "a field left open: \"[\" without its \"]\" on the same line");
+        continue;
+      }
+      const std::string_view field = text.substr(i + 1, end - i - 1);
+      if (const size_t caret = field.find('^'); caret != std::string_view::npos) {
+        problem(i + 1 + caret, "\"^\" inside a field spoils the field's number");
+      } else if (const size_t open = field.find('['); open != std::string_view::npos) {
+        problem(i + 1 + open, "a field cannot hold \"[\"");
+      } else if (field == "PAGE" || IsBreakField(field)) {
+        out.text += "[" + std::string(field) + "]";
+      } else if (IsFieldKeyword(field)) {
+        problem(i, "write a page number as [PAGE] and a page break as [BREAK n]");
+      } else {
+        NameField(field, i, lookup, out, problems);
+      }
+      i = end;
+      afterWord = true;
+    } else if (c == '^') {
+      out.text += '^';
+      out.ordinals.push_back(i);
+      afterWord = true;
+    } else if (flowed && c == '{') {
+      if (afterWord)
+        problem(i, "\"{\" directly after a word: the word would join the centred piece");
+      centreOpen = i;
+      out.text += c;
+    } else if (flowed && c == '}') {
+      if (!centreOpen) problem(i, "\"}\" without its \"{\"");
+      centreOpen.reset();
+      out.text += c;
+      afterWord = true;
+    } else if (flowed && c == '|' && !barIsText) {
+      if (!halfOpen) {
+        if (afterWord) {
+          problem(i, "\"|\" directly after a word: the word would join the half-line piece");
+        }
+        halfOpen = i;
+      } else {
+        halfOpen.reset();
+        halfJustClosed = true;
+        afterWord = true;
+      }
+      out.text += c;
+    } else {
+      out.text += c;
+      afterWord = true;
+    }
+  }
+  if (centreOpen) problem(*centreOpen, "a centred piece left open: its text would never print");
+  if (halfOpen) problem(*halfOpen, "a half-line piece left open: its text would never print");
+  return problems.size() == before;
+}
+
+namespace {
+
+// Shared walk of the compiled forms: numbered fields become names.
+std::string NamedFields(std::string_view compiled, bool segment,
+                        const std::function<std::string(int question)>& name) {
+  std::string source;
+  for (size_t i = 0; i < compiled.size(); ++i) {
+    const char c = compiled[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '[') {
+      const size_t end = compiled.find(']', i + 1);
+      if (end != std::string_view::npos) {
+        const std::string_view field = compiled.substr(i + 1, end - i - 1);
+        const bool keyword = segment && IsFieldKeyword(field);
+        const std::optional<long> n = keyword ? std::nullopt : FieldNumber(field);
+        source += "[" + (n ? name(static_cast<int>(*n)) : std::string(field)) + "]";
+        i = end;
+        continue;
+      }
+    }
+    if (segment && u == kSoftLineEnd) {
+      source += "\\s";
+      if (i + 1 < compiled.size() && compiled[i + 1] == '\n') {
+        source += '\n';
+        ++i;
+      }
+    } else if (segment && c == '\r' && i + 1 < compiled.size() && compiled[i + 1] == '\n') {
+      source += '\n';
+      ++i;
+    } else if (segment && c == kPlainEscape) {
+      source += "\\\\";
+    } else {
+      source += c;
+    }
+  }
+  return source;
+}
+
+}  // namespace
+
+std::string SegmentMarkupSource(std::string_view compiled,
+                                const std::function<std::string(int question)>& name) {
+  return NamedFields(compiled, true, name);
+}
+
+std::string ReferencesSource(std::string_view compiled,
+                             const std::function<std::string(int question)>& name) {
+  return NamedFields(compiled, false, name);
+}
+
+}  // namespace vd

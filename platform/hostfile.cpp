@@ -1,0 +1,96 @@
+#include "platform/hostfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos.h"
+#include "platform/fd_write.h"
+
+namespace vd {
+
+std::optional<std::string> ReadHostFile(const std::string& path, int& error, size_t maxBytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? errnum::kPathFileAccessError : DosErrorFromErrno(errno);
+    close(fd);
+    return std::nullopt;
+  }
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = DosErrorFromErrno(errno);
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > maxBytes) {
+      error = errnum::kOutOfMemory;
+      close(fd);
+      return std::nullopt;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  error = 0;
+  return data;
+}
+
+bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir + ".vd" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = DosErrorFromErrno(errno);
+    return false;
+  }
+  bool ok = WriteAllToFd(fd, data) && fsync(fd) == 0;
+  int failure = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    error = DosErrorFromErrno(failure);
+    return false;
+  }
+  error = 0;
+  return true;
+}
+
+bool MakeHostDirectory(const std::string& path, int& error) {
+  if (mkdir(path.c_str(), 0777) == 0) {
+    error = 0;
+    return true;
+  }
+  struct stat st;
+  if (errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = 0;
+    return true;
+  }
+  error = DosErrorFromErrno(errno);
+  return false;
+}
+
+}  // namespace vd

@@ -1,0 +1,25 @@
+#pragma once
+// Files named by host paths, as a command-line tool takes them: absolute or
+// relative to the current directory, case kept as given. Errors are the layer's
+// numbers (platform/dos.h).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+// The whole file; nullopt with the error number when it cannot be read, is a
+// directory, or is larger than `maxBytes` (out of memory, 7).
+std::optional<std::string> ReadHostFile(const std::string& path, int& error,
+                                        size_t maxBytes = 16u << 20);
+
+// Writes a temporary file beside `path`, flushes it and renames it over `path`,
+// so a failure leaves the old file (or none) and no half-written one.
+bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error);
+
+// Creates the directory unless it exists already.
+bool MakeHostDirectory(const std::string& path, int& error);
+
+}  // namespace vd

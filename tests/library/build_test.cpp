@@ -1,0 +1,160 @@
+// The whole tool on the fixture library in a scratch folder: what build writes,
+// byte for byte; the document engine rendering it; dump and build again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/answerset.h"
+#include "library/libtool.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vd {
+namespace {
+
+using testing::TempDir;
+
+std::string FixtureLibrary() {
+  const char* dir = std::getenv("VERDANO_TEST_DATA");
+  return std::string(dir != nullptr ? dir : "tests/library") + "/fixtures/lib/library.yaml";
+}
+
+struct ToolRun {
+  int status = 0;
+  std::string out, err;
+};
+
+ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
+  ToolRun run;
+  run.status = RunLibraryToolIn(dir.path(), args, run.out, run.err);
+  return run;
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+TEST(LibraryBuild, WritesTheDataFilesTheProgramsRead) {
+  TempDir dir;
+  const ToolRun run = Tool(dir, {"build", FixtureLibrary(), dir / "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string unused = Repeat("0\r\n", 5);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"WILL.1",
+       "What is the client's full name?\r\nIs [1] married?\r\nWhat is the spouse's name?\r\n"
+       "How many children does [1] have?\r\n"},
+      // Header values, N, then six rows a question: q3 needs q2 yes (code 1 in bits 2-3).
+      {"WILL.2", "0\r\n5\r\n0\r\n4\r\n255\r\n" + unused + "255\r\n" + unused + "247\r\n" + unused +
+                     "255\r\n" + unused},
+      {"WILL.3", "\"2\",\"0\"\r\n\"1\",\"0\"\r\n\"2\",\"0\"\r\n\"5\",\"0\"\r\n"},
+      // Flowed layout is option bit 4; q4 no is code 2 in bits 6-7.
+      {"WILL.5", "4,0,0,0,0,0\r\n4\r\n255\r\n" + unused + "183\r\n" + unused + "127\r\n" + unused +
+                     "255\r\n" + unused},
+      {"WILL.HLP", "Give the name exactly\r\nas on an identity document.\r\n\r\n\r\n\r\n"},
+      // Start 1 and length 50, then the empty texts at 53, 55, 57 (floats, little-endian).
+      {"WILL.HLX", std::string("\0\0\x80\x3F\0\0\0\0\0\0\x48\x42\0\0\0\0"
+                               "\0\0\x54\x42\0\0\0\0\0\0\0\0\0\0\0\0"
+                               "\0\0\x5C\x42\0\0\0\0\0\0\0\0\0\0\0\0"
+                               "\0\0\x64\x42\0\0\0\0\0\0\0\0\0\0\0\0",
+                               64)},
+      {"GROUP0.MNU",
+       "Wills and estates\r\nDocuments for a client's estate.\r\n" + Repeat("\r\n", 14)},
+      {"GROUP1.MNU",
+       "Simple will\r\nA will that leaves everything\r\nto the spouse or the "
+       "children.\r\n" +
+           Repeat("\r\n", 12) + "WILL.\r\n*.WIL\r\n\r\n-\r\n" + Repeat("\r\n", 17)},
+      {"GROUP2.MNU", ""},
+  };
+  for (const auto& f : files) {
+    EXPECT_EQ(testing::ReadHostFile(dir / ("out/" + std::string(f.name))), f.bytes) << f.name;
+  }
+}
+
+TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {
+  TempDir dir;
+  ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir.path()}).status, 0);
+  QuestionStateFile states;
+  states.header = {6, 1, 4, 1, 5, "WILL.4", "WILL.5"};
+  states.stateWords = {0};
+  const int outcomes[] = {1, 1, 1, 2};  // married, no children
+  for (int q = 1; q <= 4; ++q) SetQuestionCode(states.stateWords, q, outcomes[q - 1]);
+  dir.Write("SMITH.WI$", FormatQuestionStateFile(states));
+  dir.Write("SMITH.WIL", FormatDocumentFile({"pw", {"John Smith", "Y", "Anna", "0"}}, "KTR"));
+  const ToolRun run = Tool(dir, {"render", dir / "SMITH.WIL"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto line = [](const std::string& text) {
+    return text + std::string(78 - text.size(), ' ');
+  };
+  // Centred in the preview's 58 columns after its margin of 8.
+  EXPECT_NE(run.out.find(line(std::string(32, ' ') + "LAST WILL")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(line("        FIRST: I leave all my property to my spouse, Anna.")),
+            std::string::npos);
+  EXPECT_EQ(run.out.find("children"), std::string::npos);
+  // The soft line end joins the two source lines.
+  EXPECT_NE(run.out.find("Witness: ________ second line"), std::string::npos);
+  EXPECT_NE(run.out.find("Signed at 1."), std::string::npos);
+  EXPECT_NE(run.out.find(line("        Page 1 Will of John Smith")), std::string::npos);
+}
+
+TEST(LibraryBuild, ADumpBuildsTheSameFiles) {
+  TempDir dir;
+  ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "first"}).status, 0);
+  const ToolRun dump = Tool(dir, {"dump", dir / "first", "will"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("title: Simple will\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("when: q2 and not q4\n"), std::string::npos) << dump.out;
+  dir.MakeDir("src");
+  dir.Write("src/will.yaml", dump.out);
+  dir.Write("src/library.yaml",
+            "categories:\n  - title: Wills and estates\n    description: Documents for a client's "
+            "estate.\n    documents: [will.yaml, \"-\"]\n");
+  const ToolRun again = Tool(dir, {"build", dir / "src/library.yaml", dir / "second"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const char* name : {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5", "WILL.HLP", "WILL.HLX",
+                           "WILL.HNT", "WILL.HNX", "GROUP0.MNU", "GROUP1.MNU"}) {
+    EXPECT_EQ(testing::ReadHostFile(dir / ("second/" + std::string(name))),
+              testing::ReadHostFile(dir / ("first/" + std::string(name))))
+        << name;
+  }
+}
+
+TEST(LibraryBuild, FailuresWriteNothing) {
+  TempDir dir;
+  dir.Write("lib.yaml", "categories:\n  - title: C\n    documents: [bad.yaml, none.yaml]\n");
+  dir.Write("bad.yaml",
+            "title: B\nbase: B\nfiles: \"*.BAD\"\nquestions:\n  - {name: a, type: x}\n");
+  const ToolRun run = Tool(dir, {"build", dir / "lib.yaml", dir / "out"});
+  EXPECT_EQ(run.status, 1);
+  // Every document is read before any is compiled.
+  EXPECT_EQ(run.err, dir / "lib.yaml" + ":3:27: " + dir / "none.yaml" +
+                         " cannot be read: File not found\n" + dir / "bad.yaml" +
+                         ":5:21: the type is notice, yesno, text, number, date, statement, "
+                         "closing-save or closing-leave\n");
+  EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
+  const ToolRun help = Tool(dir, {"build", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR\n", 0), 0u);
+}
+
+TEST(LibraryTool, CommandLineNamesAreHostPaths) {
+  TempDir dir;
+  dir.MakeDir("Long Folder");
+  dir.Write("Long Folder/plain text.txt", "~~Footer~~\n~~Some text~~\n");
+  const ToolRun encoded =
+      Tool(dir, {"encode", dir / "Long Folder/plain text.txt", dir / "Long Folder/coded.4"});
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  ASSERT_TRUE(dir.Exists("Long Folder/coded.4"));  // the name as given, not in capitals
+  const ToolRun decoded = Tool(dir, {"decode", dir / "Long Folder/coded.4"});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, "~~Footer~~\n~~Some text~~\n");
+  const ToolRun missing = Tool(dir, {"decode", dir / "none.4"});
+  EXPECT_EQ(missing.err, "Unable to read " + dir / "none.4" + ". File not found\n");
+}
+
+}  // namespace
+}  // namespace vd
