@@ -114,12 +114,15 @@ int OptionsDialog::AddText(int row, int col, int width, int cursorCol, std::stri
   return static_cast<int>(items_.size()) - 1;
 }
 
-int OptionsDialog::AddRadio(Radio radio, int row, std::vector<int> bullets) {
+int OptionsDialog::AddRadio(Radio radio, int row, std::vector<int> bullets, int* number,
+                            std::string* text) {
   Item item;
   item.kind = Kind::kRadio;
   item.radio = radio;
   item.row = row;
   item.bullets = std::move(bullets);
+  item.number = number;
+  item.text = text;
   items_.push_back(std::move(item));
   return static_cast<int>(items_.size()) - 1;
 }
@@ -308,12 +311,10 @@ int OptionsDialog::EditItem(int& focus) {
 
 int OptionsDialog::ClickAt(int& focus, int row, int col) {
   if (const int button = buttons_->ButtonAt(row, col); button != ButtonRow::kNone) {
-    const int item = static_cast<int>(std::find_if(items_.begin(), items_.end(),
-                                                    [&](const Item& i) {
-                                                      return i.kind == Kind::kButton &&
-                                                             i.button == button;
-                                                    }) -
-                                       items_.begin());
+    const int item = static_cast<int>(
+        std::find_if(items_.begin(), items_.end(),
+                     [&](const Item& i) { return i.kind == Kind::kButton && i.button == button; }) -
+        items_.begin());
     MoveFocus(focus, item);
     int target = kStay;
     const int result = Choose(button, target);
@@ -343,8 +344,7 @@ int OptionsDialog::RunItems(int focus) {
       result = EditItem(focus);
     } else {
       if (item.kind == Kind::kRadio) {
-        screen_.Locate(item.row,
-                       item.bullets[static_cast<size_t>(std::max(0, RadioOption(item)))]);
+        screen_.Locate(item.row, item.bullets[static_cast<size_t>(std::max(0, RadioOption(item)))]);
       }
       ShowPointer();
       int row = 0, col = 0;

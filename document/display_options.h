@@ -83,7 +83,8 @@ class OptionsDialog : protected DisplayScreen {
   int AddNumber(int row, int col, int* value, int low, int high, std::string_view message,
                 bool resetsToOne = false);
   int AddText(int row, int col, int width, int cursorCol, std::string* value, bool capitals);
-  int AddRadio(Radio radio, int row, std::vector<int> bullets);
+  // The value is `number` for a port or format, `text` for the paper feed.
+  int AddRadio(Radio radio, int row, std::vector<int> bullets, int* number, std::string* text);
   // The button row's buttons, as items in their order.
   void AddButtons(int row, int col, std::string_view text);
   void AddZone(int row, int left, int right, int item, int option = -1);

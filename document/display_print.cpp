@@ -90,17 +90,17 @@ int PrintDocumentDialog::Run(int open, PrintSettings& settings, int windowAttrib
   windows_.Open(0, 8, 3, 19, 78, windowAttr_);
   screen_.PrintAt("PRINT DOCUMENT", 9, 33, windowAttr_);
   screen_.PrintAt(BoxDivider(74), 17, 3, windowAttr_);
-  screen_.PrintAt("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", 11,
-                  6, windowAttr_);
-  screen_.PrintAt("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", 13,
-                  6, windowAttr_);
+  screen_.PrintAt("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", 11, 6,
+                  windowAttr_);
+  screen_.PrintAt("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", 13, 6,
+                  windowAttr_);
   screen_.PrintAt("Print control codes..:", 15, 6, windowAttr_);
 
   Reset();
   AddButtons(18, 28, "<Print>         <Cancel>");
   AddNumber(11, 29, &settings.copies, 1, 99, kCopiesRange, true);
-  AddRadio(Radio::kFeed, 11, {54, 64});
-  AddRadio(Radio::kPort, 13, {30, 38, 46, 54, 62, 70});
+  AddRadio(Radio::kFeed, 11, {54, 64}, nullptr, &settings.paperFeed);
+  AddRadio(Radio::kPort, 13, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
   AddText(15, 29, 47, 29, &settings.controlCodes, false);
   AddZone(11, 29, 32, kCopies);
   AddZone(11, 53, 61, kFeed, 0);
@@ -170,7 +170,7 @@ int PrintToDiskDialog::Run(PrintSettings& settings, int windowAttribute, int but
   Reset();
   name_ = &settings.diskFileName;
   namePresent_ = nameChecked_ = true;
-  AddRadio(Radio::kFormat, 12, {16, 48});
+  AddRadio(Radio::kFormat, 12, {16, 48}, &settings.diskFormat, nullptr);
   AddText(14, 15, 62, 15, &settings.diskFileName, true);
   AddButtons(17, 28, "<Print>         <Cancel>");
   AddZone(12, 15, 44, kFormat, 0);

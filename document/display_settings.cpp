@@ -112,8 +112,8 @@ int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttr
 
   Reset();
   AddNumber(4, 29, &settings.copies, 1, 99, kRange1To99, true);
-  AddRadio(Radio::kFeed, 4, {54, 64});
-  AddRadio(Radio::kPort, 6, {30, 38, 46, 54, 62, 70});
+  AddRadio(Radio::kFeed, 4, {54, 64}, nullptr, &settings.paperFeed);
+  AddRadio(Radio::kPort, 6, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
   codesItem_ = AddText(8, 29, 47, 29, &settings.controlCodes, false);
   AddNumber(10, 29, &settings.leftMargin, 0, 250, kRange0To250);
   AddNumber(10, 72, &settings.rightMargin, 50, 250, kRange50To250);

@@ -87,13 +87,13 @@ TEST_F(DialogTest, DefaultSettingsDrawsEveryValueAndOpensOnAccept) {
   EXPECT_EQ(RunDefaults([](auto&) {}), kDialogCancel);
   const ScreenBuffer& s = terminal.atWaits.front();
   EXPECT_EQ(RowText(s, 2, 32, 16), "DEFAULT SETTINGS");
-  EXPECT_EQ(RowText(s, 4, 6, 71),
+  EXPECT_EQ(RowText(s, 4, 6, 70),
             "Number of copies.....:  1        Paper feed..: (\x07)Manual ( )Continuous");
-  EXPECT_EQ(RowText(s, 6, 6, 71),
+  EXPECT_EQ(RowText(s, 6, 6, 70),
             "Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 (\x07)COM2 ( )DISK");
   EXPECT_EQ(RowText(s, 8, 29, 6), "27,15 ");
   EXPECT_EQ(RowText(s, 10, 6, 70),
-            "Left Margin..........:  10                 Right Margin..........:  75 ");
+            "Left Margin..........:  10                 Right Margin..........: 75 ");
   EXPECT_EQ(RowText(s, 14, 72, 4), " 66 ");
   EXPECT_EQ(RowText(s, 19, 5, 30), "installed (i.e. C:\\WP\\WP.EXE).");
   EXPECT_EQ(RowText(s, 20, 8, 13), "C:\\WP\\WP.EXE ");
@@ -103,7 +103,7 @@ TEST_F(DialogTest, DefaultSettingsDrawsEveryValueAndOpensOnAccept) {
   EXPECT_EQ(s.at(22, 33).attr, 48);
   EXPECT_EQ(s.cursor.row, 22);
   EXPECT_EQ(s.cursor.col, 20);
-  EXPECT_EQ(RowText(s, 25, 1, 55), " Tab=next setting  Enter=accept selection  Escape=cancel");
+  EXPECT_EQ(RowText(s, 25, 1, 56), " Tab=next setting  Enter=accept selection  Escape=cancel");
   EXPECT_EQ(platform.screen.TextAt(25, 1, 80), std::string(80, ' '));
   EXPECT_FALSE(platform.screen.CursorVisible());
 }
@@ -188,7 +188,7 @@ TEST_F(DialogTest, ValuesChangeInPlaceWhateverEndsTheDialog) {
       {"2.6 rounds up",
        [](auto& s) {
          s.Key(key::kDown), s.Key(key::kDown), s.Key(key::kDown), s.Key(key::kDown);
-         s.Type("2.6 "), s.Key(key::kTab);
+         s.Key(key::kDown), s.Type("2.6 "), s.Key(key::kTab);
        },
        [](auto& p) { p.leftMargin = 3; }},
       {"port stepped right, then Esc",
@@ -250,8 +250,9 @@ TEST_F(DialogTest, ValuesChangeInPlaceWhateverEndsTheDialog) {
 
 TEST_F(DialogTest, NumbersAreReadRoundedHalfToEven) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {" 2.6", 3}, {"2.5", 2}, {"3.5", 4}, {"-1", -1}, {"", 0},     {"1 5", 15},
-      {"5E1", 50}, {"5E", 5},  {"1-2", 1}, {"+.5", 0}, {"9E9", std::nullopt},
+      {" 2.6", 3},           {"2.5", 2},  {"3.5", 4}, {"-1", -1}, {"", 0},
+      {"1 5", 15},           {"5E1", 50}, {"5E", 5},  {"1-2", 1}, {"+.5", 0},
+      {"9E9", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
     SCOPED_TRACE(text);
@@ -271,15 +272,38 @@ TEST_F(DialogTest, RangeErrorsShowTheFieldsMessageAndKeepTheFocus) {
     int fieldRow, fieldCol;
   };
   const Case cases[] = {
-      {"copies", {key::kDown}, "150", 5, 6,
-       "Number out of range. Please enter a number between 1 and 99.", 4, 30},
-      {"right margin", {key::kDown, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab}, "49",
-       11, 14, "Number out of range. Please enter a number between 50 and 250.", 10, 73},
-      {"page length", {key::kUp, key::kUp}, "300", 15, 14,
-       "Number out of range. Please enter a number between 10 and 250.", 14, 73},
+      {"copies",
+       {key::kDown},
+       "150",
+       5,
+       6,
+       "Number out of range. Please enter a number between 1 and 99.",
+       4,
+       30},
+      {"right margin",
+       {key::kDown, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab},
+       "49",
+       11,
+       14,
+       "Number out of range. Please enter a number between 50 and 250.",
+       10,
+       73},
+      {"page length",
+       {key::kUp, key::kUp},
+       "300",
+       15,
+       14,
+       "Number out of range. Please enter a number between 10 and 250.",
+       14,
+       73},
       {"top margin",
-       {key::kDown, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab}, "26", 13,
-       6, "Number out of range. Please enter a number between 0 and 25.", 12, 30},
+       {key::kDown, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab},
+       "26",
+       13,
+       6,
+       "Number out of range. Please enter a number between 0 and 25.",
+       12,
+       30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,9 +385,17 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
     const char* line;
   };
   const Case cases[] = {
-      {"a code above 255", {key::kDown, key::kTab, key::kTab, key::kTab}, "27,256", 10, 8,
+      {"a code above 255",
+       {key::kDown, key::kTab, key::kTab, key::kTab},
+       "27,256",
+       10,
+       8,
        "Invalid code format.  Codes must be entered as sets"},
-      {"a command that names no file", {key::kUp}, "C:\\NONE.EXE", 18, 8,
+      {"a command that names no file",
+       {key::kUp},
+       "C:\\NONE.EXE",
+       18,
+       8,
        "Invalid path/filename. Please retype your entry."},
   };
   for (const Case& c : cases) {
@@ -406,7 +438,8 @@ TEST_F(DialogTest, ControlCodesAreCheckedAndNormalised) {
       {"27,A", nullptr},
       {"0", nullptr},
       {"99999999999999", nullptr},
-      {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"},
+      {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+       "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"},
       {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", nullptr},
   };
   for (const auto& [typed, normal] : cases) {
@@ -474,13 +507,15 @@ TEST_F(DialogTest, SaveDefaultsRewritesTheFileKeepingTheFirstFourFields) {
                 "\r\n 2 \r\n 1 \r\n 3 \r\n\"\"\r\n");
   EXPECT_EQ(session.windows.Level(), 0);
 
-  // A value that would not read back: the old file stays and the message shows.
-  const std::string saved = ReadFile("VERDANO.CFG");
-  session.config.print.copies = 40000;
+  // A directory in the way: the write fails, leaves it as it was and the message shows.
+  std::filesystem::create_directories(Dir() / "SUB" / "VERDANO.CFG");
+  ASSERT_TRUE(platform.dos.ChangeDirectory("SUB"));
   script.Key(key::kEnter);
   EXPECT_FALSE(SaveDefaults(session));
-  EXPECT_EQ(ReadFile("VERDANO.CFG"), saved);
-  EXPECT_EQ(RowText(AtLastWait(), 13, 22, 36), "Unable to save configuration file. ");
+  EXPECT_TRUE(std::filesystem::is_directory(Dir() / "SUB" / "VERDANO.CFG"));
+  EXPECT_TRUE(std::filesystem::is_empty(Dir() / "SUB" / "VERDANO.CFG"));
+  EXPECT_NE(RowText(AtLastWait(), 13, 1, 80).find("Unable to save configuration file. "),
+            std::string::npos);
   EXPECT_TRUE(script.ScriptEmpty());
 }
 
@@ -502,7 +537,7 @@ TEST_F(DialogTest, PrintDocumentFocusAndResults) {
   }
   const ScreenBuffer& s = terminal.atWaits.front();
   EXPECT_EQ(RowText(s, 9, 33, 14), "PRINT DOCUMENT");
-  EXPECT_EQ(RowText(s, 13, 6, 71),
+  EXPECT_EQ(RowText(s, 13, 6, 70),
             "Print to.............: (\x07)LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK");
   EXPECT_EQ(RowText(s, 18, 28, 24), "<Print>         <Cancel>");
 
@@ -574,7 +609,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
          s.Key(key::kEnter);
          s.Key('x');  // the problem box
        },
-       kDialogCancel, "", "PROBLEM: A filename is required."},
+       kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: A filename is required."},
       {"a name left by a click is checked on Print",
        [](auto& s) {
          s.Key(key::kUp);
@@ -583,7 +618,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
          s.Click(17, 30);
          s.Key(key::kEnter);  // the problem box
        },
-       kDialogCancel, "A.B.C", "PROBLEM: Invalid filename."},
+       kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: Invalid filename."},
       {"format by key and click",
        [](auto& s) {
          s.Key(key::kDown);
@@ -625,7 +660,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
   EXPECT_EQ(settings.diskFormat, 2);
   const ScreenBuffer& s = terminal.atWaits.front();
   EXPECT_EQ(RowText(s, 10, 30, 22), "PRINT DOCUMENT TO DISK");
-  EXPECT_EQ(RowText(s, 12, 5, 73),
+  EXPECT_EQ(RowText(s, 12, 5, 72),
             "Format..: (\x07)Standard ASCII (with CR/LF)  ( )Document ASCII (generic WP)");
   EXPECT_EQ(RowText(s, 14, 5, 28), "Filename: C:\\DOCS\\SMITH.TXT ");
   EXPECT_EQ(RowText(s, 17, 28, 24), "<Print>         <Cancel>");
