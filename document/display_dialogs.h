@@ -46,8 +46,6 @@ class DefaultSettingsDialog : OptionsDialog {
   int Target(int item, int code) const override;
   int Choose(int button, int& focus) override;
   bool CheckText(const Item& item, std::string& value, Leave how) override;
-
-  int codesItem_ = 0, commandItem_ = 0;
 };
 
 // PRINT DOCUMENT: copies, paper feed, port and control codes before a print.

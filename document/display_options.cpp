@@ -64,6 +64,20 @@ std::optional<int> ReadFieldNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
+bool OptionsDialog::BeginStayingDialog(int open, int windowAttribute, int buttonAttribute,
+                                       int messageAttribute) {
+  if (open == 0) {
+    if (open_) windows_.Close(0);
+    open_ = false;
+    return false;
+  }
+  if (open_) return false;
+  open_ = true;
+  SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
+  BeginDialog();
+  return true;
+}
+
 void OptionsDialog::BeginDialog() {
   StatusLine(" Tab=next setting  Enter=accept selection  Escape=cancel");
   SetUpMouse();
@@ -139,6 +153,29 @@ void OptionsDialog::AddButtons(int row, int col, std::string_view text) {
 
 void OptionsDialog::AddZone(int row, int left, int right, int item, int option) {
   zones_.push_back({row, left, right, item, option});
+}
+
+int OptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
+  screen_.PrintAt("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", row, 6,
+                  windowAttr_);
+  screen_.PrintAt("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", row + 2,
+                  6, windowAttr_);
+  screen_.PrintAt("Print control codes..:", row + 4, 6, windowAttr_);
+  const int copies =
+      AddNumber(row, 29, &settings.copies, 1, 99,
+                "Number out of range. Please enter a number between 1 and 99.", true);
+  const int feed = AddRadio(Radio::kFeed, row, {54, 64}, nullptr, &settings.paperFeed);
+  const int port =
+      AddRadio(Radio::kPort, row + 2, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
+  const int codes = AddText(row + 4, 29, 47, 29, &settings.controlCodes, false);
+  AddZone(row, 29, 32, copies);
+  AddZone(row, 53, 61, feed, 0);
+  AddZone(row, 63, 75, feed, 1);
+  for (int option = 0; option < kDiskPort; ++option) {
+    AddZone(row + 2, 29 + 8 * option, 35 + 8 * option, port, option);
+  }
+  AddZone(row + 4, 29, 75, codes);
+  return copies;
 }
 
 std::string OptionsDialog::FieldCells(const Item& item) const {

@@ -88,7 +88,15 @@ class OptionsDialog : protected DisplayScreen {
   // The button row's buttons, as items in their order.
   void AddButtons(int row, int col, std::string_view text);
   void AddZone(int row, int left, int right, int item, int option = -1);
+  // Copies, paper feed, port and control codes, labelled on rows `row`, + 2
+  // and + 4 from column 6, with their click zones; the items follow one another
+  // from the returned one. The control codes are the last.
+  int AddPrintItems(PrintSettings& settings, int row);
 
+  // open 0 closes the window of a dialog that stays open; otherwise, unless the
+  // dialog is open already, marks it open, takes the attributes, shows the key
+  // help and sets up the mouse. True when the dialog is to run.
+  bool BeginStayingDialog(int open, int windowAttribute, int buttonAttribute, int messageAttribute);
   // The key help on the status line and the mouse set up, as every dialog opens.
   void BeginDialog();
   // Mouse buttons up, cursor and pointer hidden, status line cleared.

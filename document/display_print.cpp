@@ -9,8 +9,6 @@
 namespace vd {
 namespace {
 
-constexpr std::string_view kCopiesRange =
-    "Number out of range. Please enter a number between 1 and 99.";
 constexpr std::string_view kInvalidPathname = "Invalid pathname.";
 constexpr std::string_view kInvalidFilename = "Invalid filename.";
 constexpr std::string_view kFilenameRequired = "A filename is required.";
@@ -78,35 +76,13 @@ int CheckOutputFileName(Dos& dos, std::string& name, std::string& message) {
 
 int PrintDocumentDialog::Run(int open, PrintSettings& settings, int windowAttribute,
                              int buttonAttribute, int messageAttribute) {
-  if (open == 0) {
-    if (open_) windows_.Close(0);
-    open_ = false;
-    return 0;
-  }
-  if (open_) return 0;
-  open_ = true;
-  BeginDialog();
-  SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
+  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
   windows_.Open(0, 8, 3, 19, 78, windowAttr_);
   screen_.PrintAt("PRINT DOCUMENT", 9, 33, windowAttr_);
   screen_.PrintAt(BoxDivider(74), 17, 3, windowAttr_);
-  screen_.PrintAt("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", 11, 6,
-                  windowAttr_);
-  screen_.PrintAt("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", 13, 6,
-                  windowAttr_);
-  screen_.PrintAt("Print control codes..:", 15, 6, windowAttr_);
-
   Reset();
   AddButtons(18, 28, "<Print>         <Cancel>");
-  AddNumber(11, 29, &settings.copies, 1, 99, kCopiesRange, true);
-  AddRadio(Radio::kFeed, 11, {54, 64}, nullptr, &settings.paperFeed);
-  AddRadio(Radio::kPort, 13, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
-  AddText(15, 29, 47, 29, &settings.controlCodes, false);
-  AddZone(11, 29, 32, kCopies);
-  AddZone(11, 53, 61, kFeed, 0);
-  AddZone(11, 63, 75, kFeed, 1);
-  for (int port = 0; port < 6; ++port) AddZone(13, 29 + 8 * port, 35 + 8 * port, kPort, port);
-  AddZone(15, 29, 75, kCodes);
+  AddPrintItems(settings, 11);
   DrawItems();
 
   const int result = RunItems(kPrint);
@@ -157,8 +133,8 @@ bool PrintDocumentDialog::CheckText(const Item&, std::string& value, Leave) {
 
 int PrintToDiskDialog::Run(PrintSettings& settings, int windowAttribute, int buttonAttribute,
                            int messageAttribute) {
-  BeginDialog();
   SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
+  BeginDialog();
   windows_.Open(0, 9, 3, 18, 78, windowAttr_);
   screen_.PrintAt("PRINT DOCUMENT TO DISK", 10, 30, windowAttr_);
   screen_.PrintAt("Format..: ", 12, 5, windowAttr_);

@@ -15,8 +15,6 @@ bool IsCodeSeparator(char c) {
   return c == ' ' || c == ',' || c == '/';
 }
 
-constexpr std::string_view kRange1To99 =
-    "Number out of range. Please enter a number between 1 and 99.";
 constexpr std::string_view kRange0To250 =
     "Number out of range. Please enter a number between 0 and 250.";
 constexpr std::string_view kRange50To250 =
@@ -84,15 +82,7 @@ std::optional<ProgramExit> SaveDefaults(DocumentProgram& program) {
 
 int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttribute,
                                int buttonAttribute, int messageAttribute) {
-  if (open == 0) {
-    if (open_) windows_.Close(0);
-    open_ = false;
-    return 0;
-  }
-  if (open_) return 0;
-  open_ = true;
-  BeginDialog();
-  SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
+  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
   windows_.Open(0, 1, 3, 23, 78, windowAttr_);
   const auto print = [&](std::string_view text, int row, int col) {
     screen_.PrintAt(text, row, col, windowAttr_);
@@ -103,31 +93,20 @@ int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttr
   print("to access while using Verdano, enter the command to start the", 17, 5);
   print("program below.  Please include the drive letter and path where it is", 18, 5);
   print("installed (i.e. C:\\WP\\WP.EXE).", 19, 5);
-  print("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", 4, 6);
-  print("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", 6, 6);
-  print("Print control codes..:", 8, 6);
   print("Left Margin..........:                     Right Margin..........:", 10, 6);
   print("Top Margin...........:                     Bottom Margin.........:", 12, 6);
   print("Page Width...........:                     Page Length...........:", 14, 6);
 
   Reset();
-  AddNumber(4, 29, &settings.copies, 1, 99, kRange1To99, true);
-  AddRadio(Radio::kFeed, 4, {54, 64}, nullptr, &settings.paperFeed);
-  AddRadio(Radio::kPort, 6, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
-  codesItem_ = AddText(8, 29, 47, 29, &settings.controlCodes, false);
+  AddPrintItems(settings, 4);
   AddNumber(10, 29, &settings.leftMargin, 0, 250, kRange0To250);
   AddNumber(10, 72, &settings.rightMargin, 50, 250, kRange50To250);
   AddNumber(12, 29, &settings.topMargin, 0, 25, kRange0To25);
   AddNumber(12, 72, &settings.bottomMargin, 0, 25, kRange0To25);
   AddNumber(14, 29, &settings.pageWidth, 1, 250, kRange1To250);
   AddNumber(14, 72, &settings.pageLength, 10, 250, kRange10To250);
-  commandItem_ = AddText(20, 8, 66, 8, &settings.wordProcessorCommand, true);
+  AddText(20, 8, 66, 8, &settings.wordProcessorCommand, true);
   AddButtons(22, 19, "<Accept>      <Save defaults>      <Cancel>");
-  AddZone(4, 29, 32, kCopies);
-  AddZone(4, 53, 61, kFeed, 0);
-  AddZone(4, 63, 75, kFeed, 1);
-  for (int port = 0; port < 6; ++port) AddZone(6, 29 + 8 * port, 35 + 8 * port, kPort, port);
-  AddZone(8, 29, 75, kCodes);
   AddZone(10, 29, 32, kLeft);
   AddZone(10, 72, 75, kRight);
   AddZone(12, 29, 32, kTop);
@@ -181,7 +160,7 @@ int DefaultSettingsDialog::Choose(int button, int&) {
 }
 
 bool DefaultSettingsDialog::CheckText(const Item& item, std::string& value, Leave) {
-  if (item.text == items_[static_cast<size_t>(codesItem_)].text) {
+  if (&item == &items_[kCodes]) {
     if (CheckControlCodes(value) == 0) return true;
     ShowCodeError(kCodeErrorTop);
     return false;
