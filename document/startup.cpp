@@ -1,6 +1,7 @@
 #include "document/startup.h"
 
 #include "common/startscreen.h"
+#include "document/display.h"
 #include "document/verdano3_errors.h"
 
 namespace vd {
@@ -19,7 +20,7 @@ std::optional<ProgramExit> DocumentProgram::HandleError(int code, std::string_vi
 }
 
 void DocumentProgram::MessageBox(std::string_view text, int row, int column) {
-  DocumentMessageBox(*this, text, row, column);
+  vd::MessageBox(*this, text, row, column);
 }
 
 std::optional<ProgramExit> DocumentProgram::Startup() {
@@ -58,8 +59,7 @@ std::optional<ProgramExit> DocumentProgram::Startup() {
 ProgramExit DocumentProgram::ReturnToMainProgram() {
   Screen& screen = platform.screen;
   platform.dos.CloseAll();
-  windows.Open(0, 10, 25, 14, 56, colors[15]);
-  screen.PrintAt("Returning to main menu...", 12, 28, colors[15]);
+  ScreenPieces(*this).ShowReturningWindow(colors[15]);
   screen.Locate(24, 1);
   screen.Flush();
   return ProgramExit::Start(kMainProgramName);

@@ -16,6 +16,15 @@
 
 namespace vd {
 
+// What the screen pieces of DISPLAY keep between calls: the windows they opened
+// (0 when closed) and whether the mouse pointer is shown (-1) or not (0), so that
+// every hide is paired with one show.
+struct DisplayState {
+  int titleBannerWindow = 0;
+  int preparingWindow = 0;
+  int pointerShown = 0;
+};
+
 struct DocumentProgram {
   explicit DocumentProgram(Platform& platformIn);
 
@@ -41,6 +50,7 @@ struct DocumentProgram {
   CommonVars vars;
   ProgramConfig config;
   std::string errorText;
+  DisplayState display;
 };
 
 // The document program from its start screen to its end.

@@ -1,0 +1,201 @@
+#include "document/display.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/startscreen.h"
+#include "toolkit/buttonrow.h"
+#include "toolkit/messagebox.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMessageBoxAttribute = 79;
+constexpr int kOkAttribute = 112;
+constexpr int kLineLimit = 77;
+
+// The print window's buttons, which CheckCancel and the completion prompt answer.
+constexpr int kPrintButtonRow = 16;
+constexpr int kPrintButtonLeft = 36;
+constexpr int kPrintButtonRight = 43;
+
+}  // namespace
+
+void ShowStatusLine(Screen& screen, std::string_view text) {
+  std::string line(text.substr(0, std::min<size_t>(text.size(), kScreenCols)));
+  line.resize(kScreenCols, ' ');
+  screen.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
+}
+
+void MessageBox(DocumentProgram& program, std::string_view text, int row, int column) {
+  Screen& screen = program.platform.screen;
+  std::string_view first = text;
+  std::string_view second;
+  const int limit = std::max(0, kLineLimit - column);
+  if (static_cast<int>(text.size()) + column > kLineLimit) {
+    first = text.substr(0, static_cast<size_t>(limit));
+    second = text.substr(first.size());
+  }
+  if (column == 0) column = std::max(1, (78 - static_cast<int>(first.size())) / 2);
+  // The frame must stay on the screen; what does not fit moves to the second line.
+  const size_t fits = static_cast<size_t>(std::max(0, kScreenCols - 3 - column));
+  if (first.size() > fits) {
+    second = text.substr(fits);
+    first = first.substr(0, fits);
+  }
+  // A second line longer than the first would run past the box.
+  second = second.substr(0, std::min(second.size(), first.size()));
+  const int length = static_cast<int>(first.size());
+  const int bottom = row + (second.empty() ? 4 : 5);
+  const int right = column + length + 3;
+  const int buttonColumn = column + (right - column) / 2 - 4;
+
+  MessageBoxWindow box(screen, program.platform.input, program.windows);
+  box.Open(row, column, bottom, right, kMessageBoxAttribute);
+  box.Print(first, row + 1, column + 2);
+  if (!second.empty()) box.Print(second, row + 2, column + 2);
+  box.Divider(bottom - 2);
+  ButtonRow ok(screen, bottom - 1, buttonColumn, "<  OK  >", kOkAttribute, kOkAttribute,
+               ButtonRow::kNone);
+  box.WaitForButton(ok);
+  box.Close();
+}
+
+DisplayScreen::DisplayScreen(DocumentProgram& program)
+    : program_(program),
+      screen_(program.platform.screen),
+      input_(program.platform.input),
+      windows_(program.windows),
+      colors_(program.colors) {}
+
+void DisplayScreen::SetUpMouse() {
+  program_.display.pointerShown = 0;
+  if (!input_.MouseInit()) return;
+  ShowPointer();
+}
+
+void DisplayScreen::HidePointer() {
+  if (program_.display.pointerShown != -1) return;
+  input_.MouseHide();
+  program_.display.pointerShown = 0;
+}
+
+void DisplayScreen::ShowPointer() {
+  if (program_.display.pointerShown == -1 || !input_.MousePresent()) return;
+  input_.MouseShow();
+  program_.display.pointerShown = -1;
+}
+
+void ScreenPieces::ShowTitleBanner(int show, int attribute) {
+  int& window = program_.display.titleBannerWindow;
+  if (show != 0 && window == 0) {
+    OpenTitleBanner(windows_, screen_, attribute, attribute | 8);
+    window = windows_.Level();
+  } else if (show == 0 && window != 0) {
+    windows_.Close(window);
+    window = 0;
+  }
+}
+
+void ScreenPieces::ShowPreparingWindow(int show, int attribute) {
+  int& window = program_.display.preparingWindow;
+  if (show != 0 && window == 0) {
+    windows_.Open(0, 9, 23, 15, 58, attribute);
+    window = windows_.Level();
+    screen_.PrintAt("Preparing text. Please wait...", 11, 26, attribute);
+  } else if (show == 0 && window != 0) {
+    windows_.Close(window);
+    window = 0;
+  }
+}
+
+void ScreenPieces::ShowReturningWindow(int attribute) {
+  windows_.Open(0, 10, 25, 14, 56, attribute);
+  screen_.PrintAt("Returning to main menu...", 12, 28, attribute);
+}
+
+int Prompts::CheckCancel() {
+  bool cancel = false;
+  if (input_.PeekKey() != 0) {
+    const int code = input_.ReadKey();
+    cancel = code == key::kEnter || code == key::kEsc;
+    input_.FlushKeyboard();
+  }
+  int presses = 0, row = 0, col = 0;
+  input_.MousePresses(button::kLeft, presses, row, col);
+  if (presses > 0 && row == kPrintButtonRow && col >= kPrintButtonLeft &&
+      col <= kPrintButtonRight) {
+    cancel = true;
+  }
+  return cancel ? -1 : 0;
+}
+
+int Prompts::CompletionPrompt(int attribute, int buttonAttribute) {
+  screen_.ClearArea(11, 10, 16, 71, attribute);
+  screen_.PrintAt("Printing Completed.", 12, 30, attribute);
+  screen_.PrintAt(BoxDivider(62), 15, 9, attribute);
+  ButtonRow ok(screen_, kPrintButtonRow, kPrintButtonLeft, "<  OK  >", buttonAttribute,
+               buttonAttribute);
+  ok.Draw();
+  StatusLine({});
+  screen_.SetCursorVisible(true);
+  SetUpMouse();
+  for (;;) {
+    int row = 0, col = 0;
+    const int code = input_.WaitKeyOrClick(row, col);
+    if (code == key::kEnter || code == key::kEsc) return -1;
+    if (code == key::kLeftClick && ok.ButtonAt(row, col) != ButtonRow::kNone) return 1;
+  }
+}
+
+int Prompts::ManualFeedPrompt(int attribute, int buttonAttribute) {
+  windows_.Open(0, 10, 25, 16, 54, attribute);
+  screen_.PrintAt(BoxDivider(28), 14, 25, attribute);
+  screen_.PrintAt("Insert next sheet.", 12, 31, attribute);
+  ButtonRow buttons(screen_, 15, 30, "<  OK  >    <Cancel>", attribute, buttonAttribute);
+  buttons.Draw();
+  screen_.SetCursorVisible(true);
+  int result = 0;
+  while (result == 0) {
+    int row = 0, col = 0;
+    const int code = input_.WaitKeyOrClick(row, col);
+    HidePointer();
+    if (code == key::kUp || code == key::kDown) {
+      buttons.FocusNext();
+    } else if (buttons.MoveFocus(code)) {
+    } else if (code == key::kEnter) {
+      result = OkCancelResult(buttons.Focus());
+    } else if (code == key::kEsc) {
+      buttons.SetFocus(kCancelButton);
+      result = -1;
+    } else if (code == key::kLeftClick) {
+      if (const int clicked = buttons.ButtonAt(row, col); clicked != ButtonRow::kNone) {
+        buttons.SetFocus(clicked);
+        result = OkCancelResult(clicked);
+      }
+    }
+    ShowPointer();
+  }
+  HidePointer();
+  windows_.Close(0);
+  ShowPointer();
+  return result;
+}
+
+int Prompts::ExitConfirm(int attribute, int buttonAttribute) {
+  windows_.Open(0, 9, 22, 15, 57, attribute);
+  screen_.PrintAt(" Exit and return to main menu?", 11, 24, attribute);
+  screen_.PrintAt(BoxDivider(34), 13, 22, attribute);
+  ButtonRow buttons(screen_, 14, 29, "<  OK  >      <Cancel>", attribute, buttonAttribute);
+  SetUpMouse();
+  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kFocusesOnly);
+  HidePointer();
+  windows_.Close(0);
+  return OkCancelResult(answer);
+}
+
+void Prompts::WaitButtonsUp() {
+  input_.WaitButtonsUp();
+}
+
+}  // namespace vd

@@ -1,0 +1,78 @@
+#pragma once
+// DISPLAY: the document program's screen pieces (status line, title banner, the
+// wait windows, the message box) and its prompts (cancel check, completion and
+// manual-feed prompts, exit confirmation), one class per group over the
+// program's state object.
+
+#include <string_view>
+
+#include "document/startup.h"
+
+namespace vd {
+
+// Row 25 in 112, padded to 80 columns; an empty text clears the line.
+void ShowStatusLine(Screen& screen, std::string_view text);
+
+// The box for every file and device problem: the text on one line, or on two
+// when it would pass column 77; column 0 centres the box. "<  OK  >" in 112,
+// until Enter, Esc or a click on OK.
+void MessageBox(DocumentProgram& program, std::string_view text, int row, int column);
+
+// What the document program's screens share: the state object, the pieces of
+// the platform they draw on, and the mouse handling common to them.
+class DisplayScreen {
+ protected:
+  explicit DisplayScreen(DocumentProgram& program);
+
+  void StatusLine(std::string_view text) { ShowStatusLine(screen_, text); }
+  // Resets the mouse; when one answers, shows the pointer.
+  void SetUpMouse();
+  // Paired through the program's pointer-shown flag: a second hide or show does
+  // nothing.
+  void HidePointer();
+  void ShowPointer();
+
+  DocumentProgram& program_;
+  Screen& screen_;
+  Input& input_;
+  WindowManager& windows_;
+  const ColorScheme& colors_;
+};
+
+// The screen pieces that stay open while the program works.
+class ScreenPieces : DisplayScreen {
+ public:
+  explicit ScreenPieces(DocumentProgram& program) : DisplayScreen(program) {}
+
+  // show not 0 opens the banner (rows 2-4, columns 21-59) unless it is open,
+  // with the title in `attribute` + 8; show 0 closes it if open.
+  void ShowTitleBanner(int show, int attribute);
+  bool TitleBannerOpen() const { return program_.display.titleBannerWindow != 0; }
+  // The same for "Preparing text. Please wait..." (rows 9-15, columns 23-58).
+  void ShowPreparingWindow(int show, int attribute);
+  bool PreparingWindowOpen() const { return program_.display.preparingWindow != 0; }
+  // "Returning to main menu..." (rows 10-14, columns 25-56); never closed.
+  void ShowReturningWindow(int attribute);
+};
+
+// The prompts shown during and around a print run.
+class Prompts : DisplayScreen {
+ public:
+  explicit Prompts(DocumentProgram& program) : DisplayScreen(program) {}
+
+  // -1 when Enter or Esc was typed, or the left button pressed on the print
+  // window's "<Cancel>" (row 16, columns 36-43), since the last call; else 0.
+  // Never waits; drops the keys typed after the first.
+  int CheckCancel();
+  // "Printing Completed." inside the print window: 1 after a click on OK, -1
+  // after Enter or Esc.
+  int CompletionPrompt(int attribute, int buttonAttribute);
+  // "Insert next sheet.": 1 go on, -1 stop printing.
+  int ManualFeedPrompt(int attribute, int buttonAttribute);
+  // " Exit and return to main menu?": 1 OK, -1 Cancel. Esc only focuses Cancel.
+  int ExitConfirm(int attribute, int buttonAttribute);
+  // Until no mouse button is down.
+  void WaitButtonsUp();
+};
+
+}  // namespace vd

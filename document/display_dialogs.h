@@ -1,0 +1,89 @@
+#pragma once
+// The print-option dialogs of DISPLAY: DEFAULT SETTINGS, PRINT DOCUMENT and
+// PRINT DOCUMENT TO DISK, and the checks of their fields. Each dialog changes
+// the PrintSettings in place: a value that passed its check when the user left
+// its field stays in force whatever button ends the dialog.
+
+#include <optional>
+#include <string>
+
+#include "common/chain.h"
+#include "common/config.h"
+#include "document/display_options.h"
+
+namespace vd {
+
+// Printer control codes: numbers 1 to 255 separated by blanks, commas or "/".
+// Valid (0): `codes` becomes the numbers joined by commas ("" for none).
+// Invalid (-1): `codes` is left as it was.
+int CheckControlCodes(std::string& codes);
+
+// An output file name: drive (the current one when none is given), directories
+// of 1 to 11 characters, a file part of at most one "." and a 3-character
+// extension. Valid (0): `name` becomes the full name, always with its ".".
+// Invalid: 1 (a directory name), 2 or 5 (the file part, or an existing
+// directory), with the message to show.
+int CheckOutputFileName(Dos& dos, std::string& name, std::string& message);
+
+// Writes all 19 fields of VERDANO.CFG from the program's configuration, fields
+// 1 to 4 as they were read; the old file is replaced only by a complete new one.
+// A failure is shown in the message box and the old file stays; nullopt unless
+// the error handler ends the program.
+std::optional<ProgramExit> SaveDefaults(DocumentProgram& program);
+
+// DEFAULT SETTINGS: every editable option, and the choice to save them.
+class DefaultSettingsDialog : OptionsDialog {
+ public:
+  explicit DefaultSettingsDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  // open not 0: runs the dialog unless it is open (then 0 at once) and leaves
+  // its window on the screen: kDialogAccept, kDialogSaveDefaults or
+  // kDialogCancel. open 0 closes the window (0).
+  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+          int messageAttribute);
+  bool IsOpen() const { return open_; }
+
+ private:
+  int Target(int item, int code) const override;
+  int Choose(int button, int& focus) override;
+  bool CheckText(const Item& item, std::string& value, Leave how) override;
+};
+
+// PRINT DOCUMENT: copies, paper feed, port and control codes before a print.
+class PrintDocumentDialog : OptionsDialog {
+ public:
+  explicit PrintDocumentDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  // As DefaultSettingsDialog::Run: kDialogPrint or kDialogCancel. The window
+  // stays open during the print run.
+  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+          int messageAttribute);
+  bool IsOpen() const { return open_; }
+
+ private:
+  int Target(int item, int code) const override;
+  int Choose(int button, int& focus) override;
+  bool CheckText(const Item& item, std::string& value, Leave how) override;
+};
+
+// PRINT DOCUMENT TO DISK: the format and the name of the output file
+// (settings.diskFormat, settings.diskFileName). Closes its own window:
+// kDialogPrint or kDialogCancel.
+class PrintToDiskDialog : OptionsDialog {
+ public:
+  explicit PrintToDiskDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  int Run(PrintSettings& settings, int windowAttribute, int buttonAttribute, int messageAttribute);
+
+ private:
+  int Target(int item, int code) const override;
+  int Choose(int button, int& focus) override;
+  bool CheckText(const Item& item, std::string& value, Leave how) override;
+  // "PROBLEM: " and the message, over the dialog, until a key or click.
+  void ProblemBox(std::string_view message);
+
+  // Whether the name counts as present, and whether it has passed the check
+  // since it was last changed.
+  bool namePresent_ = true;
+  bool nameChecked_ = true;
+  std::string* name_ = nullptr;
+};
+
+}  // namespace vd

@@ -1,0 +1,173 @@
+#include <array>
+
+#include "common/valuefile.h"
+#include "document/display_dialogs.h"
+#include "toolkit/windomgr.h"
+
+namespace vd {
+namespace {
+
+// More sets than this are refused.
+constexpr size_t kMaxCodeSets = 22;
+constexpr int kCodeErrorTop = 9;
+
+bool IsCodeSeparator(char c) {
+  return c == ' ' || c == ',' || c == '/';
+}
+
+constexpr std::string_view kRange0To250 =
+    "Number out of range. Please enter a number between 0 and 250.";
+constexpr std::string_view kRange50To250 =
+    "Number out of range. Please enter a number between 50 and 250.";
+constexpr std::string_view kRange0To25 =
+    "Number out of range. Please enter a number between 0 and 25.";
+constexpr std::string_view kRange1To250 =
+    "Number out of range. Please enter a number between 1 and 250.";
+constexpr std::string_view kRange10To250 =
+    "Number out of range. Please enter a number between 10 and 250.";
+
+// Items of DEFAULT SETTINGS in Tab order.
+enum SettingsItem : int {
+  kCopies,
+  kFeed,
+  kPort,
+  kCodes,
+  kLeft,
+  kRight,
+  kTop,
+  kBottom,
+  kWidth,
+  kLength,
+  kCommand,
+  kAccept,
+  kSave,
+  kCancel
+};
+
+}  // namespace
+
+int CheckControlCodes(std::string& codes) {
+  std::string_view text = codes;
+  while (!text.empty() && IsCodeSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsCodeSeparator(text.back())) text.remove_suffix(1);
+  std::string normal;
+  size_t sets = 0;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    size_t end = start;
+    while (end < text.size() && !IsCodeSeparator(text[end])) ++end;
+    // Each separator ends a set, so two in a row leave an empty one (0).
+    int value = 0;
+    for (size_t i = start; i < end; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') return -1;
+      value = std::min(value * 10 + (c - '0'), 1000);
+    }
+    if (value < 1 || value > 255 || ++sets > kMaxCodeSets) return -1;
+    if (!normal.empty()) normal += ',';
+    normal += std::to_string(value);
+    start = end + 1;
+  }
+  codes = std::move(normal);
+  return 0;
+}
+
+std::optional<ProgramExit> SaveDefaults(DocumentProgram& program) {
+  int error = 0;
+  if (WriteConfigFile(program.platform.dos, program.config, error)) return std::nullopt;
+  if (std::optional<ProgramExit> fatal = program.HandleError(error)) return fatal;
+  program.MessageBox("Unable to save configuration file. " + program.errorText, 12, 0);
+  return std::nullopt;
+}
+
+int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttribute,
+                               int buttonAttribute, int messageAttribute) {
+  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
+  windows_.Open(0, 1, 3, 23, 78, windowAttr_);
+  const auto print = [&](std::string_view text, int row, int col) {
+    screen_.PrintAt(text, row, col, windowAttr_);
+  };
+  print("DEFAULT SETTINGS", 2, 32);
+  print(BoxDivider(74), 21, 3);
+  print("If you have word processing software or other text editor you would like", 16, 5);
+  print("to access while using Verdano, enter the command to start the", 17, 5);
+  print("program below.  Please include the drive letter and path where it is", 18, 5);
+  print("installed (i.e. C:\\WP\\WP.EXE).", 19, 5);
+  print("Left Margin..........:                     Right Margin..........:", 10, 6);
+  print("Top Margin...........:                     Bottom Margin.........:", 12, 6);
+  print("Page Width...........:                     Page Length...........:", 14, 6);
+
+  Reset();
+  AddPrintItems(settings, 4);
+  AddNumber(10, 29, &settings.leftMargin, 0, 250, kRange0To250);
+  AddNumber(10, 72, &settings.rightMargin, 50, 250, kRange50To250);
+  AddNumber(12, 29, &settings.topMargin, 0, 25, kRange0To25);
+  AddNumber(12, 72, &settings.bottomMargin, 0, 25, kRange0To25);
+  AddNumber(14, 29, &settings.pageWidth, 1, 250, kRange1To250);
+  AddNumber(14, 72, &settings.pageLength, 10, 250, kRange10To250);
+  AddText(20, 8, 66, 8, &settings.wordProcessorCommand, true);
+  AddButtons(22, 19, "<Accept>      <Save defaults>      <Cancel>");
+  AddZone(10, 29, 32, kLeft);
+  AddZone(10, 72, 75, kRight);
+  AddZone(12, 29, 32, kTop);
+  AddZone(12, 72, 75, kBottom);
+  AddZone(14, 29, 32, kWidth);
+  AddZone(14, 72, 75, kLength);
+  AddZone(20, 8, 73, kCommand);
+  DrawItems();
+
+  const int result = RunItems(kAccept);
+  EndDialog();
+  return result;
+}
+
+int DefaultSettingsDialog::Target(int item, int code) const {
+  if (item < kAccept) {
+    switch (code) {
+      case key::kTab:
+      case key::kEnter:
+      case key::kDown:
+        return item + 1;
+      case key::kShiftTab:
+      case key::kUp:
+        return item == kCopies ? kLastButton : item - 1;
+      default:
+        return kStay;
+    }
+  }
+  switch (code) {
+    case key::kTab:
+      return item == kCancel ? kCopies : item + 1;
+    case key::kShiftTab:
+      return item == kAccept ? kCommand : item - 1;
+    case key::kRight:
+      return item == kCancel ? kAccept : item + 1;
+    case key::kLeft:
+      return item == kAccept ? kCancel : item - 1;
+    case key::kDown:
+      return kCopies;
+    case key::kUp:
+      return kCommand;
+    default:
+      return kStay;
+  }
+}
+
+int DefaultSettingsDialog::Choose(int button, int&) {
+  static constexpr std::array<int, 3> kResults = {kDialogAccept, kDialogSaveDefaults,
+                                                  kDialogCancel};
+  return kResults[static_cast<size_t>(button)];
+}
+
+bool DefaultSettingsDialog::CheckText(const Item& item, std::string& value, Leave) {
+  if (&item == &items_[kCodes]) {
+    if (CheckControlCodes(value) == 0) return true;
+    ShowCodeError(kCodeErrorTop);
+    return false;
+  }
+  if (value.empty() || dos_.FileExists(value)) return true;
+  ShowWindowMessage(17, 6, 19, 58, {"Invalid path/filename. Please retype your entry."}, 8);
+  return false;
+}
+
+}  // namespace vd

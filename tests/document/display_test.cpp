@@ -1,0 +1,208 @@
+#include "document/display.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/common/program_fixture.h"
+
+namespace vd {
+namespace {
+
+using testing::RowText;
+
+class DisplayTest : public testing::ProgramTest {
+ protected:
+  DisplayTest() { platform.input.MouseInit(); }
+
+  DocumentProgram session{platform};
+  ScreenPieces pieces{session};
+  Prompts prompts{session};
+  HeadlessTerminal& script = terminal.headless;
+};
+
+TEST_F(DisplayTest, StatusLineIsPaddedAndClearedInItsAttribute) {
+  ShowStatusLine(platform.screen, " Esc=Cancel");
+  EXPECT_EQ(platform.screen.TextAt(25, 1, 80), " Esc=Cancel" + std::string(69, ' '));
+  EXPECT_EQ(platform.screen.CellAt(25, 80).attr, 112);
+  ShowStatusLine(platform.screen, {});
+  EXPECT_EQ(platform.screen.TextAt(25, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(DisplayTest, BannerAndPreparingWindowOpenOnceAndCloseOnce) {
+  pieces.ShowTitleBanner(1, 30);
+  pieces.ShowTitleBanner(1, 30);
+  EXPECT_EQ(session.windows.Level(), 1);
+  EXPECT_EQ(platform.screen.TextAt(3, 22, 17), "\xF9 V E R D A N O \xF9");
+  EXPECT_EQ(platform.screen.CellAt(3, 22).attr, 30 | 8);
+  EXPECT_EQ(platform.screen.CellAt(2, 21).attr, 30);
+
+  pieces.ShowPreparingWindow(1, 112);
+  pieces.ShowPreparingWindow(1, 112);
+  EXPECT_EQ(session.windows.Level(), 2);
+  EXPECT_TRUE(pieces.PreparingWindowOpen());
+  EXPECT_EQ(platform.screen.TextAt(11, 26, 30), "Preparing text. Please wait...");
+  EXPECT_EQ(platform.screen.CellAt(15, 58).ch, 0xD9);
+
+  pieces.ShowPreparingWindow(0, 112);
+  pieces.ShowPreparingWindow(0, 112);
+  pieces.ShowTitleBanner(0, 30);
+  pieces.ShowTitleBanner(0, 30);
+  EXPECT_EQ(session.windows.Level(), 0);
+  EXPECT_FALSE(pieces.TitleBannerOpen());
+  EXPECT_EQ(platform.screen.CellAt(3, 22), Cell{});
+}
+
+struct PromptCase {
+  const char* name;
+  std::function<void(HeadlessTerminal&)> events;
+  int result;
+};
+
+TEST_F(DisplayTest, ExitConfirmKeysAndClicks) {
+  const PromptCase cases[] = {
+      {"Enter alone", [](auto& s) { s.Key(key::kEnter); }, 1},
+      {"Esc then Enter",
+       [](auto& s) {
+         s.Key(key::kEsc);
+         s.Key(key::kEnter);
+       },
+       -1},
+      {"Tab", [](auto& s) { s.Key(key::kTab), s.Key(key::kEnter); }, -1},
+      {"Shift-Tab twice",
+       [](auto& s) {
+         s.Key(key::kShiftTab), s.Key(key::kShiftTab);
+         s.Key(key::kEnter);
+       },
+       1},
+      {"click on Cancel", [](auto& s) { s.Click(14, 50); }, -1},
+      {"click beside the buttons, then on OK",
+       [](auto& s) {
+         s.Click(14, 40);
+         s.Key('x');
+         s.Click(14, 29);
+       },
+       1},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.events(script);
+    EXPECT_EQ(prompts.ExitConfirm(79, 15), c.result);
+    prompts.WaitButtonsUp();  // as every caller does after a prompt
+    EXPECT_TRUE(script.ScriptEmpty());
+    EXPECT_EQ(session.windows.Level(), 0);
+  }
+  const ScreenBuffer& first = terminal.atWaits.front();
+  EXPECT_EQ(RowText(first, 11, 24, 30), " Exit and return to main menu?");
+  EXPECT_EQ(RowText(first, 13, 22, 36), "\xC3" + std::string(34, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(first, 14, 29, 22), "<  OK  >      <Cancel>");
+  EXPECT_EQ(first.at(14, 29).attr, 15);
+  EXPECT_EQ(first.at(14, 43).attr, 79);
+}
+
+TEST_F(DisplayTest, EscInTheExitConfirmationFocusesCancelWithoutEnding) {
+  script.Key(key::kEsc);
+  script.Key(key::kEnter);
+  prompts.ExitConfirm(79, 15);
+  const ScreenBuffer& afterEsc = terminal.atWaits.back();
+  EXPECT_EQ(afterEsc.at(14, 43).attr, 15);
+  EXPECT_EQ(afterEsc.at(14, 29).attr, 79);
+}
+
+TEST_F(DisplayTest, ManualFeedPromptKeysAndClicks) {
+  const PromptCase cases[] = {
+      {"Enter", [](auto& s) { s.Key(key::kEnter); }, 1},
+      {"Down", [](auto& s) { s.Key(key::kDown), s.Key(key::kEnter); }, -1},
+      {"Up twice", [](auto& s) { s.Key(key::kUp), s.Key(key::kUp), s.Key(key::kEnter); }, 1},
+      {"Right", [](auto& s) { s.Key(key::kRight), s.Key(key::kEnter); }, -1},
+      {"Esc", [](auto& s) { s.Key(key::kEsc); }, -1},
+      {"click on Cancel", [](auto& s) { s.Click(15, 49); }, -1},
+      {"click on OK after Tab", [](auto& s) { s.Key(key::kTab), s.Click(15, 30); }, 1},
+      {"click off the row", [](auto& s) { s.Click(14, 32), s.Key(key::kEnter); }, 1},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.events(script);
+    EXPECT_EQ(prompts.ManualFeedPrompt(95, 15), c.result);
+    prompts.WaitButtonsUp();  // as every caller does after a prompt
+    EXPECT_TRUE(script.ScriptEmpty());
+    EXPECT_EQ(session.windows.Level(), 0);
+  }
+  script.Key(key::kTab);
+  script.Key(key::kEnter);
+  prompts.ManualFeedPrompt(95, 15);
+  const ScreenBuffer& opened = terminal.atWaits[terminal.atWaits.size() - 2];
+  EXPECT_EQ(RowText(opened, 12, 31, 18), "Insert next sheet.");
+  EXPECT_EQ(RowText(opened, 14, 25, 30), "\xC3" + std::string(28, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(opened, 15, 30, 20), "<  OK  >    <Cancel>");
+  EXPECT_EQ(opened.at(15, 30).attr, 15);
+  EXPECT_EQ(opened.cursor.col, 33);
+  const ScreenBuffer& onCancel = terminal.atWaits.back();
+  EXPECT_EQ(onCancel.at(15, 42).attr, 15);
+  EXPECT_EQ(onCancel.at(15, 30).attr, 95);
+  EXPECT_EQ(onCancel.cursor.col, 43);
+}
+
+TEST_F(DisplayTest, CompletionPromptInsideThePrintWindow) {
+  const PromptCase cases[] = {
+      {"Enter", [](auto& s) { s.Key(key::kEnter); }, -1},
+      {"Esc", [](auto& s) { s.Key(key::kEsc); }, -1},
+      {"click on OK after other input",
+       [](auto& s) {
+         s.Key('x');
+         s.Click(16, 44);
+         s.Click(16, 43);
+       },
+       1},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.screen.PrintAt("busy", 12, 10, 7);
+    ShowStatusLine(platform.screen, " Esc=Cancel");
+    c.events(script);
+    EXPECT_EQ(prompts.CompletionPrompt(112, 15), c.result);
+    prompts.WaitButtonsUp();  // as every caller does after a prompt
+    EXPECT_TRUE(script.ScriptEmpty());
+  }
+  const ScreenBuffer& shown = terminal.atWaits.back();
+  EXPECT_EQ(RowText(shown, 12, 10, 4), "    ");
+  EXPECT_EQ(shown.at(12, 10).attr, 112);
+  EXPECT_EQ(RowText(shown, 12, 30, 19), "Printing Completed.");
+  EXPECT_EQ(RowText(shown, 15, 9, 64), "\xC3" + std::string(62, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(shown, 16, 36, 8), "<  OK  >");
+  EXPECT_EQ(shown.at(16, 36).attr, 15);
+  EXPECT_EQ(RowText(shown, 25, 1, 11), std::string(11, ' '));
+  EXPECT_EQ(shown.cursor.row, 16);
+  EXPECT_EQ(shown.cursor.col, 39);
+  EXPECT_TRUE(shown.cursor.visible);
+}
+
+TEST_F(DisplayTest, CheckCancelReportsEnterEscAndTheCancelButtonWithoutWaiting) {
+  ASSERT_TRUE(platform.input.MouseInit());
+  const PromptCase cases[] = {
+      {"nothing waiting", [](auto&) {}, 0},
+      {"another key", [](auto& s) { s.Key('a'); }, 0},
+      {"Enter", [](auto& s) { s.Key(key::kEnter); }, -1},
+      {"Esc after another key: only the first key counts",
+       [](auto& s) {
+         s.Key('a');
+         s.Key(key::kEsc);
+       },
+       0},
+      {"press on <Cancel>", [](auto& s) { s.Click(16, 36); }, -1},
+      {"press beside it", [](auto& s) { s.Click(16, 44); }, 0},
+      {"right button on it", [](auto& s) { s.Click(16, 40, button::kRight); }, 0},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.events(script);
+    const int64_t before = clock.NowMs();
+    EXPECT_EQ(prompts.CheckCancel(), c.result);
+    EXPECT_EQ(clock.NowMs(), before);
+    EXPECT_TRUE(script.ScriptEmpty());
+    EXPECT_EQ(platform.input.ReadKey(), 0);  // the rest was dropped
+  }
+}
+
+}  // namespace
+}  // namespace vd
