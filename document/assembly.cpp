@@ -108,8 +108,8 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   if (engine.Stopped()) return;
   if (layout.inField) layout.field += static_cast<char>(c);
   if (c == ']') {
-    const std::string field = std::move(layout.field);
-    layout.field.clear();
+    std::string field;
+    field.swap(layout.field);
     layout.inField = false;
     EvaluateField(engine, field);
   }
@@ -128,13 +128,13 @@ RunResult AssembleSegments(DocumentEngine& engine) {
       if (engine.Stopped()) break;
       SegmentChar ch;
       if (!DecodeByte(engine, ch)) {
-        engine.Fail({"Problem reading segments file. ", errnum::kInputPastEnd, {}});
+        engine.Fail({"Problem reading segments file. ", SegmentReadError(engine), {}});
         break;
       }
       if (ch.c == '~') {
         SegmentChar next;
         if (!DecodeByte(engine, next)) {
-          engine.Fail({"Problem reading input file. ", errnum::kInputPastEnd, {}});
+          engine.Fail({"Problem reading input file. ", SegmentReadError(engine), {}});
           break;
         }
         if (next.c == '~') {

@@ -73,12 +73,18 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
   return kDone;
 }
 
-int Decode(DocumentFileAccess& files, const std::string& name, std::string& out, std::string& err) {
+// The message of a failed write to the tool's output.
+int OutputFailed(const OutputSink& out, std::string& err) {
+  err += "Error writing data. " + ErrorText(out.Error()) + "\n";
+  return kFailed;
+}
+
+int Decode(DocumentFileAccess& files, const std::string& name, OutputSink& out, std::string& err) {
   const std::optional<std::string> data = ReadInput(files, name, err);
   if (!data) return kFailed;
   std::string text;
   const bool whole = DecodeSegmentText(*data, text);
-  out += SegmentTextToPlain(text);
+  if (!out.Write(SegmentTextToPlain(text)) || !out.Close()) return OutputFailed(out, err);
   if (!whole) {
     err += name + ": the file ends inside a literal byte\n";
     return kFailed;
@@ -94,8 +100,9 @@ struct RenderOptions {
   bool diskFormatGiven = false;
 };
 
+// The output goes to `out` as it is made; after a failure `out` keeps what was made.
 int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
-           std::string& out, std::string& err) {
+           OutputSink& out, std::string& err) {
   LayoutSettings settings = PreviewLayout();
   if (options.print) {
     int error = 0;
@@ -121,19 +128,14 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       ScanHeader(engine) != RunResult::kDone) {
     return kFailed;
   }
-  auto sink = std::make_unique<StringSink>();
-  StringSink& text = *sink;
-  engine.output = std::move(sink);
-  // A failed output is not shown in part.
-  if (GenerateDocument(engine, settings) != RunResult::kDone) return kFailed;
-  out += text.Text();
-  return kDone;
+  engine.output = std::make_unique<BorrowedSink>(out);
+  return GenerateDocument(engine, settings) == RunResult::kDone ? kDone : kFailed;
 }
 
 }  // namespace
 
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
-                   std::string_view passwordKey, std::string& out, std::string& err) {
+                   std::string_view passwordKey, OutputSink& out, std::string& err) {
   if (args.empty()) return Usage(err);
   const std::string& command = args[0];
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
@@ -165,7 +167,7 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
 }
 
 int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
-                     std::string& out, std::string& err) {
+                     OutputSink& out, std::string& err) {
   SettingsResult settings = LoadPlatformSettings(startDirectory);
   if (!settings.settings) {
     err += settings.error + "\n";

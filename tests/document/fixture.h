@@ -35,6 +35,10 @@ class MemoryFiles final : public DocumentFileAccess {
     error = 0;
     return it->second;
   }
+  std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override {
+    std::optional<std::string> data = ReadFile(name, error);
+    return data ? std::make_unique<StringSource>(std::move(*data)) : nullptr;
+  }
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override {
     error = 0;
     created.push_back(Key(name));
