@@ -170,10 +170,6 @@ RunResult LoadDocumentData(DocumentEngine& engine, const DocumentNames& names) {
   return CreatePreparedTextFile(engine, names.documentFile);
 }
 
-bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
-  return engine.segmentText.Next(ch);
-}
-
 std::optional<long> FieldNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -30,7 +30,9 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
 bool ReadDataFiles(DocumentEngine& engine, int& error);
 
 // One character of the segment text; false at the end of the file or on a read failure.
-bool DecodeByte(DocumentEngine& engine, SegmentChar& ch);
+inline bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
+  return engine.segmentText.Next(ch);
+}
 // Why DecodeByte gave false: the layer's read error, else reading past the end (62).
 int SegmentReadError(const DocumentEngine& engine);
 // The header block (footer text, header byte count, decoder counter), then the

@@ -181,6 +181,9 @@ struct DocumentEngine {
   size_t tableOffset = 0;
   // The open output (the prepared text file, a port or a disk file).
   std::unique_ptr<OutputSink> output;
+  // Bytes made and not yet handed to the output (at most about one block).
+  std::string pendingOutput;
+  bool outputFailed = false;
   // Name of the prepared text file once this engine has created it.
   std::string createdOutputFile;
   LayoutState layout;
