@@ -1,5 +1,6 @@
 #include "document/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -236,6 +237,36 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.wrappedLineEnd = disk && print.diskFormat != 1 ? "\r" : "\r\n";
   s.writtenLineEnd = disk ? "\r\n" : "\r";
   return s;
+}
+
+int CheckControlCodes(std::string& codes) {
+  constexpr std::string_view kSeparators = " ,/";
+  std::string_view text = codes;
+  const size_t first = text.find_first_not_of(kSeparators);
+  if (first == std::string_view::npos) {
+    codes.clear();
+    return 0;
+  }
+  text = text.substr(first, text.find_last_not_of(kSeparators) - first + 1);
+  std::string normal;
+  int sets = 0;
+  while (true) {
+    const size_t end = text.find_first_of(kSeparators);
+    const std::string_view set = text.substr(0, end);
+    if (++sets > kMaxControlCodes) return -1;
+    int value = 0;
+    for (const char c : set) {
+      if (c < '0' || c > '9') return -1;
+      value = std::min(value * 10 + (c - '0'), 1000);
+    }
+    if (value < 1 || value > 255) return -1;
+    if (!normal.empty()) normal += ',';
+    normal += std::to_string(value);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  codes = std::move(normal);
+  return 0;
 }
 
 std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
