@@ -7,6 +7,7 @@
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
+#include "document/printrun.h"
 #include "platform/dos.h"
 #include "platform/settings.h"
 
@@ -119,6 +120,11 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
     // As a print run to DISK writes it.
     config.print.outputPort = 6;
     config.print.diskFormat = options.diskFormat;
+    // Settings out of range (a top margin of 32767) would make runaway output.
+    if (const std::optional<PrintSettingsFault> fault = ValidatePrintSettings(config.print)) {
+      err += fault->message + "\n";
+      return kFailed;
+    }
     settings = PrintLayout(config.print);
   }
   EngineHooks hooks;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/config.h"
 #include "common/segcode.h"
 #include "tests/document/fixture.h"
 #include "tests/library/fixture_answers.h"
@@ -106,6 +107,12 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
   files.Put("SHORT.NOT", ReadFixture("SMITH.NOT"));
   files.Put("SHORT.NO$", states);
   files.Put("SHORT.5", table);
+  std::string runaway = ReadFixture("NOTE.CFG");
+  ProgramConfig config;
+  int error = 0;
+  ASSERT_TRUE(ParseConfig(runaway, kAllConfigFields, config, error));
+  config.print.topMargin = 32767;
+  files.Put("RUNAWAY.CFG", FormatConfig(config));
   const struct {
     std::vector<std::string> args;
     int status;
@@ -125,6 +132,9 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--print", "--cfg", "SMITH.NO$", "SMITH.NOT"},
        1,
        "Unable to read configuration file. "},
+      {{"render", "--print", "--cfg", "RUNAWAY.CFG", "SMITH.NOT"},
+       1,
+       "Top Margin in VERDANO.CFG is 32767. "},
       {{"render", "SHORT.NOT"}, 1, "Problem reading segments file. error 62", true},
       {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
       {{"encode", "SOFT.TXT", "OUT.4"}, 1, "SOFT.TXT, line 1: byte 141"},
