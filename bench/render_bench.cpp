@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -148,10 +149,17 @@ int main(int argc, char** argv) {
       {"disk format 1", {"render", "--print", "--cfg", "BIG.CFG", "--disk-format", "1", "DOC.TST"}},
       {"disk format 2", {"render", "--print", "--cfg", "BIG.CFG", "--disk-format", "2", "DOC.TST"}},
   };
+  // Starting the tool (here: its usage message) is part of every figure; the last
+  // column takes it out.
+  double startup = 1e9;
+  for (int i = 0; i < 5; ++i) startup = std::min(startup, Run(dir, {tool}, "/dev/null").seconds);
+  std::printf("Start-up of verdano-lib: %.4f s\n\n", startup);
   std::printf(
-      "| pages | output | bytes | render s | render MB/s | peak KiB | cat s | cat MB/s |\n");
+      "| pages | output | bytes | render s | render MB/s | peak KiB | cat s | cat MB/s | "
+      "render MB/s less start-up |\n");
   std::printf(
-      "|------:|--------|------:|---------:|------------:|---------:|------:|---------:|\n");
+      "|------:|--------|------:|---------:|------------:|---------:|------:|---------:|------:|"
+      "\n");
   int failures = 0;
   // The document is written by a child of its own: a spawned program's peak memory
   // starts from its parent's, so the driver keeps its own small.
@@ -162,12 +170,21 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = {tool};
       args.insert(args.end(), mode.args.begin(), mode.args.end());
       const std::string out = dir + "/out.txt";
-      const Measure render = Run(dir, args, out);
-      const Measure cat = Run(dir, {"cat", out}, dir + "/cat.txt");
+      // The fastest of three runs: the machine is shared.
+      Measure render = Run(dir, args, out);
+      Measure cat = Run(dir, {"cat", out}, dir + "/cat.txt");
+      for (int again = 0; again < 2; ++again) {
+        const Measure r = Run(dir, args, out);
+        if (r.seconds < render.seconds) render = r;
+        const Measure c = Run(dir, {"cat", out}, dir + "/cat.txt");
+        if (c.seconds < cat.seconds) cat = c;
+      }
       if (render.status != 0) ++failures;
-      std::printf("| %d | %s | %lld | %.3f | %.0f | %ld | %.3f | %.0f |\n", pages, mode.name,
+      Measure work = render;
+      work.seconds = std::max(render.seconds - startup, 1e-6);
+      std::printf("| %d | %s | %lld | %.3f | %.0f | %ld | %.3f | %.0f | %.0f |\n", pages, mode.name,
                   render.bytes, render.seconds, MBps(render), render.peakKiB, cat.seconds,
-                  MBps(cat));
+                  MBps(cat), MBps(work));
     }
   }
   rusage own{};
