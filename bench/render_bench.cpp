@@ -81,6 +81,7 @@ void WriteDocument(const std::string& dir, int pages) {
 
 struct Measure {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child: steady on a busy machine
   long peakKiB = 0;
   long long bytes = 0;
   int status = 0;
@@ -100,6 +101,7 @@ Measure Run(const std::string& dir, const std::vector<std::string>& args,
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -115,6 +117,10 @@ Measure Run(const std::string& dir, const std::vector<std::string>& args,
   wait4(pid, &status, 0, &usage);
   m.seconds = Now() - start;
   m.peakKiB = usage.ru_maxrss;
+  const auto secondsOf = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  m.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   struct stat st;
   if (stat(outPath.c_str(), &st) == 0) m.bytes = st.st_size;
@@ -155,11 +161,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) startup = std::min(startup, Run(dir, {tool}, "/dev/null").seconds);
   std::printf("Start-up of verdano-lib: %.4f s\n\n", startup);
   std::printf(
-      "| pages | output | bytes | render s | render MB/s | peak KiB | cat s | cat MB/s | "
-      "render MB/s less start-up |\n");
-  std::printf(
-      "|------:|--------|------:|---------:|------------:|---------:|------:|---------:|------:|"
-      "\n");
+      "| pages | output | bytes | render s | render MB/s | render MB/s less start-up | render "
+      "CPU s | render MB/s of CPU | peak KiB | cat s | cat MB/s | cat MB/s of CPU |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   int failures = 0;
   // The document is written by a child of its own: a spawned program's peak memory
   // starts from its parent's, so the driver keeps its own small.
@@ -170,21 +174,27 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = {tool};
       args.insert(args.end(), mode.args.begin(), mode.args.end());
       const std::string out = dir + "/out.txt";
-      // The fastest of three runs: the machine is shared.
+      // The fastest of five runs: the machine is shared.
       Measure render = Run(dir, args, out);
       Measure cat = Run(dir, {"cat", out}, dir + "/cat.txt");
-      for (int again = 0; again < 2; ++again) {
+      for (int again = 0; again < 4; ++again) {
         const Measure r = Run(dir, args, out);
-        if (r.seconds < render.seconds) render = r;
+        if (r.seconds < render.seconds) render.seconds = r.seconds;
+        if (r.cpuSeconds < render.cpuSeconds) render.cpuSeconds = r.cpuSeconds;
         const Measure c = Run(dir, {"cat", out}, dir + "/cat.txt");
-        if (c.seconds < cat.seconds) cat = c;
+        if (c.seconds < cat.seconds) cat.seconds = c.seconds;
+        if (c.cpuSeconds < cat.cpuSeconds) cat.cpuSeconds = c.cpuSeconds;
       }
       if (render.status != 0) ++failures;
       Measure work = render;
       work.seconds = std::max(render.seconds - startup, 1e-6);
-      std::printf("| %d | %s | %lld | %.3f | %.0f | %ld | %.3f | %.0f | %.0f |\n", pages, mode.name,
-                  render.bytes, render.seconds, MBps(render), render.peakKiB, cat.seconds,
-                  MBps(cat), MBps(work));
+      const auto cpuMBps = [](const Measure& m) {
+        return m.cpuSeconds > 0 ? static_cast<double>(m.bytes) / 1e6 / m.cpuSeconds : 0;
+      };
+      std::printf(
+          "| %d | %s | %lld | %.3f | %.0f | %.0f | %.3f | %.0f | %ld | %.3f | %.0f | %.0f |\n",
+          pages, mode.name, render.bytes, render.seconds, MBps(render), MBps(work),
+          render.cpuSeconds, cpuMBps(render), render.peakKiB, cat.seconds, MBps(cat), cpuMBps(cat));
     }
   }
   rusage own{};

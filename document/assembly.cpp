@@ -33,6 +33,31 @@ void EvaluateField(DocumentEngine& engine, std::string_view field) {
   }
 }
 
+// True for the most common character of flowed text: a letter of a word that
+// EmitChar and LayoutChar would only append to the word buffer (no markup, no
+// delimiter, no pending page break, no pacing, no field).
+bool JoinsWord(const DocumentEngine& engine, int c) {
+  const LayoutState& l = engine.layout;
+  if (engine.data.layoutMode != 1 || engine.data.pacingCount > 0 || l.centring != 0 ||
+      l.halfLine != 0 || l.inField || l.segmentStart || l.previous == '\r') {
+    return false;
+  }
+  switch (c) {
+    case ' ':
+    case '\r':
+    case '\n':
+    case '{':
+    case '}':
+    case '|':
+    case '[':
+    case ']':
+    case '^':
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool SelectSegment(const DocumentData& data, int segment) {
@@ -145,7 +170,13 @@ RunResult AssembleSegments(DocumentEngine& engine) {
           if (!engine.Stopped()) EmitChar(engine, next.c, next.u);
         }
       } else if (inside && included) {
-        EmitChar(engine, ch.c, ch.u);
+        if (JoinsWord(engine, ch.c)) {
+          LayoutState& l = engine.layout;
+          l.word += static_cast<char>(ch.c);
+          l.previous = ch.c;
+        } else {
+          EmitChar(engine, ch.c, ch.u);
+        }
       }
     }
     if (engine.failed) return RunResult::kFailed;
