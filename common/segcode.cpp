@@ -3,10 +3,6 @@
 namespace vd {
 namespace {
 
-bool InClass(int b, SegmentClass k) {
-  return b >= k.first && b < k.first + k.width;
-}
-
 // The value of a class that the encoder stores at `position`; spreading over the
 // whole range keeps runs of blanks and line ends from showing in the file.
 char ClassByte(SegmentClass k, size_t position) {
@@ -14,34 +10,6 @@ char ClassByte(SegmentClass k, size_t position) {
 }
 
 }  // namespace
-
-bool SegmentDecoder::Next(SegmentChar& out) {
-  if (offset_ >= data_.size()) return false;
-  const int b = static_cast<uint8_t>(data_[offset_]);
-  int value = 0;
-  int bytes = 1;
-  if (b >= kSegmentThreshold) {
-    counter_ = (counter_ + 1) % kSegmentCycle;
-    value = b - counter_;
-  } else if (InClass(b, kBlankClass)) {
-    value = ' ';
-  } else if (InClass(b, kReturnClass)) {
-    value = '\r';
-  } else if (InClass(b, kLineFeedClass)) {
-    value = '\n';
-  } else if (InClass(b, kSoftLineEndClass)) {
-    value = kSoftLineEnd;
-  } else {
-    if (offset_ + 1 >= data_.size()) return false;
-    value = static_cast<uint8_t>(data_[offset_ + 1]);
-    bytes = 2;
-  }
-  offset_ += static_cast<size_t>(bytes);
-  out.c = value & 127;
-  out.u = value;
-  out.bytes = bytes;
-  return true;
-}
 
 std::string EncodeSegmentText(std::string_view text) {
   std::string data;

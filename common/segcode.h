@@ -38,6 +38,10 @@ struct SegmentChar {
   int bytes = 0;
 };
 
+constexpr bool InClass(int b, SegmentClass c) {
+  return b >= c.first && b < c.first + c.width;
+}
+
 // Reads a coded byte stream from a given offset with a given counter.
 class SegmentDecoder {
  public:
@@ -45,7 +49,34 @@ class SegmentDecoder {
       : data_(data), offset_(offset), counter_(counter) {}
 
   // False at the end of the data (also when a literal marker is the last byte).
-  bool Next(SegmentChar& out);
+  // Inline: the output writer decodes every character through here.
+  bool Next(SegmentChar& out) {
+    if (offset_ >= data_.size()) return false;
+    const int b = static_cast<uint8_t>(data_[offset_]);
+    int value = 0;
+    int bytes = 1;
+    if (b >= kSegmentThreshold) {
+      if (++counter_ == kSegmentCycle) counter_ = 0;
+      value = b - counter_;
+    } else if (InClass(b, kBlankClass)) {
+      value = ' ';
+    } else if (InClass(b, kReturnClass)) {
+      value = '\r';
+    } else if (InClass(b, kLineFeedClass)) {
+      value = '\n';
+    } else if (InClass(b, kSoftLineEndClass)) {
+      value = kSoftLineEnd;
+    } else {
+      if (offset_ + 1 >= data_.size()) return false;
+      value = static_cast<uint8_t>(data_[offset_ + 1]);
+      bytes = 2;
+    }
+    offset_ += static_cast<size_t>(bytes);
+    out.c = value & 127;
+    out.u = value;
+    out.bytes = bytes;
+    return true;
+  }
 
   size_t Offset() const { return offset_; }
   int Counter() const { return counter_; }

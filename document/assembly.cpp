@@ -33,6 +33,31 @@ void EvaluateField(DocumentEngine& engine, std::string_view field) {
   }
 }
 
+// True for the most common character of flowed text: a letter of a word that
+// EmitChar and LayoutChar would only append to the word buffer (no markup, no
+// delimiter, no pending page break, no pacing, no field).
+bool JoinsWord(const DocumentEngine& engine, int c) {
+  const LayoutState& l = engine.layout;
+  if (engine.data.layoutMode != 1 || engine.data.pacingCount > 0 || l.centring != 0 ||
+      l.halfLine != 0 || l.inField || l.segmentStart || l.previous == '\r') {
+    return false;
+  }
+  switch (c) {
+    case ' ':
+    case '\r':
+    case '\n':
+    case '{':
+    case '}':
+    case '|':
+    case '[':
+    case ']':
+    case '^':
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool SelectSegment(const DocumentData& data, int segment) {
@@ -108,8 +133,8 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   if (engine.Stopped()) return;
   if (layout.inField) layout.field += static_cast<char>(c);
   if (c == ']') {
-    const std::string field = std::move(layout.field);
-    layout.field.clear();
+    std::string field;
+    field.swap(layout.field);
     layout.inField = false;
     EvaluateField(engine, field);
   }
@@ -128,13 +153,13 @@ RunResult AssembleSegments(DocumentEngine& engine) {
       if (engine.Stopped()) break;
       SegmentChar ch;
       if (!DecodeByte(engine, ch)) {
-        engine.Fail({"Problem reading segments file. ", errnum::kInputPastEnd, {}});
+        engine.Fail({"Problem reading segments file. ", SegmentReadError(engine), {}});
         break;
       }
       if (ch.c == '~') {
         SegmentChar next;
         if (!DecodeByte(engine, next)) {
-          engine.Fail({"Problem reading input file. ", errnum::kInputPastEnd, {}});
+          engine.Fail({"Problem reading input file. ", SegmentReadError(engine), {}});
           break;
         }
         if (next.c == '~') {
@@ -145,7 +170,13 @@ RunResult AssembleSegments(DocumentEngine& engine) {
           if (!engine.Stopped()) EmitChar(engine, next.c, next.u);
         }
       } else if (inside && included) {
-        EmitChar(engine, ch.c, ch.u);
+        if (JoinsWord(engine, ch.c)) {
+          LayoutState& l = engine.layout;
+          l.word += static_cast<char>(ch.c);
+          l.previous = ch.c;
+        } else {
+          EmitChar(engine, ch.c, ch.u);
+        }
       }
     }
     if (engine.failed) return RunResult::kFailed;

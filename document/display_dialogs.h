@@ -10,13 +10,9 @@
 #include "common/chain.h"
 #include "common/config.h"
 #include "document/display_options.h"
+#include "document/layout.h"
 
 namespace vd {
-
-// Printer control codes: numbers 1 to 255 separated by blanks, commas or "/".
-// Valid (0): `codes` becomes the numbers joined by commas ("" for none).
-// Invalid (-1): `codes` is left as it was.
-int CheckControlCodes(std::string& codes);
 
 // An output file name: drive (the current one when none is given), directories
 // of 1 to 11 characters, a file part of at most one "." and a 3-character

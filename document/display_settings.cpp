@@ -7,13 +7,7 @@
 namespace vd {
 namespace {
 
-// More sets than this are refused.
-constexpr size_t kMaxCodeSets = 22;
 constexpr int kCodeErrorTop = 9;
-
-bool IsCodeSeparator(char c) {
-  return c == ' ' || c == ',' || c == '/';
-}
 
 constexpr std::string_view kRange0To250 =
     "Number out of range. Please enter a number between 0 and 250.";
@@ -45,32 +39,6 @@ enum SettingsItem : int {
 };
 
 }  // namespace
-
-int CheckControlCodes(std::string& codes) {
-  std::string_view text = codes;
-  while (!text.empty() && IsCodeSeparator(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsCodeSeparator(text.back())) text.remove_suffix(1);
-  std::string normal;
-  size_t sets = 0;
-  size_t start = 0;
-  while (start <= text.size() && !text.empty()) {
-    size_t end = start;
-    while (end < text.size() && !IsCodeSeparator(text[end])) ++end;
-    // Each separator ends a set, so two in a row leave an empty one (0).
-    int value = 0;
-    for (size_t i = start; i < end; ++i) {
-      const char c = text[i];
-      if (c < '0' || c > '9') return -1;
-      value = std::min(value * 10 + (c - '0'), 1000);
-    }
-    if (value < 1 || value > 255 || ++sets > kMaxCodeSets) return -1;
-    if (!normal.empty()) normal += ',';
-    normal += std::to_string(value);
-    start = end + 1;
-  }
-  codes = std::move(normal);
-  return 0;
-}
 
 std::optional<ProgramExit> SaveDefaults(DocumentProgram& program) {
   int error = 0;

@@ -1,5 +1,6 @@
 #include "document/docdata.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -41,9 +42,44 @@ void DocumentEngine::Fail(Failure failure) {
   if (hooks.report) hooks.report(failure);
 }
 
-bool DocumentEngine::Stopped() {
-  if (!cancelRequest && !failed && hooks.interrupt && hooks.interrupt()) cancelRequest = true;
+bool DocumentEngine::AskInterrupt() {
+  if (hooks.interrupt()) cancelRequest = true;
   return cancelRequest || failed;
+}
+
+void SegmentTextReader::Open(std::unique_ptr<InputSource> source, int counter) {
+  source_ = std::move(source);
+  block_.clear();
+  decoder_ = SegmentDecoder(block_, 0, counter);
+  error_ = 0;
+}
+
+bool SegmentTextReader::Refill() {
+  if (!source_ || error_ != 0) return false;
+  // A literal marker at the end of a block is decoded with the next block.
+  std::string rest = block_.substr(std::min(decoder_.Offset(), block_.size()));
+  const int counter = decoder_.Counter();
+  block_.resize(rest.size() + kOutputBlockSize);
+  std::copy(rest.begin(), rest.end(), block_.begin());
+  const int64_t n = source_->Read(block_.data() + rest.size(), kOutputBlockSize);
+  if (n < 0) error_ = source_->Error();
+  block_.resize(rest.size() + static_cast<size_t>(std::max<int64_t>(n, 0)));
+  decoder_ = SegmentDecoder(block_, 0, counter);
+  return n > 0;
+}
+
+bool SegmentTextReader::Skip(size_t bytes) {
+  while (bytes > 0) {
+    const size_t here = block_.size() - std::min(decoder_.Offset(), block_.size());
+    if (here >= bytes) {
+      decoder_ = SegmentDecoder(block_, decoder_.Offset() + bytes, decoder_.Counter());
+      return true;
+    }
+    bytes -= here;
+    decoder_ = SegmentDecoder(block_, block_.size(), decoder_.Counter());
+    if (!Refill()) return false;
+  }
+  return true;
 }
 
 RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names) {
@@ -89,12 +125,11 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
 
 bool ReadDataFiles(DocumentEngine& engine, int& error) {
   DocumentData& data = engine.data;
-  std::optional<std::string> text = engine.files.ReadFile(data.segmentTextFile, error);
+  std::unique_ptr<InputSource> text = engine.files.OpenFile(data.segmentTextFile, error);
   if (!text) return false;
   std::optional<std::string> table = engine.files.ReadFile(data.segmentTableFile, error);
   if (!table) return false;
-  engine.segmentText = std::move(*text);
-  engine.decoder = SegmentDecoder(engine.segmentText);
+  engine.segmentText.Open(std::move(text));
   engine.segmentTable = std::move(*table);
   engine.tableOffset = 0;
   for (int& option : data.options) {
@@ -133,10 +168,6 @@ RunResult LoadDocumentData(DocumentEngine& engine, const DocumentNames& names) {
   const RunResult loaded = LoadDocumentInputs(engine, names);
   if (loaded != RunResult::kDone) return loaded;
   return CreatePreparedTextFile(engine, names.documentFile);
-}
-
-bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
-  return engine.decoder.Next(ch);
 }
 
 std::optional<long> FieldNumber(std::string_view text) {
@@ -185,22 +216,33 @@ const std::string* PreparedAnswer(DocumentData& data, long k) {
   return &answer;
 }
 
+int SegmentReadError(const DocumentEngine& engine) {
+  const int error = engine.segmentText.Error();
+  return error != 0 ? error : errnum::kInputPastEnd;
+}
+
 RunResult ScanHeader(DocumentEngine& engine) {
   DocumentData& data = engine.data;
-  engine.decoder = SegmentDecoder(engine.segmentText);
+  // From the start of the segment text, as ReadDataFiles opened it.
+  int error = 0;
+  if (!engine.segmentText.AtStart()) {
+    std::unique_ptr<InputSource> text = engine.files.OpenFile(data.segmentTextFile, error);
+    if (!text) return FailWith(engine, "Problem reading text segments. ", error);
+    engine.segmentText.Open(std::move(text));
+  }
   data.headerByteCount = 0;
   bool inside = false;
   std::string collected;
   for (;;) {
     SegmentChar ch;
     if (!DecodeByte(engine, ch)) {
-      return FailWith(engine, "Problem reading text segments. ", errnum::kInputPastEnd);
+      return FailWith(engine, "Problem reading text segments. ", SegmentReadError(engine));
     }
     data.headerByteCount += static_cast<size_t>(ch.bytes);
     if (ch.c == '~') {
       SegmentChar next;
       if (!DecodeByte(engine, next)) {
-        return FailWith(engine, "Problem reading segment marker. ", errnum::kInputPastEnd);
+        return FailWith(engine, "Problem reading segment marker. ", SegmentReadError(engine));
       }
       data.headerByteCount += static_cast<size_t>(next.bytes);
       if (next.c == '~') {
@@ -235,9 +277,8 @@ RunResult ScanHeader(DocumentEngine& engine) {
       data.footerText += c;
     }
   }
-  data.savedCounter = engine.decoder.Counter();
+  data.savedCounter = engine.segmentText.Counter();
 
-  int error = 0;
   const std::optional<int> count = ReadTableInt(engine, error);
   if (!count) return FailWith(engine, "Problem reading selection array. ", error);
   if (*count < 0 || *count > kMaxSegments) {
@@ -258,14 +299,12 @@ RunResult ScanHeader(DocumentEngine& engine) {
 
 RunResult RestartSegmentText(DocumentEngine& engine) {
   int error = 0;
-  std::optional<std::string> text = engine.files.ReadFile(engine.data.segmentTextFile, error);
+  std::unique_ptr<InputSource> text = engine.files.OpenFile(engine.data.segmentTextFile, error);
   if (!text) return FailWith(engine, "Unable to open data file. ", error);
-  if (text->size() < engine.data.headerByteCount) {
-    return FailWith(engine, "Problem reading data file. ", errnum::kInputPastEnd);
+  engine.segmentText.Open(std::move(text), engine.data.savedCounter);
+  if (!engine.segmentText.Skip(engine.data.headerByteCount)) {
+    return FailWith(engine, "Problem reading data file. ", SegmentReadError(engine));
   }
-  engine.segmentText = std::move(*text);
-  engine.decoder =
-      SegmentDecoder(engine.segmentText, engine.data.headerByteCount, engine.data.savedCounter);
   return RunResult::kDone;
 }
 

@@ -29,8 +29,12 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
 // of the file that could not be read; options that cannot be read keep their values.
 bool ReadDataFiles(DocumentEngine& engine, int& error);
 
-// One character of the segment text; false at the end of the file.
-bool DecodeByte(DocumentEngine& engine, SegmentChar& ch);
+// One character of the segment text; false at the end of the file or on a read failure.
+inline bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
+  return engine.segmentText.Next(ch);
+}
+// Why DecodeByte gave false: the layer's read error, else reading past the end (62).
+int SegmentReadError(const DocumentEngine& engine);
 // The header block (footer text, header byte count, decoder counter), then the
 // segment count and the condition table; sets the loaded flag.
 RunResult ScanHeader(DocumentEngine& engine);

@@ -5,6 +5,7 @@
 // (segments and markup) and layout.h (pages and output).
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ struct EngineHooks {
   // The Esc interception while an output runs, asked between steps: true sets
   // the cancel request (the preview's handler may also leave the program).
   std::function<bool()> interrupt;
+  // When given, `interrupt` is asked only while this flag is up, so that a step
+  // costs one load: the keyboard's signal handler raises it when a key arrives,
+  // and the handler lowers it once it has read the keys.
+  const volatile std::sig_atomic_t* interruptPending = nullptr;
   std::function<void(bool on)> escInterception;
   std::function<void(bool shown)> mousePointer;
   // Start of segment s of S: the percentage of the preview, or the whole progress
@@ -127,24 +132,58 @@ struct LayoutState {
   int ordinal = 0;
 };
 
+// The segment text file, decoded as it is read in blocks: only one block is held.
+class SegmentTextReader {
+ public:
+  SegmentTextReader() = default;
+  // The decoder views the block: the reader stays where it was built.
+  SegmentTextReader(const SegmentTextReader&) = delete;
+  SegmentTextReader& operator=(const SegmentTextReader&) = delete;
+
+  // Reads `source` from its start with the decoder counter at `counter`.
+  void Open(std::unique_ptr<InputSource> source, int counter = 0);
+  // Open and nothing read yet.
+  bool AtStart() const { return source_ != nullptr && block_.empty() && error_ == 0; }
+  // One character; false at the end of the file or on a read failure (Error()).
+  bool Next(SegmentChar& ch) {
+    while (!decoder_.Next(ch)) {
+      if (!Refill()) return false;
+    }
+    return true;
+  }
+  // Drops `bytes` stored bytes without decoding them; false when the file is shorter.
+  bool Skip(size_t bytes);
+  int Counter() const { return decoder_.Counter(); }
+  // The layer's error number of a failed read, 0 at a plain end of the file.
+  int Error() const { return error_; }
+
+ private:
+  bool Refill();
+
+  std::unique_ptr<InputSource> source_;
+  std::string block_;
+  SegmentDecoder decoder_;
+  int error_ = 0;
+};
+
 struct DocumentEngine {
   DocumentEngine(DocumentFileAccess& filesIn, EngineHooks hooksIn)
       : files(filesIn), hooks(std::move(hooksIn)) {}
-  // The decoder views segmentText: the engine stays where it was built.
   DocumentEngine(const DocumentEngine&) = delete;
   DocumentEngine& operator=(const DocumentEngine&) = delete;
 
   DocumentFileAccess& files;
   EngineHooks hooks;
   DocumentData data;
-  // The segment text file as read, and the decoder reading it.
-  std::string segmentText;
-  SegmentDecoder decoder;
+  SegmentTextReader segmentText;
   // The segment table file and how far its values have been read.
   std::string segmentTable;
   size_t tableOffset = 0;
   // The open output (the prepared text file, a port or a disk file).
   std::unique_ptr<OutputSink> output;
+  // Bytes made and not yet handed to the output (at most about one block).
+  std::string pendingOutput;
+  bool outputFailed = false;
   // Name of the prepared text file once this engine has created it.
   std::string createdOutputFile;
   LayoutState layout;
@@ -154,7 +193,15 @@ struct DocumentEngine {
   // Reports the failure once; every later step stops.
   void Fail(Failure failure);
   // A cancel test point: asks the Esc interception, then tells whether to stop.
-  bool Stopped();
+  bool Stopped() {
+    if (cancelRequest || failed) return true;
+    if (!hooks.interrupt) return false;
+    if (hooks.interruptPending != nullptr && *hooks.interruptPending == 0) return false;
+    return AskInterrupt();
+  }
+
+ private:
+  bool AskInterrupt();
 };
 
 }  // namespace vd

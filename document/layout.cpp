@@ -1,5 +1,6 @@
 #include "document/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,13 +13,26 @@ namespace {
 
 constexpr int kMaxControlCodes = 22;
 
-void Write(DocumentEngine& engine, std::string_view bytes) {
-  if (engine.failed || bytes.empty()) return;
-  if (!engine.output || !engine.output->Write(bytes)) {
+// Hands the collected bytes to the output; after a failure elsewhere (a read)
+// the output still keeps what was made.
+void Flush(DocumentEngine& engine) {
+  std::string& pending = engine.pendingOutput;
+  if (engine.outputFailed || pending.empty()) return;
+  if (!engine.output || !engine.output->Write(pending)) {
+    engine.outputFailed = true;
     engine.Fail({"Error writing data. ",
                  engine.output ? engine.output->Error() : errnum::kDeviceUnavailable,
                  {}});
   }
+  pending.clear();
+}
+
+// Output is collected in blocks; it reaches the output at every block, before
+// every wait and prompt, and when the output ends or stops.
+void Write(DocumentEngine& engine, std::string_view bytes) {
+  if (engine.failed) return;
+  engine.pendingOutput += bytes;
+  if (engine.pendingOutput.size() >= kOutputBlockSize) Flush(engine);
 }
 
 bool Preview(const DocumentEngine& engine) {
@@ -177,7 +191,8 @@ void LayoutLines(DocumentEngine& engine, int c) {
     }
     ++l.currentLine;
   } else {
-    WriteText(engine, std::string(1, static_cast<char>(c)));
+    const char ch = static_cast<char>(c);
+    WriteText(engine, std::string_view(&ch, 1));
   }
   Progress(engine);
   l.previous = c;
@@ -222,6 +237,36 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.wrappedLineEnd = disk && print.diskFormat != 1 ? "\r" : "\r\n";
   s.writtenLineEnd = disk ? "\r\n" : "\r";
   return s;
+}
+
+int CheckControlCodes(std::string& codes) {
+  constexpr std::string_view kSeparators = " ,/";
+  std::string_view text = codes;
+  const size_t first = text.find_first_not_of(kSeparators);
+  if (first == std::string_view::npos) {
+    codes.clear();
+    return 0;
+  }
+  text = text.substr(first, text.find_last_not_of(kSeparators) - first + 1);
+  std::string normal;
+  int sets = 0;
+  while (true) {
+    const size_t end = text.find_first_of(kSeparators);
+    const std::string_view set = text.substr(0, end);
+    if (++sets > kMaxControlCodes) return -1;
+    int value = 0;
+    for (const char c : set) {
+      if (c < '0' || c > '9') return -1;
+      value = std::min(value * 10 + (c - '0'), 1000);
+    }
+    if (value < 1 || value > 255) return -1;
+    if (!normal.empty()) normal += ',';
+    normal += std::to_string(value);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  codes = std::move(normal);
+  return 0;
 }
 
 std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
@@ -271,6 +316,7 @@ void PageBreak(DocumentEngine& engine) {
   l.currentLine = l.bodyEnd + 1;
   if (!preview) {
     Progress(engine);
+    Flush(engine);
     if (engine.hooks.pageWait) engine.hooks.pageWait();
   }
   if (l.copy >= 2) {
@@ -283,6 +329,7 @@ void PageBreak(DocumentEngine& engine) {
   BlankLines(engine, l.currentLine, l.settings.pageLength);
 
   if (!l.finalPage) {
+    if (l.settings.manualFeed) Flush(engine);
     if (l.settings.manualFeed && engine.hooks.manualFeed && !engine.hooks.manualFeed()) {
       engine.cancelRequest = true;
       return;
@@ -310,7 +357,11 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   l.lastTextLine = l.bodyEnd - 3;
 
   bool intercepting = true;
+  engine.pendingOutput.clear();
+  engine.outputFailed = false;
+  engine.pendingOutput.reserve(kOutputBlockSize + kPreviewLineWidth + 2);
   const auto stop = [&] {
+    Flush(engine);  // what was made before a cancel stays in the output
     if (intercepting && hooks.escInterception) hooks.escInterception(false);
     if (pointer && hooks.mousePointer) hooks.mousePointer(false);
     return Result(engine);
@@ -330,7 +381,10 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
     PageBreak(engine);
     if (engine.Stopped()) return stop();
   }
+  Flush(engine);
+  if (engine.failed) return stop();
   if (engine.output && !engine.output->Close()) {
+    engine.outputFailed = true;
     engine.Fail({"Error writing data. ", engine.output->Error(), {}});
     return stop();
   }

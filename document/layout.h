@@ -2,6 +2,7 @@
 // The output writer: pages of plain text with margins, footer lines and copies,
 // for the prepared text file of the preview and for a print run.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace vd {
 LayoutSettings PreviewLayout();
 // A print run's settings; a disk file in the document format has no left margin.
 LayoutSettings PrintLayout(const PrintSettings& print);
+// Checks a control-code entry: decimal sets of 1 to 255 separated by blanks,
+// commas or "/" (separators at either end dropped, two in a row make an empty
+// set, at most 22 sets). 0 when valid, with the text rewritten as the values
+// joined by commas ("027 15/7" becomes "27,15,7"); -1 and the text unchanged
+// when invalid.
+int CheckControlCodes(std::string& codes);
 // The byte values of a control-code text such as "27,15" (1 to 255, at most 22).
 std::vector<uint8_t> ControlCodeBytes(std::string_view codes);
 

@@ -1,14 +1,58 @@
 #include "document/output.h"
 
+#include <cstring>
+
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
+#include "platform/fd_write.h"
 
 namespace vd {
 namespace {
 
-constexpr size_t kBlockSize = 4096;
+class DosFileSource final : public InputSource {
+ public:
+  DosFileSource(Dos& dos, int handle) : dos_(dos), handle_(handle) {}
+  ~DosFileSource() override { dos_.FileClose(handle_); }
+  int64_t Read(char* buffer, size_t count) override {
+    const int64_t n = dos_.FileReadBlock(handle_, buffer, static_cast<int64_t>(count));
+    if (n > 0 || !dos_.DosErrorOccurred()) return n;
+    error_ = dos_.FailureCode();
+    return -1;
+  }
+  int Error() const override { return error_; }
+
+ private:
+  Dos& dos_;
+  int handle_;
+  int error_ = 0;
+};
 
 }  // namespace
+
+int64_t StringSource::Read(char* buffer, size_t count) {
+  const size_t n = std::min(count, data_.size() - offset_);
+  std::memcpy(buffer, data_.data() + offset_, n);
+  offset_ += n;
+  return static_cast<int64_t>(n);
+}
+
+bool FdSink::Flush() {
+  if (pending_.empty()) return true;
+  const bool written = WriteAllToFd(fd_, pending_);
+  pending_.clear();
+  if (!written) error_ = DosErrorFromErrno(errno);
+  return written;
+}
+
+bool FdSink::Write(std::string_view bytes) {
+  if (error_ != 0) return false;
+  pending_ += bytes;
+  return pending_.size() < kOutputBlockSize || Flush();
+}
+
+bool FdSink::Close() {
+  return error_ == 0 && Flush();
+}
 
 DosFileSink::~DosFileSink() {
   if (handle_ != 0) dos_.FileClose(handle_);
@@ -31,7 +75,7 @@ bool DosFileSink::Write(std::string_view bytes) {
     return false;
   }
   pending_ += bytes;
-  return pending_.size() < kBlockSize || Flush();
+  return pending_.size() < kOutputBlockSize || Flush();
 }
 
 bool DosFileSink::Close() {
@@ -47,6 +91,16 @@ std::optional<std::string> DosFileAccess::ReadFile(std::string_view name, int& e
   std::optional<std::string> data = dos_.ReadWholeFile(name);
   error = data ? 0 : dos_.FailureCode();
   return data;
+}
+
+std::unique_ptr<InputSource> DosFileAccess::OpenFile(std::string_view name, int& error) {
+  const int handle = dos_.FileOpen(name);
+  if (handle == 0) {
+    error = dos_.FailureCode();
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<DosFileSource>(dos_, handle);
 }
 
 std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {

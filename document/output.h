@@ -1,7 +1,8 @@
 #pragma once
 // Where the document engine's files come from and its output goes: the engine
-// reads whole files and writes through an OutputSink, so that everything behind
-// these two interfaces can be a file, a port or a string.
+// reads small files whole, streams the segment text through an InputSource and
+// writes through an OutputSink, so that everything behind these interfaces can
+// be a file, a port or a string.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ class OutputSink {
   virtual int Error() const = 0;
 };
 
+// Block size of the buffered sinks and of the segment text reads.
+constexpr size_t kOutputBlockSize = size_t{64} << 10;
+
 // Collects the output in memory (tests, the authoring tool's render).
 class StringSink final : public OutputSink {
  public:
@@ -37,6 +41,18 @@ class StringSink final : public OutputSink {
 
  private:
   std::string text_;
+};
+
+// Writes to a sink owned elsewhere; closing it closes the sink it borrows.
+class BorrowedSink final : public OutputSink {
+ public:
+  explicit BorrowedSink(OutputSink& sink) : sink_(sink) {}
+  bool Write(std::string_view bytes) override { return sink_.Write(bytes); }
+  bool Close() override { return sink_.Close(); }
+  int Error() const override { return sink_.Error(); }
+
+ private:
+  OutputSink& sink_;
 };
 
 // A file written through the DOS layer, in blocks.
@@ -58,11 +74,51 @@ class DosFileSink final : public OutputSink {
   int error_ = 0;
 };
 
+// A host descriptor the sink does not own (the tool's standard output), in blocks.
+class FdSink final : public OutputSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override { Close(); }
+  bool Write(std::string_view bytes) override;
+  bool Close() override;
+  int Error() const override { return error_; }
+
+ private:
+  bool Flush();
+
+  int fd_;
+  std::string pending_;
+  int error_ = 0;
+};
+
+// A file read in pieces, from its start.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Up to `count` bytes into `buffer`: the number read, 0 at the end, -1 on failure
+  // with Error() the layer's error number.
+  virtual int64_t Read(char* buffer, size_t count) = 0;
+  virtual int Error() const = 0;
+};
+
+class StringSource final : public InputSource {
+ public:
+  explicit StringSource(std::string data) : data_(std::move(data)) {}
+  int64_t Read(char* buffer, size_t count) override;
+  int Error() const override { return 0; }
+
+ private:
+  std::string data_;
+  size_t offset_ = 0;
+};
+
 class DocumentFileAccess {
  public:
   virtual ~DocumentFileAccess() = default;
   // The whole file, or nullopt with the layer's error number.
   virtual std::optional<std::string> ReadFile(std::string_view name, int& error) = 0;
+  // The file open for reading in pieces, or nullptr with the error.
+  virtual std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) = 0;
   // Creates the file (replacing an old one) for output, or nullptr with the error.
   virtual std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) = 0;
 };
@@ -71,6 +127,7 @@ class DosFileAccess final : public DocumentFileAccess {
  public:
   explicit DosFileAccess(Dos& dos) : dos_(dos) {}
   std::optional<std::string> ReadFile(std::string_view name, int& error) override;
+  std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override;
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override;
 
  private:

@@ -12,6 +12,7 @@
 #include "library/compiler.h"
 #include "library/dump.h"
 #include "menu/menufile.h"
+#include "document/printrun.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
 #include "platform/settings.h"
@@ -84,12 +85,18 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
   return kDone;
 }
 
-int Decode(DocumentFileAccess& files, const std::string& name, std::string& out, std::string& err) {
+// The message of a failed write to the tool's output.
+int OutputFailed(const OutputSink& out, std::string& err) {
+  err += "Error writing data. " + ErrorText(out.Error()) + "\n";
+  return kFailed;
+}
+
+int Decode(DocumentFileAccess& files, const std::string& name, OutputSink& out, std::string& err) {
   const std::optional<std::string> data = ReadInput(files, name, err);
   if (!data) return kFailed;
   std::string text;
   const bool whole = DecodeSegmentText(*data, text);
-  out += SegmentTextToPlain(text);
+  if (!out.Write(SegmentTextToPlain(text)) || !out.Close()) return OutputFailed(out, err);
   if (!whole) {
     err += name + ": the file ends inside a literal byte\n";
     return kFailed;
@@ -105,8 +112,9 @@ struct RenderOptions {
   bool diskFormatGiven = false;
 };
 
+// The output goes to `out` as it is made; after a failure `out` keeps what was made.
 int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
-           std::string& out, std::string& err) {
+           OutputSink& out, std::string& err) {
   LayoutSettings settings = PreviewLayout();
   if (options.print) {
     int error = 0;
@@ -123,6 +131,11 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
     // As a print run to DISK writes it.
     config.print.outputPort = kDiskPort;
     config.print.diskFormat = options.diskFormat;
+    // Settings out of range (a top margin of 32767) would make runaway output.
+    if (const std::optional<PrintSettingsFault> fault = ValidatePrintSettings(config.print)) {
+      err += fault->message + "\n";
+      return kFailed;
+    }
     settings = PrintLayout(config.print);
   }
   EngineHooks hooks;
@@ -132,13 +145,8 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       ScanHeader(engine) != RunResult::kDone) {
     return kFailed;
   }
-  auto sink = std::make_unique<StringSink>();
-  StringSink& text = *sink;
-  engine.output = std::move(sink);
-  // A failed output is not shown in part.
-  if (GenerateDocument(engine, settings) != RunResult::kDone) return kFailed;
-  out += text.Text();
-  return kDone;
+  engine.output = std::make_unique<BorrowedSink>(out);
+  return GenerateDocument(engine, settings) == RunResult::kDone ? kDone : kFailed;
 }
 
 const char kBuildHelp[] =
@@ -222,7 +230,7 @@ std::optional<KindMenuEntry> FindMenuEntry(DocumentFileAccess& files, const std:
   return std::nullopt;
 }
 
-int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, std::string& out,
+int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, OutputSink& out,
          std::string& err) {
   base = DosUpper(base);
   if (base.empty() || base.back() != '.') base += '.';
@@ -239,8 +247,7 @@ int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, st
     return kFailed;
   }
   const std::optional<KindMenuEntry> entry = FindMenuEntry(files, dir, base);
-  out += DumpKind(*kind, entry ? &*entry : nullptr);
-  return kDone;
+  return out.Write(DumpKind(*kind, entry ? &*entry : nullptr)) ? kDone : kFailed;
 }
 
 const char* CommandHelp(const std::string& command) {
@@ -256,17 +263,15 @@ const char* CommandHelp(const std::string& command) {
 }  // namespace
 
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
-                   std::string_view passwordKey, std::string& out, std::string& err) {
+                   std::string_view passwordKey, OutputSink& out, std::string& err) {
   if (args.empty()) return Usage(err);
   const std::string& command = args[0];
   if (command == "--help" || command == "help") {
-    out += kLibraryToolUsage;
-    return kDone;
+    return out.Write(kLibraryToolUsage) ? kDone : kFailed;
   }
   if (args.size() == 2 && args[1] == "--help") {
     if (const char* help = CommandHelp(command)) {
-      out += help;
-      return kDone;
+      return out.Write(help) ? kDone : kFailed;
     }
   }
   if (command == "build" && args.size() == 3) return Build(files, args[1], &args[2], err);
@@ -330,6 +335,13 @@ class ToolFileAccess final : public DocumentFileAccess {
     if (!IsHost(name)) return dosFiles_.ReadFile(name, error);
     return ReadHostFile(std::string(name), error);
   }
+  // Host files are the tool's own inputs, small enough to be read whole.
+  std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override {
+    if (!IsHost(name)) return dosFiles_.OpenFile(name, error);
+    std::optional<std::string> data = ReadHostFile(std::string(name), error);
+    if (!data) return nullptr;
+    return std::make_unique<StringSource>(std::move(*data));
+  }
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override {
     if (!IsHost(name)) return dosFiles_.CreateFile(name, error);
     error = 0;
@@ -348,7 +360,7 @@ class ToolFileAccess final : public DocumentFileAccess {
 }  // namespace
 
 int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
-                     std::string& out, std::string& err) {
+                     OutputSink& out, std::string& err) {
   SettingsResult settings = LoadPlatformSettings(startDirectory);
   if (!settings.settings) {
     err += settings.error + "\n";

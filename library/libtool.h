@@ -11,15 +11,16 @@
 namespace vd {
 
 // Runs one command line (without the program name). Files are reached through
-// `files`; what the command prints goes to `out`, messages to `err`. Returns the
-// exit status: 0 done, 1 failed, 2 wrong usage.
+// `files`; what the command prints goes to `out` as it is made (render streams a
+// document of any length), messages to `err`. Returns the exit status: 0 done,
+// 1 failed, 2 wrong usage.
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
-                   std::string_view passwordKey, std::string& out, std::string& err);
+                   std::string_view passwordKey, OutputSink& out, std::string& err);
 
 // The same with the platform settings (VERDANO.INI) of `startDirectory`: names
 // resolve through its drive map and passwords unscramble with its key.
 int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
-                     std::string& out, std::string& err);
+                     OutputSink& out, std::string& err);
 
 extern const char kLibraryToolUsage[];
 

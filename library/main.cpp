@@ -1,4 +1,6 @@
 // verdano-lib: the document library's command-line tool.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,12 +14,15 @@ int main(int argc, char** argv) {
     std::cerr << "verdano-lib: the current directory cannot be read\n";
     return 1;
   }
-  std::string out;
+  vd::FdSink out(STDOUT_FILENO);
   std::string err;
-  const int status =
+  int status =
       vd::RunLibraryToolIn(*directory, std::vector<std::string>(argv + 1, argv + argc), out, err);
-  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-  std::cout.flush();
+  // What is still buffered after a failure goes out too: the output keeps what was made.
+  if (!out.Close() && status == 0) {
+    err += "Error writing data.\n";
+    status = 1;
+  }
   std::cerr << err;
   return status;
 }

@@ -90,6 +90,18 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+void AppendCp437TextAsUtf8(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + text.size() / 8);
+  for (const char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 0x80) {
+      out.push_back(c);
+    } else {
+      AppendUtf8(out, kTable[code]);
+    }
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

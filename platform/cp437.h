@@ -21,6 +21,11 @@ int UnicodeToCp437(char32_t codePoint);
 // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// Appends a CP437 text written to a file or printer as UTF-8: bytes below 128
+// (line ends, printer control codes) stay as they are, the others become their
+// characters. One character stays one character, whatever its bytes.
+void AppendCp437TextAsUtf8(std::string& out, std::string_view text);
+
 // A CP437 text as UTF-8 for the terminal's normal screen.
 std::string Cp437ToUtf8(std::string_view text);
 

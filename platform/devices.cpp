@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
 #include "platform/fd_write.h"
@@ -25,7 +27,6 @@ namespace vd {
 namespace {
 
 constexpr int64_t kPollStepMs = 20;
-constexpr size_t kMaxSpooled = size_t{256} << 20;
 
 constexpr std::array<std::string_view, kPortCount> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
                                                                  "COM2"};
@@ -68,9 +69,11 @@ int WaitWritable(int fd, Clock& clock, int timeoutMs) {
 
 class FdDevice : public OutputDevice {
  public:
-  FdDevice(int fd, Clock& clock, int timeoutMs) : fd_(fd), clock_(clock), timeoutMs_(timeoutMs) {
+  FdDevice(int fd, Clock& clock, int timeoutMs, TextEncoding encoding)
+      : fd_(fd), clock_(clock), timeoutMs_(timeoutMs), utf8_(encoding == TextEncoding::kUtf8) {
     struct stat st;
     characterDevice_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    socket_ = fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
   }
   ~FdDevice() override {
     if (fd_ >= 0) close(fd_);
@@ -87,10 +90,18 @@ class FdDevice : public OutputDevice {
   }
 
  protected:
+  // Writes the bytes after the device's own changes, in the device's text encoding.
   int WriteRaw(std::string_view bytes) {
     if (fd_ < 0) return errnum::kDeviceIoError;
+    std::string converted;
+    if (utf8_) {
+      AppendCp437TextAsUtf8(converted, bytes);
+      bytes = converted;
+    }
     while (!bytes.empty()) {
-      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      // A spooler that has gone away gives an error, not a broken-pipe signal.
+      const ssize_t n = socket_ ? send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                                : write(fd_, bytes.data(), bytes.size());
       if (n > 0) {
         bytes.remove_prefix(static_cast<size_t>(n));
         continue;
@@ -109,7 +120,9 @@ class FdDevice : public OutputDevice {
   int fd_;
   Clock& clock_;
   int timeoutMs_;
+  bool utf8_;
   bool characterDevice_ = false;
+  bool socket_ = false;
 };
 
 // A serial printer gets exactly one carriage return and line feed per line end,
@@ -169,46 +182,9 @@ bool FindProgram(const std::string& name) {
   }
 }
 
-// Writes all bytes into a pipe whose reader may leave early: SIGPIPE is held
-// back and consumed, so an early exit shows as the command's status.
-void FeedPipe(int fd, std::string_view bytes) {
-  sigset_t pipeSet, old;
-  sigemptyset(&pipeSet);
-  sigaddset(&pipeSet, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-  WriteAllToFd(fd, bytes);
-  close(fd);
-  sigset_t pending;
-  sigpending(&pending);
-  if (sigismember(&pending, SIGPIPE) && !sigismember(&old, SIGPIPE)) {
-    const timespec zero{0, 0};
-    sigtimedwait(&pipeSet, nullptr, &zero);
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-}
-
-// Runs `command` (no shell) with `input` on its standard input and its output
-// discarded. 0, or 68 when it cannot be started, 57 on a nonzero exit.
-int RunSpooler(const std::vector<std::string>& command, std::string_view input) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  if (spawned != 0) {
-    close(fds[1]);
-    return errnum::kDeviceUnavailable;
-  }
-  FeedPipe(fds[1], input);
+// The spooler's exit status as the layer's code: 0, 68 when it could not run the
+// program, 57 on another nonzero exit, 25 when a signal ended it.
+int SpoolerStatus(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return errnum::kDeviceIoError;
@@ -220,30 +196,59 @@ int RunSpooler(const std::vector<std::string>& command, std::string_view input) 
   return errnum::kDeviceFault;
 }
 
-class SpoolerDevice final : public OutputDevice {
+// A spooler command (no shell) fed on its standard input as the output is made.
+// Its standard input is a socket, so that a spooler that leaves early shows as a
+// failed write instead of a broken-pipe signal; its output is discarded.
+class SpoolerDevice final : public FdDevice {
  public:
-  explicit SpoolerDevice(std::vector<std::string> command) : command_(std::move(command)) {}
+  SpoolerDevice(int fd, pid_t pid, Clock& clock, int timeoutMs, TextEncoding encoding)
+      : FdDevice(fd, clock, timeoutMs, encoding), pid_(pid) {}
+  ~SpoolerDevice() override { Close(); }
 
   int Write(std::string_view bytes) override {
-    if (closed_) return errnum::kDeviceIoError;
-    if (data_.size() + bytes.size() > kMaxSpooled) return errnum::kDeviceIoError;
-    data_.append(bytes);
-    return 0;
+    const int error = WriteRaw(bytes);
+    return error == errnum::kDeviceFault ? errnum::kDeviceIoError : error;
   }
 
+  // The command's exit status shows here.
   int Close() override {
-    if (closed_) return 0;
-    closed_ = true;
-    const int error = RunSpooler(command_, data_);
-    data_.clear();
+    if (pid_ < 0) return 0;
+    FdDevice::Close();
+    const int error = SpoolerStatus(pid_);
+    pid_ = -1;
     return error;
   }
 
  private:
-  std::vector<std::string> command_;
-  std::string data_;
-  bool closed_ = false;
+  pid_t pid_;
 };
+
+// Starts `command` with one end of a socket pair on its standard input; the other
+// end (non-blocking) in `fd`. 0, or 68 when it cannot be started.
+int StartSpooler(const std::vector<std::string>& command, int& fd, pid_t& pid) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return DosErrorFromErrno(errno);
+  shutdown(fds[0], SHUT_WR);
+  shutdown(fds[1], SHUT_RD);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (spawned != 0) {
+    close(fds[1]);
+    return errnum::kDeviceUnavailable;
+  }
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  fd = fds[1];
+  return 0;
+}
 
 std::optional<speed_t> BaudRate(int index) {
   static constexpr std::array<speed_t, 8> kRates = {B110,  B150,  B300,  B600,
@@ -311,6 +316,10 @@ int PortNumber(std::string_view name) {
   return 0;
 }
 
+int OutputNumber(std::string_view name) {
+  return DosUpper(name) == "DISK" ? kDiskOutput : PortNumber(name);
+}
+
 DeviceTarget DeviceTarget::Path(std::string path) {
   DeviceTarget t;
   t.kind = Kind::kPath;
@@ -335,6 +344,21 @@ void DeviceMap::Set(int port, DeviceTarget target) {
   if (port >= 1 && port <= kPortCount) ports_[static_cast<size_t>(port - 1)] = std::move(target);
 }
 
+void DeviceMap::SetEncoding(int output, TextEncoding encoding) {
+  if (output >= 1 && output <= kOutputCount) encodings_[static_cast<size_t>(output - 1)] = encoding;
+}
+
+TextEncoding DeviceMap::Encoding(int output) const {
+  if (output < 1 || output > kOutputCount) return TextEncoding::kCp437;
+  const TextEncoding set = encodings_[static_cast<size_t>(output - 1)];
+  if (set != TextEncoding::kDefault) return set;
+  // A disk file and a print spooler get text that editors and printers show;
+  // printer devices and serial lines the printer's own bytes.
+  if (output == kDiskOutput) return TextEncoding::kUtf8;
+  return Target(output).kind == DeviceTarget::Kind::kSpooler ? TextEncoding::kUtf8
+                                                             : TextEncoding::kCp437;
+}
+
 const DeviceTarget& DeviceMap::Target(int port) const {
   static const DeviceTarget kNone;
   return port >= 1 && port <= kPortCount ? ports_[static_cast<size_t>(port - 1)] : kNone;
@@ -347,10 +371,14 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
                                                 int& error) {
   error = errnum::kDeviceUnavailable;
   const DeviceTarget& target = map_.Target(port);
+  const TextEncoding encoding = map_.Encoding(port);
   if (target.kind == DeviceTarget::Kind::kSpooler) {
     if (target.command.empty() || !FindProgram(target.command.front())) return nullptr;
-    error = 0;
-    return std::make_unique<SpoolerDevice>(target.command);
+    int fd = -1;
+    pid_t pid = -1;
+    error = StartSpooler(target.command, fd, pid);
+    if (error != 0) return nullptr;
+    return std::make_unique<SpoolerDevice>(fd, pid, clock_, writeTimeoutMs_, encoding);
   }
   if (target.kind != DeviceTarget::Kind::kPath) return nullptr;
 
@@ -369,14 +397,14 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
     return nullptr;
   }
   if (isSerial) {
-    auto device = std::make_unique<SerialDevice>(fd, clock_, writeTimeoutMs_);
+    auto device = std::make_unique<SerialDevice>(fd, clock_, writeTimeoutMs_, encoding);
     error = ConfigureSerial(fd, *line);
     if (error == 0) error = WaitForSignals(fd, modemLines_, clock_, serial.signalWaitMs);
     if (error != 0) return nullptr;
     return device;
   }
   error = 0;
-  return std::make_unique<FdDevice>(fd, clock_, writeTimeoutMs_);
+  return std::make_unique<FdDevice>(fd, clock_, writeTimeoutMs_, encoding);
 }
 
 namespace {

@@ -19,11 +19,20 @@
 namespace vd {
 
 constexpr int kPortCount = 5;
+// The outputs of a print run: the five ports and the disk file.
+constexpr int kDiskOutput = 6;
+constexpr int kOutputCount = 6;
+
+// How the text of an output is written: the CP437 bytes as they are, or UTF-8.
+// Bytes below 128 (line ends, printer codes) are the same in both.
+enum class TextEncoding { kDefault, kCp437, kUtf8 };
 
 // "LPT1", "LPT2", "LPT3", "COM1", "COM2"; empty for any other number.
 std::string_view PortName(int port);
 // The port number of a name in either case, 0 when it is none.
 int PortNumber(std::string_view name);
+// The same with "DISK" as output 6.
+int OutputNumber(std::string_view name);
 
 struct DeviceTarget {
   enum class Kind { kNone, kPath, kSpooler };
@@ -43,9 +52,14 @@ class DeviceMap {
   void Set(int port, DeviceTarget target);
   // kNone for an unmapped port or a number out of range.
   const DeviceTarget& Target(int port) const;
+  // Output 1 to 6. kDefault resolves to UTF-8 for the disk file and a spooler
+  // command, CP437 for a device or plain file.
+  void SetEncoding(int output, TextEncoding encoding);
+  TextEncoding Encoding(int output) const;
 
  private:
   std::array<DeviceTarget, kPortCount> ports_;
+  std::array<TextEncoding, kOutputCount> encodings_{};
 };
 
 // Serial line settings as list positions: baudIndex 1-8 for 110, 150, 300, 600,
@@ -78,8 +92,7 @@ class OutputDevice {
   }
   // Serial ports start a new line after `width` characters on one line (0: never).
   virtual void SetLineWidth(int width) { (void)width; }
-  // Ends the output; a spooler command receives the collected bytes here, so its
-  // failure (a nonzero exit) shows only now.
+  // Ends the output; a spooler command's failure (a nonzero exit) shows here.
   virtual int Close() = 0;
 };
 

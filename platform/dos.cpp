@@ -613,6 +613,14 @@ int64_t Dos::FileSize(int handle) {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool Dos::FileSetPosition(int handle, int64_t position) {
+  const int fd = HostFd(handle);
+  if (fd < 0) return false;
+  if (position < 0 || lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0)
+    return Fail(position < 0 ? errnum::kIllegalFunctionCall : DosErrorFromErrno(errno));
+  return Succeed();
+}
+
 int64_t Dos::FileReadBlock(int handle, void* buffer, int64_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return 0;

@@ -90,6 +90,8 @@ class Dos {
   bool FileClose(int handle);
   void CloseAll();
   int64_t FileSize(int handle);
+  // Moves to a 0-based byte position for the next read.
+  bool FileSetPosition(int handle, int64_t position);
   // Bytes read (0 at the end or on error).
   int64_t FileReadBlock(int handle, void* buffer, int64_t count);
   bool FileWriteBlock(int handle, const void* buffer, int64_t count);

@@ -83,6 +83,18 @@ struct Parser {
     return true;
   }
 
+  bool Encoding(int line, const std::string& name, int output, std::string_view value) {
+    const std::string upper = DosUpper(value);
+    if (upper == "CP437") {
+      settings.devices.SetEncoding(output, TextEncoding::kCp437);
+    } else if (upper == "UTF-8" || upper == "UTF8") {
+      settings.devices.SetEncoding(output, TextEncoding::kUtf8);
+    } else {
+      return Fail(line, name + " must be CP437 or UTF-8");
+    }
+    return true;
+  }
+
   bool Key(int line, std::string_view value) {
     if (value.empty()) return Fail(line, "PasswordKey must not be empty");
     if (value.size() > kMaxPasswordKey)
@@ -111,7 +123,12 @@ struct Parser {
     if (isDrive && (name[0] < 'A' || name[0] > 'Z'))
       return Fail(line, "bad drive letter \"" + name + "\"");
     const bool isDevice = PortNumber(name) != 0;
-    if (!isDrive && !isDevice && name != "PASSWORDKEY")
+    constexpr std::string_view kEncodingSuffix = ".ENCODING";
+    const int encodingOutput =
+        name.ends_with(kEncodingSuffix)
+            ? OutputNumber(std::string_view(name).substr(0, name.size() - kEncodingSuffix.size()))
+            : 0;
+    if (!isDrive && !isDevice && encodingOutput == 0 && name != "PASSWORDKEY")
       return Fail(line, "unknown entry \"" + name + "\"");
     auto [it, fresh] = seen.emplace(name, line);
     if (!fresh)
@@ -119,6 +136,7 @@ struct Parser {
                   name + " is given twice (first on line " + std::to_string(it->second) + ")");
     if (isDrive) return Drive(line, name[0], value);
     if (isDevice) return Device(line, name, value);
+    if (encodingOutput != 0) return Encoding(line, name, encodingOutput, value);
     return Key(line, value);
   }
 };

@@ -7,6 +7,7 @@
 //   A: = /media/floppy         drive letter to a host directory; empty removes it
 //   LPT1 = | lp -d office      port to a spooler command (split at blanks, "..." groups)
 //   COM1 = /dev/ttyS0          port to a device or a plain file; empty: unavailable
+//   DISK.Encoding = CP437      text of an output (LPT1-3, COM1-2, DISK): CP437 or UTF-8
 //   PasswordKey = KTR          1 to 8 printable characters
 //
 // Names are taken in either case; blanks around names and values are dropped.

@@ -17,11 +17,28 @@
 
 namespace vd::testing {
 
+// Appends to a string owned elsewhere.
+class AppendingSink final : public OutputSink {
+ public:
+  explicit AppendingSink(std::string& text) : text_(text) {}
+  bool Write(std::string_view bytes) override {
+    text_ += bytes;
+    return true;
+  }
+  bool Close() override { return true; }
+  int Error() const override { return 0; }
+
+ private:
+  std::string& text_;
+};
+
 // Files by name, compared in capitals as the DOS layer does.
 class MemoryFiles final : public DocumentFileAccess {
  public:
   std::map<std::string, std::string> files;
   std::vector<std::string> created;
+  // What was written to each created file.
+  std::map<std::string, std::string> written;
 
   static std::string Key(std::string_view name) { return DosUpper(name); }
   void Put(std::string_view name, std::string data) { files[Key(name)] = std::move(data); }
@@ -35,10 +52,19 @@ class MemoryFiles final : public DocumentFileAccess {
     error = 0;
     return it->second;
   }
+  std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override {
+    std::optional<std::string> data = ReadFile(name, error);
+    return data ? std::make_unique<StringSource>(std::move(*data)) : nullptr;
+  }
+  // A creation failure on request.
+  int createError = 0;
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override {
-    error = 0;
+    error = createError;
+    if (error != 0) return nullptr;
     created.push_back(Key(name));
-    return std::make_unique<StringSink>();
+    std::string& text = written[Key(name)];
+    text.clear();
+    return std::make_unique<AppendingSink>(text);
   }
 };
 

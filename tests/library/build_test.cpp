@@ -1,5 +1,6 @@
 // The whole tool on the fixture library in a scratch folder: what build writes,
 // byte for byte; the document engine rendering it; dump and build again.
+#include "document/output.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +26,9 @@ struct ToolRun {
 
 ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
   ToolRun run;
-  run.status = RunLibraryToolIn(dir.path(), args, run.out, run.err);
+  StringSink out;
+  run.status = RunLibraryToolIn(dir.path(), args, out, run.err);
+  run.out = out.Text();
   return run;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/config.h"
 #include "common/segcode.h"
 #include "tests/document/fixture.h"
 #include "tests/library/fixture_answers.h"
@@ -44,7 +45,9 @@ struct ToolRun {
 
 ToolRun Tool(MemoryFiles& files, std::vector<std::string> args) {
   ToolRun run{0, {}, {}};
-  run.status = RunLibraryTool(args, files, "KTR", run.out, run.err);
+  StringSink out;
+  run.status = RunLibraryTool(args, files, "KTR", out, run.err);
+  run.out = out.Text();
   return run;
 }
 
@@ -104,10 +107,17 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
   files.Put("SHORT.NOT", ReadFixture("SMITH.NOT"));
   files.Put("SHORT.NO$", states);
   files.Put("SHORT.5", table);
+  std::string runaway = ReadFixture("NOTE.CFG");
+  ProgramConfig config;
+  int error = 0;
+  ASSERT_TRUE(ParseConfig(runaway, kAllConfigFields, config, error));
+  config.print.topMargin = 32767;
+  files.Put("RUNAWAY.CFG", FormatConfig(config));
   const struct {
     std::vector<std::string> args;
     int status;
     const char* message;
+    bool partial = false;  // the output made before the failure stays
   } cases[] = {
       {{}, 2, "usage: verdano-lib"},
       {{"render"}, 2, "usage:"},
@@ -122,7 +132,10 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--print", "--cfg", "SMITH.NO$", "SMITH.NOT"},
        1,
        "Unable to read configuration file. "},
-      {{"render", "SHORT.NOT"}, 1, "Problem reading segments file. error 62"},
+      {{"render", "--print", "--cfg", "RUNAWAY.CFG", "SMITH.NOT"},
+       1,
+       "Top Margin in VERDANO.CFG is 32767. "},
+      {{"render", "SHORT.NOT"}, 1, "Problem reading segments file. error 62", true},
       {{"encode", "BAD.TXT", "OUT.4"}, 1, "BAD.TXT, line 1: a backslash"},
       {{"encode", "SOFT.TXT", "OUT.4"}, 1, "SOFT.TXT, line 1: byte 141"},
       {{"decode", "NONE.4"}, 1, "Unable to read NONE.4. "},
@@ -131,7 +144,12 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
     const ToolRun run = Tool(files, c.args);
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_EQ(run.err.find(c.message), 0u) << run.err;
-    EXPECT_EQ(run.out, "") << c.message;
+    if (c.partial) {
+      EXPECT_FALSE(run.out.empty()) << c.message;
+      EXPECT_EQ(ReadFixture("preview.txt").substr(0, run.out.size()), run.out) << c.message;
+    } else {
+      EXPECT_EQ(run.out, "") << c.message;
+    }
   }
 }
 

@@ -50,5 +50,12 @@ TEST(Cp437Test, Utf8OfATextShowsCodeZeroAsBlank) {
   EXPECT_EQ(out, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
+TEST(Cp437Test, TextForFilesKeepsLineEndsAndCodesBelow128) {
+  std::string out = "x";
+  // An e acute, CR LF, ESC 15 (a printer code), a box corner and a blank.
+  AppendCp437TextAsUtf8(out, std::string("\x82\r\n\x1B\x0F\xC9 ", 7));
+  EXPECT_EQ(out, "x\u00E9\r\n\x1B\x0F\u2554 ");
+}
+
 }  // namespace
 }  // namespace vd

@@ -80,7 +80,7 @@ TEST(Devices, UnmappedAndMissingDevicesAreUnavailable) {
   EXPECT_EQ(OpenError(devices, 5, bad), 64);
 }
 
-TEST(Devices, SpoolerGetsTheDocumentOnCloseWithoutAShell) {
+TEST(Devices, SpoolerGetsTheDocumentAsItIsMadeWithoutAShell) {
   TempDir tmp;
   FakeClock clock;
   // An argument that a shell would take as two commands.
@@ -94,16 +94,39 @@ TEST(Devices, SpoolerGetsTheDocumentOnCloseWithoutAShell) {
   ASSERT_TRUE(device);
   EXPECT_EQ(device->Write("first page\r\n"), 0);
   EXPECT_EQ(device->Write("second\r\n"), 0);
-  EXPECT_FALSE(tmp.Exists("spooled; touch INJECTED"));  // nothing runs before the close
   EXPECT_EQ(device->Close(), 0);
   EXPECT_EQ(ReadHostFile(out), "first page\r\nsecond\r\n");
   EXPECT_FALSE(tmp.Exists("INJECTED"));
 
-  // A command that fails without reading: its exit status, no broken-pipe signal.
+  // A command that fails without reading: a failed write or its exit status, no
+  // broken-pipe signal.
   device = OpenOk(devices, 2);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->Write(std::string(1 << 20, 'x')), 0);
+  const int writeError = device->Write(std::string(1 << 20, 'x'));
+  EXPECT_TRUE(writeError == 0 || writeError == 57) << writeError;
   EXPECT_EQ(device->Close(), 57);
+}
+
+TEST(Devices, EncodingOfAPortIsAppliedToItsText) {
+  TempDir tmp;
+  FakeClock clock;
+  const std::string cp437 = "Jos\x82 \x84\r\n";  // "José ä"
+  const std::string utf8 = "Jos\u00E9 \u00E4\r\n";
+  DeviceMap map;
+  map.Set(1, DeviceTarget::Spooler({"tee", tmp / "spooled"}));
+  map.Set(2, DeviceTarget::Path(tmp / "raw"));
+  map.Set(3, DeviceTarget::Path(tmp / "converted"));
+  map.SetEncoding(3, TextEncoding::kUtf8);
+  HostDevices devices(map, clock);
+  for (int port : {1, 2, 3}) {
+    auto device = OpenOk(devices, port);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Write(cp437), 0);
+    EXPECT_EQ(device->Close(), 0);
+  }
+  EXPECT_EQ(ReadHostFile(tmp / "spooled"), utf8);  // a spooler by default
+  EXPECT_EQ(ReadHostFile(tmp / "raw"), cp437);     // a device or file by default
+  EXPECT_EQ(ReadHostFile(tmp / "converted"), utf8);
 }
 
 class SerialPortTest : public ::testing::Test {
@@ -203,6 +226,19 @@ TEST_F(SerialPortTest, EveryLineEndIsOneCarriageReturnAndLineFeed) {
   device->SetLineWidth(3);
   EXPECT_EQ(device->Write("ABCDEFG\r\nXYZ\r\n"), 0);
   const std::string wrapped = "ABC\r\nDEF\r\nG\r\nXYZ\r\n";
+  EXPECT_EQ(Received(wrapped.size()), wrapped);
+  EXPECT_EQ(device->Close(), 0);
+}
+
+TEST_F(SerialPortTest, LineWidthCountsCharactersInUtf8) {
+  ASSERT_FALSE(slaveName.empty());
+  map.SetEncoding(4, TextEncoding::kUtf8);
+  HostDevices devices(map, clock);
+  auto device = OpenOk(devices, 4);
+  ASSERT_TRUE(device);
+  device->SetLineWidth(3);
+  EXPECT_EQ(device->Write("\x82\x82\x82\x82\r"), 0);
+  const std::string wrapped = "\u00E9\u00E9\u00E9\r\n\u00E9\r\n";
   EXPECT_EQ(Received(wrapped.size()), wrapped);
   EXPECT_EQ(device->Close(), 0);
 }

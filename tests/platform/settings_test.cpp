@@ -78,6 +78,10 @@ TEST(PlatformSettings, MalformedEntriesNameTheirLine) {
       {"LPT2 = /dev/lp0\r\nlpt2 = /dev/lp1\r\n",
        "VERDANO.INI line 2: LPT2 is given twice (first on line 1)"},
       {"A: = /tmp\x01x\n", "VERDANO.INI line 1: control character in the line"},
+      {"DISK.Encoding = latin1\n", "VERDANO.INI line 1: DISK.ENCODING must be CP437 or UTF-8"},
+      {"PRN.Encoding = CP437\n", "VERDANO.INI line 1: unknown entry \"PRN.ENCODING\""},
+      {"com1.encoding = cp437\nCOM1.Encoding = UTF-8\n",
+       "VERDANO.INI line 2: COM1.ENCODING is given twice (first on line 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -85,6 +89,29 @@ TEST(PlatformSettings, MalformedEntriesNameTheirLine) {
     EXPECT_FALSE(r.settings);
     EXPECT_EQ(r.error, c.error);
   }
+}
+
+TEST(PlatformSettings, EncodingOfEachOutput) {
+  // Defaults: UTF-8 for the disk file and spooler commands, CP437 for devices.
+  const SettingsResult defaults = ParsePlatformSettings("LPT2 = /dev/usb/lp0\n", "/start");
+  ASSERT_TRUE(defaults.settings) << defaults.error;
+  const DeviceMap& d = defaults.settings->devices;
+  EXPECT_EQ(d.Encoding(1), TextEncoding::kUtf8);
+  EXPECT_EQ(d.Encoding(2), TextEncoding::kCp437);
+  EXPECT_EQ(d.Encoding(4), TextEncoding::kCp437);
+  EXPECT_EQ(d.Encoding(kDiskOutput), TextEncoding::kUtf8);
+
+  // Given before or after the port itself, in any case.
+  const SettingsResult set = ParsePlatformSettings(
+      "lpt1.encoding = cp437\nDISK.Encoding = CP437\nCOM1.Encoding = utf-8\n"
+      "COM1 = /dev/ttyS0\nLPT2.Encoding = UTF8\n",
+      "/start");
+  ASSERT_TRUE(set.settings) << set.error;
+  const DeviceMap& m = set.settings->devices;
+  EXPECT_EQ(m.Encoding(1), TextEncoding::kCp437);
+  EXPECT_EQ(m.Encoding(2), TextEncoding::kUtf8);
+  EXPECT_EQ(m.Encoding(4), TextEncoding::kUtf8);
+  EXPECT_EQ(m.Encoding(kDiskOutput), TextEncoding::kCp437);
 }
 
 TEST(PlatformSettings, LoadsTheFileInAnyCase) {

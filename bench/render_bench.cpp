@@ -1,0 +1,208 @@
+// The output writer's speed and memory, measured on the real `verdano-lib render`:
+// for documents of 10 to 10,000 preview pages it times the preview and both disk
+// formats, reads the tool's peak memory, and times `cat` of the same output in the
+// same run as the yardstick of what the disk takes.
+//
+//   render_bench [PATH-TO-verdano-lib]
+//   render_bench --write PAGES DIR     (only writes the document, for profiling)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/answerset.h"
+#include "common/config.h"
+#include "common/segcode.h"
+
+extern char** environ;
+
+namespace vd {
+namespace {
+
+constexpr int kSegments = 100;
+// One preview page holds 57 text lines of up to 57 characters; paragraphs end short.
+constexpr size_t kTextBytesPerPage = 57 * 57 * 5 / 6;
+
+void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// A flowed document of about `pages` preview pages in kSegments segments, with an
+// answer field and a page number in every paragraph.
+void WriteDocument(const std::string& dir, int pages) {
+  const std::string paragraph =
+      "   The Tenant [1] shall pay the rent on the first day of each month, without "
+      "deduction, to the Landlord at the address given above or as the Landlord directs "
+      "in writing; see page [PAGE].\r";
+  const size_t perSegment = static_cast<size_t>(pages) * kTextBytesPerPage / kSegments + 1;
+  std::string plain = "~~Lease of [1]\r\n~~\r\n";
+  for (int s = 0; s < kSegments; ++s) {
+    plain += "~~";
+    for (size_t n = 0; n < perSegment; n += paragraph.size()) plain += paragraph;
+    plain += "~~\r\n";
+  }
+  WriteFile(dir + "/BIG.4", EncodeSegmentText(plain));
+
+  std::string table = "4,0,0,0,0,0\r\n" + std::to_string(kSegments) + "\r\n";
+  for (int s = 0; s < kSegments; ++s) {
+    table += NumberField(3) + "\r\n";  // question 1: any state
+    for (int r = 1; r < kConditionRows; ++r) table += NumberField(0) + "\r\n";
+  }
+  WriteFile(dir + "/BIG.5", table);
+
+  QuestionStateFile state;
+  state.header.wordCount = 1;
+  state.header.answerCount = 1;
+  state.header.segmentTextFile = "BIG.4";
+  state.header.segmentTableFile = "BIG.5";
+  state.stateWords = {1};
+  WriteFile(dir + "/DOC.TS$", FormatQuestionStateFile(state));
+  WriteFile(dir + "/DOC.TST", FormatDocumentFile({"pw", {"Mary Ellen Carter"}}, "KTR"));
+
+  ProgramConfig config;
+  config.installType = 1;
+  config.displayType = 1;
+  PrintSettings& p = config.print;
+  p = {8, 66, 3, 3, 78, 66, 1, "C", 6, "", 8, 2, 1, 3, "", 1, ""};
+  WriteFile(dir + "/BIG.CFG", FormatConfig(config));
+}
+
+struct Measure {
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child: steady on a busy machine
+  long peakKiB = 0;
+  long long bytes = 0;
+  int status = 0;
+};
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs argv in `dir` with its standard output on `outPath`.
+Measure Run(const std::string& dir, const std::vector<std::string>& args,
+            const std::string& outPath) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Measure m;
+  const double start = Now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    m.status = -1;
+    return m;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  m.seconds = Now() - start;
+  m.peakKiB = usage.ru_maxrss;
+  const auto secondsOf = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  m.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  struct stat st;
+  if (stat(outPath.c_str(), &st) == 0) m.bytes = st.st_size;
+  posix_spawn_file_actions_destroy(&actions);
+  return m;
+}
+
+double MBps(const Measure& m) {
+  return m.seconds > 0 ? static_cast<double>(m.bytes) / 1e6 / m.seconds : 0;
+}
+
+}  // namespace
+}  // namespace vd
+
+int main(int argc, char** argv) {
+  using namespace vd;
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    WriteDocument(argv[3], std::atoi(argv[2]));
+    return 0;
+  }
+  const std::string tool = argc > 1 ? argv[1] : VERDANO_LIB_PATH;
+  char pattern[] = "/tmp/render_bench.XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (made == nullptr) return 1;
+  const std::string dir = made;
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::vector<Mode> modes = {
+      {"preview", {"render", "DOC.TST"}},
+      {"disk format 1", {"render", "--print", "--cfg", "BIG.CFG", "--disk-format", "1", "DOC.TST"}},
+      {"disk format 2", {"render", "--print", "--cfg", "BIG.CFG", "--disk-format", "2", "DOC.TST"}},
+  };
+  // Starting the tool (here: its usage message) is part of every figure; the last
+  // column takes it out.
+  double startup = 1e9;
+  for (int i = 0; i < 5; ++i) startup = std::min(startup, Run(dir, {tool}, "/dev/null").seconds);
+  std::printf("Start-up of verdano-lib: %.4f s\n\n", startup);
+  std::printf(
+      "| pages | output | bytes | render s | render MB/s | render MB/s less start-up | render "
+      "CPU s | render MB/s of CPU | peak KiB | cat s | cat MB/s | cat MB/s of CPU |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  int failures = 0;
+  // The document is written by a child of its own: a spawned program's peak memory
+  // starts from its parent's, so the driver keeps its own small.
+  const std::string self = "/proc/self/exe";
+  for (const int pages : {10, 100, 1000, 10000}) {
+    if (Run(dir, {self, "--write", std::to_string(pages), dir}, "/dev/null").status != 0) return 1;
+    for (const Mode& mode : modes) {
+      std::vector<std::string> args = {tool};
+      args.insert(args.end(), mode.args.begin(), mode.args.end());
+      const std::string out = dir + "/out.txt";
+      // The fastest of five runs: the machine is shared.
+      Measure render = Run(dir, args, out);
+      Measure cat = Run(dir, {"cat", out}, dir + "/cat.txt");
+      for (int again = 0; again < 4; ++again) {
+        const Measure r = Run(dir, args, out);
+        if (r.seconds < render.seconds) render.seconds = r.seconds;
+        if (r.cpuSeconds < render.cpuSeconds) render.cpuSeconds = r.cpuSeconds;
+        const Measure c = Run(dir, {"cat", out}, dir + "/cat.txt");
+        if (c.seconds < cat.seconds) cat.seconds = c.seconds;
+        if (c.cpuSeconds < cat.cpuSeconds) cat.cpuSeconds = c.cpuSeconds;
+      }
+      if (render.status != 0) ++failures;
+      Measure work = render;
+      work.seconds = std::max(render.seconds - startup, 1e-6);
+      const auto cpuMBps = [](const Measure& m) {
+        return m.cpuSeconds > 0 ? static_cast<double>(m.bytes) / 1e6 / m.cpuSeconds : 0;
+      };
+      std::printf(
+          "| %d | %s | %lld | %.3f | %.0f | %.0f | %.3f | %.0f | %ld | %.3f | %.0f | %.0f |\n",
+          pages, mode.name, render.bytes, render.seconds, MBps(render), MBps(work),
+          render.cpuSeconds, cpuMBps(render), render.peakKiB, cat.seconds, MBps(cat), cpuMBps(cat));
+    }
+  }
+  rusage own{};
+  getrusage(RUSAGE_SELF, &own);
+  std::printf("\nPeak memory of this driver, the floor of every figure above: %ld KiB\n",
+              own.ru_maxrss);
+  for (const char* name : {"BIG.4", "BIG.5", "BIG.CFG", "DOC.TST", "DOC.TS$", "out.txt", "cat.txt"})
+    std::remove((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+  return failures == 0 ? 0 : 1;
+}

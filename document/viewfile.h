@@ -1,0 +1,104 @@
+#pragma once
+// VIEWFILE: a scrolling viewer of a text file of CR LF lines in a framed window
+// with a row of buttons and a vertical scroll bar. Only one screenful of lines is
+// held; earlier lines are found again through a table of line start positions,
+// so files far larger than memory can be paged through. The file is never changed.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "toolkit/windomgr.h"
+
+namespace vd {
+
+// Lines reached through the line start table: the viewer neither reads nor
+// counts past line kViewMaxLines - 1.
+constexpr int kViewMaxLines = 16384;
+// Bytes taken by one read of a line.
+constexpr int kViewReadBytes = 82;
+
+class FileViewer {
+ public:
+  FileViewer(Screen& screen, Input& input, Dos& dos, WindowManager& windows)
+      : screen_(screen), input_(input), dos_(dos), windows_(windows) {}
+  ~FileViewer();
+  FileViewer(const FileViewer&) = delete;
+  FileViewer& operator=(const FileViewer&) = delete;
+
+  // Action 1: opens the window at the cursor (width x height text cells) and the
+  // file, shows the first screen and runs the key loop; on Exit the window and the
+  // file stay open. 5: closes the window, frees the lines and closes the file.
+  // 0: like 1, then as 5 on Exit. 2 to 4: the key loop again on the open file (2
+  // first draws the side columns again). A clean flag other than 0 clears the top
+  // bit of every character and shows control characters as blanks. A file that
+  // cannot be opened gives an empty window until action 5.
+  void ViewFile(std::string_view fileName, int width, int height, int attribute, int cleanFlag,
+                int action);
+
+  // The state the key loop works on, for tests.
+  int NextLine() const { return next_; }
+  int HorizontalStart() const { return hStart_; }
+  int LongestLine() const { return longest_; }
+  int Thumb() const { return thumb_; }
+  int FocusedButton() const { return focus_; }
+  // 1-based byte position of line n (1 to kViewMaxLines), 0 while unknown.
+  uint32_t LineStart(int n) const;
+  const std::vector<std::string>& ScreenLines() const { return lines_; }
+
+ private:
+  enum Button { kExit = 1, kUp, kDown, kPgUp, kPgDn, kHome, kEnd };
+
+  void Open(std::string_view fileName, int width, int height, int attribute, int cleanFlag);
+  void Close();
+  void DrawSides();
+  void DrawButtons();
+  void DrawText();
+  void UpdateThumb();
+  // False when the loop ends (Exit).
+  bool Act(int button);
+  void KeyLoop();
+  void HoldArrow(int arrowRow);
+
+  // File reading.
+  bool ReadLine(std::string& line, bool& continues);
+  // One byte read and given back: true when there is none.
+  bool AtEnd();
+  // The same at the start of line n (known in the table).
+  bool AtEndBefore(int n);
+  void SetPosition(int64_t position);
+  bool ReadLineInto(int n, std::string& screenLine);
+  // Rows 1 to height from line `first`, stopping at the end; N follows the last.
+  void ReadScreenFrom(int first);
+  bool ScrollDown();
+  bool ScrollUp();
+
+  Screen& screen_;
+  Input& input_;
+  Dos& dos_;
+  WindowManager& windows_;
+
+  bool open_ = false;
+  int window_ = 0;
+  int handle_ = 0;
+  int64_t position_ = 0;  // 0-based, where the next read starts
+  int64_t fileSize_ = 0;
+  int top_ = 1, left_ = 1, width_ = 0, height_ = 0;
+  int attribute_ = 7, reverse_ = 112;
+  bool clean_ = false;
+  int next_ = 1;
+  int hStart_ = 1;
+  int longest_ = 0;
+  int thumb_ = 0;
+  int focus_ = kExit;
+  std::vector<std::string> lines_;  // 0 to height, element 0 unused
+  std::vector<uint32_t> starts_;    // 1 to kViewMaxLines
+  std::array<char, kViewReadBytes> buffer_{};
+};
+
+}  // namespace vd

@@ -1,0 +1,192 @@
+#include "document/viewfile.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/temp_dir.h"
+#include "tests/toolkit/headless_fixture.h"
+
+namespace vd {
+namespace {
+
+// The preview's geometry: cursor at row 1, column 3, 73 x 19 text cells. Text
+// rows 2 to 20, text columns 4 to 76, the scroll bar in column 77, the buttons
+// on row 22.
+constexpr int kWidth = 73;
+constexpr int kHeight = 19;
+constexpr int kBarCol = 77;
+
+class ViewFileTest : public testing::HeadlessInputTest {
+ protected:
+  ViewFileTest()
+      : dos(DriveMap::Default(tmp.path())), windows(screen), viewer(screen, input, dos, windows) {}
+
+  // Numbered lines "line 1" ... "line n", CR LF each.
+  void WriteLines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+    tmp.Write("DOC.TXT", text);
+  }
+
+  // Views DOC.TXT with the keys pushed so far, then Esc.
+  void View(const char* name = "doc.txt ") {
+    terminal.Key(key::kEsc);
+    screen.Locate(1, 3);
+    viewer.ViewFile(name, kWidth, kHeight, 0x1F, 0, 1);
+  }
+
+  std::string Row(int row, int length = 12) { return screen.TextAt(row, 4, length); }
+  // The first shown line's number, read back from the screen.
+  std::string TopLine() { return Row(2); }
+  int ThumbRow() {
+    for (int row = 3; row <= 1 + kHeight - 1; ++row)
+      if (screen.CellAt(row, kBarCol).ch == ' ') return row;
+    return 0;
+  }
+
+  vd::testing::TempDir tmp;
+  Dos dos;
+  WindowManager windows;
+  FileViewer viewer;
+};
+
+TEST_F(ViewFileTest, LongLinesTabsAndTheEndOfFileMark) {
+  const std::string longLine(200, 'x');
+  tmp.Write("DOC.TXT", longLine + "\r\n\tA\r\nabc\tX\r\nlast\x1A");
+  View();
+  // 200 characters read as 82, 82 and 36 bytes: one line, one table entry.
+  EXPECT_EQ(viewer.LineStart(2), 1u + 200 + 2);
+  EXPECT_EQ(viewer.LineStart(3), 203u + 2 + 2);
+  EXPECT_EQ(viewer.ScreenLines()[1], longLine);
+  EXPECT_EQ(viewer.ScreenLines()[2], "        A");
+  EXPECT_EQ(viewer.ScreenLines()[3], "abc     X");
+  EXPECT_EQ(viewer.ScreenLines()[4], "last");
+  EXPECT_EQ(viewer.LongestLine(), 200);
+  EXPECT_EQ(Row(5, 6), "last  ");
+  EXPECT_EQ(viewer.NextLine(), 5);
+
+  // Right stops once the start passes the longest line; Ctrl-Left goes home.
+  for (int i = 0; i < 210; ++i) terminal.Key(key::kRight);
+  screen.Locate(1, 3);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  EXPECT_EQ(viewer.HorizontalStart(), 201);
+  terminal.Key(key::kCtrlLeft);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  EXPECT_EQ(viewer.HorizontalStart(), 1);
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+}
+
+TEST_F(ViewFileTest, PagingThroughAFileLongerThanTheWindow) {
+  WriteLines(100);
+  struct Step {
+    int key;
+    const char* top;  // first text row
+    int next;
+    // The thumb: row 3 + (top line's start x 17 / 892 bytes), row 19 at the end.
+    int thumbRow;
+  };
+  const Step steps[] = {
+      {key::kDown, "line 2      ", 21, 3},   {key::kDown, "line 3      ", 22, 3},
+      {key::kUp, "line 2      ", 21, 3},     {key::kPgDn, "line 21     ", 40, 6},
+      {key::kPgDn, "line 40     ", 59, 9},   {key::kPgUp, "line 21     ", 40, 6},
+      {key::kEnd, "line 82     ", 101, 19},  {key::kDown, "line 82     ", 101, 19},
+      {key::kUp, "line 81     ", 100, 16},  // read back through the table
+      {key::kHome, "line 1      ", 20, 3},   {key::kPgUp, "line 1      ", 20, 3},
+      {key::kPgDn, "line 20     ", 39, 6},   {key::kPgDn, "line 39     ", 58, 9},
+      {key::kPgDn, "line 58     ", 77, 12},  {key::kPgDn, "line 77     ", 96, 15},
+      {key::kPgDn, "line 82     ", 101, 19},  // the last full screen
+      {key::kPgDn, "line 82     ", 101, 19},
+  };
+  screen.Locate(1, 3);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, 0, 1);
+  EXPECT_EQ(TopLine(), "line 1      ");
+  EXPECT_EQ(Row(20), "line 19     ");
+  EXPECT_EQ(ThumbRow(), 3);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << "key " << s.key << " to " << s.top);
+    terminal.Key(s.key);
+    terminal.Key(key::kEsc);
+    viewer.ViewFile("", 0, 0, 0, 0, 3);
+    EXPECT_EQ(TopLine(), s.top);
+    EXPECT_EQ(viewer.NextLine(), s.next);
+    EXPECT_EQ(ThumbRow(), s.thumbRow);
+    // Only one screenful is held.
+    EXPECT_EQ(viewer.ScreenLines().size(), static_cast<size_t>(kHeight) + 1);
+  }
+  EXPECT_EQ(Row(20), "line 100    ");
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+}
+
+TEST_F(ViewFileTest, AShortFileStaysWhereItIs) {
+  WriteLines(5);
+  for (int k : {key::kDown, key::kUp, key::kPgDn, key::kPgUp, key::kEnd, key::kHome})
+    terminal.Key(k);
+  View();
+  EXPECT_EQ(TopLine(), "line 1      ");
+  EXPECT_EQ(Row(6), "line 5      ");
+  EXPECT_EQ(Row(7), "            ");
+  EXPECT_EQ(viewer.NextLine(), 6);
+  EXPECT_EQ(ThumbRow(), 3);
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+}
+
+TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
+  WriteLines(100);
+  terminal.Key(key::kTab);
+  terminal.Key(key::kShiftTab);
+  terminal.Key(key::kShiftTab);  // wraps to End
+  View();
+  EXPECT_EQ(viewer.FocusedButton(), 7);
+  EXPECT_EQ(screen.TextAt(22, 67, 7), "< End >");
+  EXPECT_EQ(screen.CellAt(22, 67).attr, 15);
+  EXPECT_EQ(screen.CellAt(22, 7).attr, 0x1F);
+  EXPECT_EQ(screen.TextAt(21, 3, 2), "\xC3\xC4");
+
+  // A click on PgDn focuses it and pages; Enter repeats the focused action.
+  terminal.Click(22, 48);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  EXPECT_EQ(viewer.FocusedButton(), 5);
+  EXPECT_EQ(TopLine(), "line 39     ");
+  // Exit by its button; action 5 takes the window away.
+  terminal.Click(22, 8);
+  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  EXPECT_EQ(windows.Level(), 0);
+}
+
+TEST_F(ViewFileTest, HeldDownArrowScrollsAboutNineLinesASecond) {
+  WriteLines(200);
+  terminal.Press(kHeight + 1, kBarCol);
+  terminal.Release(kHeight + 1, kBarCol, button::kLeft, 1000);
+  View();
+  const int scrolled = viewer.NextLine() - kHeight - 1;
+  EXPECT_GE(scrolled, 9);
+  EXPECT_LE(scrolled, 11);
+  EXPECT_GE(clock.NowMs(), 1000);
+
+  // Held on the up arrow at the top, it waits for the release without scrolling.
+  terminal.Key(key::kHome);
+  terminal.Press(2, kBarCol);
+  terminal.Release(2, kBarCol, button::kLeft, 500);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  EXPECT_EQ(TopLine(), "line 1      ");
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+}
+
+TEST_F(ViewFileTest, AFileThatCannotBeOpenedGivesAnEmptyWindow) {
+  screen.PrintAt("under", 5, 10, 7);
+  View("NONE.TXT");
+  EXPECT_EQ(Row(2), "            ");
+  EXPECT_EQ(windows.Level(), 1);
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  EXPECT_EQ(windows.Level(), 0);
+  EXPECT_EQ(screen.TextAt(5, 10, 5), "under");
+}
+
+}  // namespace
+}  // namespace vd
