@@ -108,8 +108,9 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   if (engine.Stopped()) return;
   if (layout.inField) layout.field += static_cast<char>(c);
   if (c == ']') {
-    const std::string field = std::move(layout.field);
-    layout.field.clear();
+    // Taken out whole, so that the next field starts from an empty text.
+    std::string field;
+    field.swap(layout.field);
     layout.inField = false;
     EvaluateField(engine, field);
   }

@@ -213,11 +213,11 @@ class CursorRecorder final : public Terminal {
 };
 
 TEST(TextInputCursorTest, UnderlineOrBlockByModeAndDisplay) {
-  struct Case {
+  struct CursorCase {
     int adapter;  // 1: monochrome
     int underlineStart, underlineEnd, blockEnd;
   } cases[] = {{8, 6, 7, 7}, {1, 12, 13, 13}};
-  for (const Case& c : cases) {
+  for (const CursorCase& c : cases) {
     FakeClock clock;
     HeadlessTerminal inner{clock};
     CursorRecorder terminal{inner};
