@@ -2,7 +2,7 @@
 
 #include "common/config.h"
 #include "document/startup.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
