@@ -8,9 +8,8 @@ std::optional<InputEvent> RecordingTerminal::NextEvent(std::optional<int64_t> de
   deadlines.push_back(deadlineMs.value_or(-1));
   const ScreenBuffer& shown = headless.Shown();
   if (keep == Keep::kEvery ||
-      (keep == Keep::kChanged &&
-       (screens.empty() || !(screens.back().cells == shown.cells) ||
-        !(screens.back().cursor == shown.cursor)))) {
+      (keep == Keep::kChanged && (screens.empty() || !(screens.back().cells == shown.cells) ||
+                                  !(screens.back().cursor == shown.cursor)))) {
     screens.push_back(shown);
   }
   return headless.NextEvent(deadlineMs);

@@ -41,8 +41,8 @@ class RecordingTerminal final : public Terminal {
   HeadlessTerminal& headless;
   Keep keep;
   int calls = 0;
-  int blocking = 0;                  // calls without a deadline
-  std::vector<int64_t> deadlines;    // -1 for none
+  int blocking = 0;                   // calls without a deadline
+  std::vector<int64_t> deadlines;     // -1 for none
   std::vector<ScreenBuffer> screens;  // as `keep` says
 };
 
