@@ -76,6 +76,23 @@ bool QuestionStateReader::ReadStateWords(int count, std::vector<uint16_t>& words
   return true;
 }
 
+std::optional<size_t> StoredDateEntryLength(std::string_view answer) {
+  if (answer.size() < 6 || answer.substr(0, 4) != "DATE") return std::nullopt;
+  const char tens = answer[4];
+  const char units = answer[5];
+  if (units < '0' || units > '9') return std::nullopt;
+  size_t length = 0;
+  if (tens == ' ' && units != '0') {
+    length = static_cast<size_t>(units - '0');
+  } else if (tens >= '1' && tens <= '9') {
+    length = static_cast<size_t>((tens - '0') * 10 + (units - '0'));
+  } else {
+    return std::nullopt;
+  }
+  if (answer.size() < 6 + length) return std::nullopt;
+  return length;
+}
+
 std::string FormatDocumentFile(const DocumentFile& file, std::string_view passwordKey) {
   std::string line = file.password;
   Scramble(line, passwordKey);

@@ -6,6 +6,7 @@
 // password line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,11 @@ class QuestionStateReader {
  private:
   ValueReader reader_;
 };
+
+// A date answer's stored form: "DATE", the length L of the entered text as " 7"
+// or "12" (1 to 99), the entered text, then the date as the document prints it.
+// Gives L; nullopt for an answer of another form.
+std::optional<size_t> StoredDateEntryLength(std::string_view answer);
 
 // Plain (unscrambled) contents of a document file.
 struct DocumentFile {

@@ -13,6 +13,14 @@ constexpr int kStatusLineAttribute = 112;
 constexpr int kLoadingWindowAttribute = 112;
 constexpr int kPlainAttribute = 7;  // 7 on 0: the screen colour a program leaves behind
 
+// The slots with one meaning in all three programs.
+namespace slot {
+inline constexpr int kTitleBanner = 9;
+inline constexpr int kMessageBox = 10;   // message boxes, alerts, confirmations
+inline constexpr int kAlertButton = 11;  // the focused button of those
+inline constexpr int kBackdrop = 14;     // screen colour and backdrop
+}  // namespace slot
+
 struct ColorScheme {
   std::array<int, 16> slots{};
   // 0 monochrome, 1 colour: the interview and document screens test it.

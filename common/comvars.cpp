@@ -35,7 +35,8 @@ std::string FormatCommonVars(const CommonVars& vars) {
   return text;
 }
 
-bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error) {
+bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error,
+                     int* line) {
   ValueReader reader(data, FieldLayout::kOnePerLine);
   CommonVars parsed = vars;
   int field = 0;
@@ -52,6 +53,7 @@ bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, in
     *number = *value;
   }
   error = reader.Error();
+  if (line != nullptr) *line = reader.ErrorLine();
   if (error != 0) return false;
   vars = std::move(parsed);
   return true;
@@ -80,11 +82,11 @@ bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int
   return SaveWholeFile(dos, kCommonVarsFileName, FormatCommonVars(stored), error);
 }
 
-LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error) {
+LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error, int* line) {
   std::string text;
   const LoadFailure failure = LoadWholeFile(dos, kCommonVarsFileName, text, error);
   if (failure != LoadFailure::kNone) return failure;
-  if (!ParseCommonVars(text, fieldCount, vars, error)) return LoadFailure::kRead;
+  if (!ParseCommonVars(text, fieldCount, vars, error, line)) return LoadFailure::kRead;
   return LoadFailure::kNone;
 }
 

@@ -39,8 +39,10 @@ struct CommonVars {
 // may hold a comma or a quote), integers in the numeric print form.
 std::string FormatCommonVars(const CommonVars& vars);
 // Reads the first `fieldCount` fields (quoted or not). On failure returns false
-// with the reader's error number and leaves `vars` unchanged.
-bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error);
+// with the reader's error number (and, when `line` is given, the line of the
+// value that failed) and leaves `vars` unchanged.
+bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, int& error,
+                     int* line = nullptr);
 
 // The password as it travels: a blank or empty one becomes the placeholder,
 // then it is scrambled with `key`. False when it holds a character that has no
@@ -52,7 +54,8 @@ std::string UnscramblePassword(std::string_view scrambled, std::string_view key)
 // file stays and `error` is the layer's code. `vars.documentPassword` is plain.
 bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int& error);
 // Reads `fieldCount` fields; the password stays scrambled.
-LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error);
+LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error,
+                           int* line = nullptr);
 
 struct DocumentFileNames {
   std::array<std::string, 5> dataFiles;

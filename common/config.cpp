@@ -41,7 +41,8 @@ std::array<FieldRef, 19> Fields(ProgramConfig& c) {
 
 }  // namespace
 
-bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error) {
+bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error,
+                 int* line) {
   ValueReader reader(data, FieldLayout::kOnePerLine);
   ProgramConfig parsed = config;
   const auto fields = Fields(parsed);
@@ -58,6 +59,7 @@ bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, i
     }
   }
   error = reader.Error();
+  if (line != nullptr) *line = reader.ErrorLine();
   if (error != 0) return false;
   config = std::move(parsed);
   return true;
@@ -85,11 +87,11 @@ std::string FormatConfig(const ProgramConfig& config) {
   return text;
 }
 
-LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error) {
+LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error, int* line) {
   std::string text;
   const LoadFailure failure = LoadWholeFile(dos, kConfigFileName, text, error);
   if (failure != LoadFailure::kNone) return failure;
-  if (!ParseConfig(text, fieldCount, config, error)) return LoadFailure::kRead;
+  if (!ParseConfig(text, fieldCount, config, error, line)) return LoadFailure::kRead;
   return LoadFailure::kNone;
 }
 

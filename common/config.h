@@ -9,6 +9,10 @@
 
 namespace vd {
 
+// The output port DISK: the print run writes a file (ports 1 to 5 are the
+// printer ports of the platform's devices).
+inline constexpr int kDiskPort = 6;
+
 struct PrintSettings {
   int leftMargin = 0;
   int rightMargin = 0;
@@ -18,7 +22,7 @@ struct PrintSettings {
   int pageLength = 0;
   int copies = 0;
   std::string paperFeed;     // "M" manual feed, anything else continuous
-  int outputPort = 0;        // 1 to 6
+  int outputPort = 0;        // 1 to 5 a printer port, kDiskPort
   std::string controlCodes;  // decimal codes separated by commas
   int baudIndex = 0;
   int dataBitsCode = 0;
@@ -40,8 +44,9 @@ struct ProgramConfig {
 
 // Reads the first `fieldCount` values (4 for the main program, 19 for the
 // document program), one a line. On failure returns false with the reader's
-// error number.
-bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error);
+// error number and, when `line` is given, the line of the value that failed.
+bool ParseConfig(std::string_view data, int fieldCount, ProgramConfig& config, int& error,
+                 int* line = nullptr);
 // All 19 lines, integers in the numeric print form, fields 14 and 19 quoted;
 // another string is quoted only when its plain form would not read back.
 std::string FormatConfig(const ProgramConfig& config);
@@ -52,7 +57,8 @@ constexpr int kAllConfigFields = 19;
 
 // Reads the first `fieldCount` values of VERDANO.CFG; `config` is unchanged on
 // failure and `error` holds the file layer's or the reader's error number.
-LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error);
+LoadFailure ReadConfigFile(Dos& dos, int fieldCount, ProgramConfig& config, int& error,
+                           int* line = nullptr);
 // Rewrites all 19 fields, replacing the old file atomically: a failure leaves the
 // old file as it was. Values that would not read back (a number beyond 16 bits)
 // are refused with the reader's error before anything is written.

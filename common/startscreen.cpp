@@ -25,9 +25,9 @@ void OpenLoadingWindow(WindowManager& windows, Screen& screen) {
 }
 
 void DrawHandOverScreen(WindowManager& windows, Screen& screen, const ColorScheme& colors) {
-  DrawBackdrop(screen, colors[14]);
+  DrawBackdrop(screen, colors[slot::kBackdrop]);
   ClearStatusLine(screen);
-  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  OpenTitleBanner(windows, screen, colors[slot::kTitleBanner], colors[slot::kTitleBanner]);
   OpenLoadingWindow(windows, screen);
   screen.Locate(1, 1);
   screen.Flush();

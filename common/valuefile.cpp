@@ -16,8 +16,22 @@ bool IsLineEnd(char c) {
 }  // namespace
 
 bool ValueReader::Fail(int error) {
-  if (error_ == 0) error_ = error;
+  if (error_ == 0) {
+    error_ = error;
+    errorAt_ = fieldStart_;
+  }
   return false;
+}
+
+int ValueReader::ErrorLine() const {
+  if (error_ == 0) return 0;
+  int line = 1;
+  for (size_t i = 0; i < errorAt_ && i < data_.size(); ++i) {
+    // CR LF, CR alone and LF alone each end one line.
+    if (data_[i] == '\n' || (data_[i] == '\r' && (i + 1 >= data_.size() || data_[i + 1] != '\n')))
+      ++line;
+  }
+  return line;
 }
 
 void ValueReader::SkipLeadingSeparators(bool forString) {
@@ -62,6 +76,7 @@ bool ValueReader::AtEnd() const {
 std::optional<std::string> ValueReader::ReadString() {
   if (error_ != 0) return std::nullopt;
   SkipLeadingSeparators(/*forString=*/true);
+  fieldStart_ = pos_;
   if (pos_ >= data_.size() || data_[pos_] == kEndOfFile) {
     Fail(errnum::kInputPastEnd);
     return std::nullopt;
@@ -99,6 +114,7 @@ std::optional<std::string> ValueReader::ReadString() {
 std::optional<std::string> ValueReader::NumberToken() {
   if (error_ != 0) return std::nullopt;
   SkipLeadingSeparators(/*forString=*/false);
+  fieldStart_ = pos_;
   if (AtEnd()) {
     Fail(errnum::kInputPastEnd);
     return std::nullopt;
@@ -137,6 +153,27 @@ std::optional<int> ValueReader::ReadInt() {
     return std::nullopt;
   }
   return static_cast<int>(rounded);
+}
+
+size_t ScanLeadingNumber(std::string_view text, std::string& number) {
+  number.clear();
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c < '0' || c > '9') {
+      break;
+    }
+    number += c;
+  }
+  return i;
 }
 
 std::string NumberField(int64_t value) {

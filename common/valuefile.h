@@ -34,6 +34,8 @@ class ValueReader {
   bool AtEnd() const;
   // The error number of the first failed read, 0 while none failed.
   int Error() const { return error_; }
+  // The 1-based line where the value that failed starts, 0 while none failed.
+  int ErrorLine() const;
   size_t Offset() const { return pos_; }
 
  private:
@@ -45,7 +47,9 @@ class ValueReader {
   std::string_view data_;
   bool onePerLine_ = false;
   size_t pos_ = 0;
+  size_t fieldStart_ = 0;  // where the value being read starts
   int error_ = 0;
+  size_t errorAt_ = 0;
 };
 
 // The numeric print form: a blank or a minus sign, the digits, one trailing blank.
@@ -56,6 +60,12 @@ std::string QuotedField(std::string_view value);
 // holds a comma, a line end or an end-of-file character, starts with a quote, or
 // has blanks at either end.
 bool ReadsBackUnquoted(std::string_view value);
+
+// The number at the front of a field's text, as a numeric reading takes it:
+// leading blanks skipped, a sign, then digits with at most one decimal point.
+// `number` gets it in the form from_chars reads ("-" kept, "+" dropped); the
+// result is the position after it.
+size_t ScanLeadingNumber(std::string_view text, std::string& number);
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

@@ -140,26 +140,9 @@ bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {
 }
 
 std::optional<long> FieldNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
   std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') number += '-';
-    ++i;
-  }
-  bool digits = false;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    number += c;
-  }
+  size_t i = ScanLeadingNumber(text, number);
+  const bool digits = number.find_first_of("0123456789") != std::string::npos;
   if (!digits) return 0;
   // An exponent counts only when digits follow it.
   if (i + 1 < text.size() &&

@@ -5,7 +5,7 @@ namespace vd {
 
 // Stands in for the document program's own screens until they land: the start
 // screen, then any key goes back to the main program.
-ProgramExit RunDocumentProgram(DocumentSession& session) {
+ProgramExit RunDocumentProgram(DocumentProgram& session) {
   Screen& screen = session.platform.screen;
   DrawBackdrop(screen, session.colors[14]);
   OpenTitleBanner(session.windows, screen, session.colors[9], session.colors[9] | 8);

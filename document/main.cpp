@@ -4,7 +4,7 @@
 
 int main() {
   return vd::RunChainedProgram([](vd::Platform& platform, const std::string&) {
-    vd::DocumentSession session(platform);
+    vd::DocumentProgram session(platform);
     std::optional<vd::ProgramExit> exit = session.Startup();
     if (!exit) exit = vd::RunDocumentProgram(session);
     return vd::FinishRun(platform, *exit, [&session](const std::string& message) {

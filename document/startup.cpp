@@ -10,39 +10,43 @@ constexpr int kMessageRow = 12;
 
 }  // namespace
 
-DocumentSession::DocumentSession(Platform& platformIn)
+DocumentProgram::DocumentProgram(Platform& platformIn)
     : platform(platformIn), windows(platformIn.screen) {}
 
-std::optional<ProgramExit> DocumentSession::HandleError(int code, std::string_view deviceName) {
+std::optional<ProgramExit> DocumentProgram::HandleError(int code, std::string_view deviceName) {
   if (DocumentErrorTextFor(code, deviceName, errorText)) return std::nullopt;
   return ProgramExit::End(DocumentFatalBox(*this, code), 1);
 }
 
-void DocumentSession::MessageBox(std::string_view text, int row, int column) {
+void DocumentProgram::MessageBox(std::string_view text, int row, int column) {
   DocumentMessageBox(*this, text, row, column);
 }
 
-std::optional<ProgramExit> DocumentSession::Startup() {
-  const auto fail = [&](int error, std::string_view words) -> ProgramExit {
+std::optional<ProgramExit> DocumentProgram::Startup() {
+  // What is wrong with the file and where follows in a box of its own.
+  const auto fail = [&](int error, std::string_view words, std::string_view fileName,
+                        int line = 0) -> ProgramExit {
     if (std::optional<ProgramExit> fatal = HandleError(error)) return *fatal;
     MessageBox(std::string(words) + errorText, kMessageRow, 0);
+    MessageBox(FileFaultText(fileName, error, line), kMessageRow, 0);
     return ReturnToMainProgram();
   };
   errorText.clear();
   int error = 0;
-  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error)) {
+  int line = 0;
+  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error, &line)) {
     case LoadFailure::kOpen:
-      return fail(error, "Unable to open COMVAR support file.");
+      return fail(error, "Unable to open COMVAR support file.", kCommonVarsFileName);
     case LoadFailure::kRead:
-      return fail(error, "Unable to read COMVAR data file. ");
+      return fail(error, "Unable to read COMVAR data file. ", kCommonVarsFileName, line);
     case LoadFailure::kNone:
       break;
   }
-  switch (ReadConfigFile(platform.dos, kAllConfigFields, config, error)) {
+  switch (ReadConfigFile(platform.dos, kAllConfigFields, config, error, &line)) {
     case LoadFailure::kOpen:
-      return fail(error, "Unable to access configuration file. ");
+      return fail(error, "Unable to access configuration file. ", kConfigFileName);
     case LoadFailure::kRead:
-      return fail(error, "Unable to read configuration file. ");
+      return fail(error, "Unable to read configuration file. ", kConfigFileName, line);
     case LoadFailure::kNone:
       break;
   }
@@ -51,7 +55,7 @@ std::optional<ProgramExit> DocumentSession::Startup() {
   return std::nullopt;
 }
 
-ProgramExit DocumentSession::ReturnToMainProgram() {
+ProgramExit DocumentProgram::ReturnToMainProgram() {
   Screen& screen = platform.screen;
   platform.dos.CloseAll();
   windows.Open(0, 10, 25, 14, 56, colors[15]);

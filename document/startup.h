@@ -16,8 +16,8 @@
 
 namespace vd {
 
-struct DocumentSession {
-  explicit DocumentSession(Platform& platformIn);
+struct DocumentProgram {
+  explicit DocumentProgram(Platform& platformIn);
 
   // Reads COMVAR.$$$ and all of VERDANO.CFG, chooses the colours and sets up the
   // mouse. nullopt when the document may be loaded, else how the program ends: a
@@ -44,6 +44,6 @@ struct DocumentSession {
 };
 
 // The document program from its start screen to its end.
-ProgramExit RunDocumentProgram(DocumentSession& session);
+ProgramExit RunDocumentProgram(DocumentProgram& session);
 
 }  // namespace vd

@@ -5,7 +5,8 @@
 #include "common/errors.h"
 #include "common/valuefile.h"
 #include "document/startup.h"
-#include "toolkit/windomgr.h"
+#include "toolkit/buttonrow.h"
+#include "toolkit/messagebox.h"
 
 namespace vd {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr int kMessageBoxAttribute = 79;
 constexpr int kOkAttribute = 112;
 constexpr int kLineLimit = 77;
-constexpr std::string_view kOkButton = "<  OK  >";
 
 }  // namespace
 
@@ -29,9 +29,8 @@ bool DocumentErrorTextFor(int code, std::string_view deviceName, std::string& er
   return false;
 }
 
-void DocumentMessageBox(DocumentSession& session, std::string_view text, int row, int column) {
+void DocumentMessageBox(DocumentProgram& session, std::string_view text, int row, int column) {
   Screen& screen = session.platform.screen;
-  Input& input = session.platform.input;
   std::string_view first = text;
   std::string_view second;
   const int limit = std::max(0, kLineLimit - column);
@@ -53,47 +52,32 @@ void DocumentMessageBox(DocumentSession& session, std::string_view text, int row
   const int right = column + length + 3;
   const int buttonColumn = column + (right - column) / 2 - 4;
 
-  if (input.MousePresent()) input.MouseHide();
-  input.Beep();
-  session.windows.Open(0, row, column, bottom, right, kMessageBoxAttribute);
-  screen.PrintAt(first, row + 1, column + 2, kMessageBoxAttribute);
-  if (!second.empty()) screen.PrintAt(second, row + 2, column + 2, kMessageBoxAttribute);
-  screen.PrintAt(BoxDivider(right - column - 1), bottom - 2, column, kMessageBoxAttribute);
-  screen.PrintAt(kOkButton, bottom - 1, buttonColumn, kOkAttribute);
-  if (input.MousePresent()) input.MouseShow();
-  for (;;) {
-    int r = 0, c = 0;
-    const int code = input.WaitKeyOrClick(r, c);
-    if (code == key::kEnter || code == key::kEsc) break;
-    if (code == key::kLeftClick && r == bottom - 1 && c >= buttonColumn &&
-        c < buttonColumn + static_cast<int>(kOkButton.size())) {
-      break;
-    }
-  }
-  input.WaitButtonsUp();
-  if (input.MousePresent()) input.MouseHide();
-  session.windows.Close();
-  if (input.MousePresent()) input.MouseShow();
-  screen.Flush();
+  MessageBoxWindow box(screen, session.platform.input, session.windows);
+  box.Open(row, column, bottom, right, kMessageBoxAttribute);
+  box.Print(first, row + 1, column + 2);
+  if (!second.empty()) box.Print(second, row + 2, column + 2);
+  box.Divider(bottom - 2);
+  ButtonRow ok(screen, bottom - 1, buttonColumn, "<  OK  >", kOkAttribute, kOkAttribute,
+               ButtonRow::kNone);
+  box.WaitForButton(ok);
+  box.Close();
 }
 
-std::vector<std::string> DocumentFatalBox(DocumentSession& session, int code) {
+std::vector<std::string> DocumentFatalBox(DocumentProgram& session, int code) {
   Screen& screen = session.platform.screen;
-  const int attr = session.colors[10];
+  const int attr = session.colors[slot::kMessageBox];
   std::vector<std::string> lines = {
       "* PROBLEM *", "An error has occurred while trying to complete this operation.",
       "Please note this number (" + NumberField(code) + ") and contact technical support.",
       "Press any key to end."};
-  session.platform.input.Beep();
-  session.windows.Open(0, 10, 8, 15, 72, attr);
-  screen.PrintAt(lines[0], 11, 35, attr);
-  screen.PrintAt(lines[1], 12, 10, attr);
-  screen.PrintAt(lines[2], 13, 11, attr);
-  screen.PrintAt(lines[3], 14, 29, attr);
-  int row = 0, col = 0;
-  while (session.platform.input.WaitKeyOrClick(row, col) >= key::kLeftClick) {
-  }
-  session.windows.Close();
+  MessageBoxWindow box(screen, session.platform.input, session.windows);
+  box.Open(10, 8, 15, 72, attr);
+  box.Print(lines[0], 11, 35);
+  box.Print(lines[1], 12, 10);
+  box.Print(lines[2], 13, 11);
+  box.Print(lines[3], 14, 29);
+  box.WaitForKey();
+  box.Close();
   screen.Cls(kPlainAttribute);
   session.platform.dos.CloseAll();
   screen.Flush();

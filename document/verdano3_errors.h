@@ -8,7 +8,7 @@
 
 namespace vd {
 
-struct DocumentSession;
+struct DocumentProgram;
 
 // ErrorText for a failure: the table text, or "Problem accessing " + the device
 // for a device error outside the table. False when neither applies: the fatal
@@ -17,11 +17,11 @@ bool DocumentErrorTextFor(int code, std::string_view deviceName, std::string& er
 
 // The message box: one or two lines (split where the text passes column 77),
 // a separator and "<  OK  >" in 112, until Enter, Esc or a click on OK.
-void DocumentMessageBox(DocumentSession& session, std::string_view text, int row, int column);
+void DocumentMessageBox(DocumentProgram& session, std::string_view text, int row, int column);
 
 // "* PROBLEM *" with the error number until a key is pressed; then the screen
 // is cleared in 7 on 0 and all files are closed. Returns the lines of the box
 // that stay readable after the program has ended.
-std::vector<std::string> DocumentFatalBox(DocumentSession& session, int code);
+std::vector<std::string> DocumentFatalBox(DocumentProgram& session, int code);
 
 }  // namespace vd

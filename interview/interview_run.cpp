@@ -5,7 +5,7 @@ namespace vd {
 // Stands in for the interview until its driver lands: the start-up windows give
 // way to the document's title; Enter passes on to the document program, any
 // other key gives up and goes back to the main program.
-ProgramExit RunInterview(InterviewSession& session) {
+ProgramExit RunInterview(InterviewProgram& session) {
   Screen& screen = session.platform.screen;
   session.windows.Close();
   session.windows.Close();

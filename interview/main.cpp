@@ -4,7 +4,7 @@
 
 int main() {
   return vd::RunChainedProgram([](vd::Platform& platform, const std::string& passwordKey) {
-    vd::InterviewSession session(platform, passwordKey);
+    vd::InterviewProgram session(platform, passwordKey);
     std::optional<vd::ProgramExit> exit = session.Startup();
     if (!exit) exit = vd::RunInterview(session);
     return vd::FinishRun(platform, *exit, [&session](const std::string& message) {

@@ -10,8 +10,13 @@
 // every key before the editor acts on it; keys the caller does not take itself are
 // passed back with the next action-3 call. The wait blocks in the platform layer
 // until a key, a mouse event or a timer deadline (held scroll arrows), never spinning.
+//
+// A key trap (SetKeyTrap) sees every key the editor takes from the keyboard, in
+// every one of its waits: step (c), modal use (action 0) and its own help pages, so
+// that a caller can act on a key such as F1 wherever the editor is waiting.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +80,18 @@ std::string EditKey(int code);
 // The code of a key text: the character code, the negative scan code, 0 when empty.
 int EditKeyCode(std::string_view key);
 
+// What a key trap makes of a key the editor has just taken from the keyboard.
+enum class KeyTrapAction {
+  kPass,    // the editor handles the key as usual
+  kTaken,   // the trap acted on it (and left the screen as it found it): the editor
+            // drops the key, puts its cursor back and goes on waiting
+  kReturn,  // EditText returns the key at once, without acting on it; in modal use
+            // this ends editing as Esc does; ReturnedByTrap() is then true
+};
+// Called with the key's code (as EditKeyCode gives it) and modifier bits (mod::).
+// It must not call EditText.
+using KeyTrap = std::function<KeyTrapAction(int code, int mods)>;
+
 class QEdit {
  public:
   // Bytes of string space shared by the text (each line plus 2) and the paste buffer.
@@ -86,6 +103,11 @@ class QEdit {
   // key text passed in and returned; action: an EditAction, read and written.
   void EditText(std::vector<std::string>& lines, std::string& key, int& action,
                 EditorParams& params);
+
+  // An empty trap lets every key through.
+  void SetKeyTrap(KeyTrap trap) { keyTrap_ = std::move(trap); }
+  // True when the key the last EditText call returned was returned by the trap.
+  bool ReturnedByTrap() const { return returnedByTrap_; }
 
   bool Marking() const { return marking_; }
   // The captured block: a column block as rows of equal width, a stream block as its
@@ -103,8 +125,10 @@ class QEdit {
   struct Extent {
     int firstLine, firstCol, lastLine, lastCol;
   };
+  // A key taken in by the help or a double arrow step, already shown to the trap.
   struct PendingKey {
     int code, mods;
+    bool toCaller = false;  // the trap asked for it to be returned
   };
   enum class Drag {
     kNone,
@@ -162,6 +186,7 @@ class QEdit {
   std::string TakeEvent();
   std::optional<std::string> Incoming(int code, int mods);
   std::optional<int64_t> NextDeadline() const;
+  KeyTrapAction RunKeyTrap(int code, int mods);
 
   // Blocks.
   void MarkingMove(int plain);
@@ -222,6 +247,8 @@ class QEdit {
   bool insertRefused_ = false;  // an insertion into a full list was refused
   bool pasteDropped_ = false;   // column block lines past line N were left out
   std::optional<PendingKey> pendingKey_;
+  KeyTrap keyTrap_;
+  bool returnedByTrap_ = false;
 
   // Marking.
   bool marking_ = false;

@@ -4,6 +4,8 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "toolkit/buttonrow.h"
+#include "toolkit/messagebox.h"
 
 namespace vd {
 namespace {
@@ -11,7 +13,6 @@ namespace {
 constexpr int kFatalTop = 8, kFatalLeft = 10, kFatalBottom = 16, kFatalRight = 70;
 constexpr int kFatalTextColumn = 12, kFatalTextWidth = 58;
 constexpr int kOkRow = 15, kOkColumn = 36;
-constexpr std::string_view kOkButton = "<  OK  >";
 const char* const kUnrecoverable[] = {"An unrecoverable error has occurred.  Please reload the",
                                       "program files from the master diskette(s) and try again."};
 
@@ -39,10 +40,10 @@ void PrintCentredOverTwoRows(Screen& screen, std::string_view text, int row, int
 
 }  // namespace
 
-InterviewSession::InterviewSession(Platform& platformIn, std::string passwordKeyIn)
+InterviewProgram::InterviewProgram(Platform& platformIn, std::string passwordKeyIn)
     : platform(platformIn), windows(platformIn.screen), passwordKey(std::move(passwordKeyIn)) {}
 
-std::optional<ProgramExit> InterviewSession::Startup() {
+std::optional<ProgramExit> InterviewProgram::Startup() {
   Screen& screen = platform.screen;
   screen.SetCursorVisible(false);
   errorText.clear();
@@ -65,7 +66,7 @@ std::optional<ProgramExit> InterviewSession::Startup() {
   return std::nullopt;
 }
 
-InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, InterviewStep step) {
+InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, InterviewStep step) {
   const InterviewErrorAction action = ClassifyInterviewError(code, step);
   switch (action) {
     case InterviewErrorAction::kNewInterview:
@@ -91,42 +92,31 @@ InterviewSession::ErrorOutcome InterviewSession::HandleError(int code, Interview
   return {action, ProgramExit::Start(kMainProgramName)};
 }
 
-void InterviewSession::FatalErrorBox(std::string_view fatalText) {
+void InterviewProgram::FatalErrorBox(std::string_view fatalText) {
   Screen& screen = platform.screen;
-  const int attr = colors[10];
-  platform.input.Beep();
-  windows.Open(0, kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
+  const int attr = colors[slot::kMessageBox];
+  MessageBoxWindow box(screen, platform.input, windows);
+  box.Open(kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
   const std::string errorLine = "(" + errorText + ")";
   const std::string_view fatalLine = fatalText.substr(0, kFatalTextWidth);
   screen.PrintAt(fatalLine, 9, CentredColumn(fatalLine), attr);
   PrintCentredOverTwoRows(screen, errorLine, 10, attr);
-  screen.PrintAt(kUnrecoverable[0], 12, kFatalTextColumn, attr);
-  screen.PrintAt(kUnrecoverable[1], 13, kFatalTextColumn, attr);
-  screen.PrintAt(BoxDivider(59), 14, kFatalLeft, attr);
-  screen.PrintAt(kOkButton, kOkRow, kOkColumn, colors[11]);
-  screen.Locate(kOkRow, kOkColumn + 3);
-  screen.SetCursorVisible(true);
-  for (;;) {
-    int row = 0, col = 0;
-    const int code = platform.input.WaitKeyOrClick(row, col);
-    if (code == key::kEnter || code == key::kEsc) break;
-    if (code == key::kLeftClick && row == kOkRow && col >= kOkColumn &&
-        col < kOkColumn + static_cast<int>(kOkButton.size())) {
-      break;
-    }
-  }
+  box.Print(kUnrecoverable[0], 12, kFatalTextColumn);
+  box.Print(kUnrecoverable[1], 13, kFatalTextColumn);
+  box.Divider(14);
+  ButtonRow ok(screen, kOkRow, kOkColumn, "<  OK  >", attr, colors[slot::kAlertButton]);
+  box.WaitForButton(ok);
   screen.SetCursorVisible(false);
-  windows.Close();
-  screen.Flush();
+  box.Close();
 }
 
-ProgramExit InterviewSession::HandOverToDocumentProgram() {
+ProgramExit InterviewProgram::HandOverToDocumentProgram() {
   platform.dos.CloseAll();
   DrawHandOverScreen(windows, platform.screen, colors);
   return ProgramExit::Start(kDocumentProgramName);
 }
 
-ProgramExit InterviewSession::LeaveToMainProgram() {
+ProgramExit InterviewProgram::LeaveToMainProgram() {
   platform.dos.CloseAll();
   return ProgramExit::Start(kMainProgramName);
 }

@@ -16,8 +16,8 @@
 
 namespace vd {
 
-struct InterviewSession {
-  InterviewSession(Platform& platformIn, std::string passwordKeyIn);
+struct InterviewProgram {
+  InterviewProgram(Platform& platformIn, std::string passwordKeyIn);
 
   // Reads COMVAR.$$$, unscrambles the password, chooses the colours, sets up the
   // mouse and shows the start-up screen with "Loading next module..." open.
@@ -51,6 +51,6 @@ struct InterviewSession {
 };
 
 // The interview itself, from the loaded data to its end.
-ProgramExit RunInterview(InterviewSession& session);
+ProgramExit RunInterview(InterviewProgram& session);
 
 }  // namespace vd

@@ -110,7 +110,7 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       return kFailed;
     }
     // As a print run to DISK writes it.
-    config.print.outputPort = 6;
+    config.print.outputPort = kDiskPort;
     config.print.diskFormat = options.diskFormat;
     settings = PrintLayout(config.print);
   }

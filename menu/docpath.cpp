@@ -134,11 +134,11 @@ int CheckDocumentPath(Dos& dos, std::string& name, std::string_view fileSpec,
       name = full;
       return kPathExists;
     }
-    // The name is new: prove that it can be created, and leave nothing behind.
-    const int handle = dos.FileCreate(full);
-    if (handle == 0) return fileError(dos.LastDosError());
-    if (!dos.FileClose(handle)) return fileError(dos.LastDosError());
-    if (!dos.DeleteFile(full)) return fileError(dos.LastDosError());
+    // A name the layer refuses (longer than 8.3) names no file at all.
+    if (dos.LastDosError() != errnum::kFileNotFound) return fileError(dos.LastDosError());
+    // The name is new: prove that it can be created, touching no existing entry
+    // and leaving nothing behind.
+    if (!dos.CanCreateFile(full)) return fileError(dos.LastDosError());
     name = full;
     return kPathNew;
   }

@@ -4,9 +4,9 @@
 
 namespace vd {
 
-TextInputResult MainMenu::ReadField(std::string& text, int row, int col, int maxLength, bool hidden,
-                                    int exitOnNavigation, int foreground, int background,
-                                    int firstKey) {
+TextInputResult MenuScreen::ReadField(std::string& text, int row, int col, int maxLength,
+                                      bool hidden, int exitOnNavigation, int foreground,
+                                      int background, int firstKey) {
   TextInputOptions options;
   options.maxLength = maxLength;
   options.capitals = true;

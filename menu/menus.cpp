@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "common/textfile.h"
 #include "menu/mainmenu.h"
 #include "platform/dos_errors.h"
 #include "toolkit/fastfile.h"
@@ -16,8 +17,13 @@ constexpr int kEmptyFileCode = textfile_error::kEmpty;
 
 }  // namespace
 
-MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
-  const std::string name = MenuFileName(n);
+void CategoryMenus::HideAll() {
+  for (int n = 1; n <= 4; ++n) DocumentMenu(n, 0);
+  CategoryMenu(0);
+}
+
+MenuFile CategoryMenus::LoadMenu(int n, int entrySize, int maxEntries) {
+  const std::string name = MainMenu::MenuFileName(n);
   std::vector<std::string> lines;
   const int code = ReadTextLines(dos_, name, lines);
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
@@ -28,13 +34,14 @@ MenuFile MainMenu::LoadMenu(int n, int entrySize, int maxEntries) {
     program_.MessageBox("Menu file " + name + " is empty.", 12, 0);
   } else if (code != 0) {
     program_.MessageBox("Unable to read menu file " + name + ". " + MainErrorText(code), 12, 0);
+    program_.MessageBox(FileFaultText(name, code), 12, 0);  // what is wrong with it
   }
   return menu;
 }
 
-bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
-                        int frameAttr, int itemAttr, int barAttr, int descriptionRow,
-                        int descriptionCol, const std::function<void(int)>& chosen) {
+bool CategoryMenus::PollMenu(const MenuFile& menu, int& choice, int width, int bottomLimit,
+                             int frameAttr, int itemAttr, int barAttr, int descriptionRow,
+                             int descriptionCol, const std::function<void(int)>& chosen) {
   auto describe = [&](int entry) {
     const std::vector<std::string> description = menu.Description(entry);
     screen_.Locate(descriptionRow, descriptionCol);
@@ -55,25 +62,25 @@ bool MainMenu::PollMenu(const MenuFile& menu, int& choice, int width, int bottom
   std::string lastKey;
   int action = menu_action::kShow;
   screen_.SetCursorVisible(false);
-  list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  MenuOutcome outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
   int described = choice;
   describe(choice);
   while (action != menu_action::kDone) {
     action = menu_action::kPoll;
-    list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+    outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
     if (choice != described) {
       described = choice;
       describe(choice);
     }
   }
-  const bool entered = lastKey == "\r";
+  const bool entered = outcome == MenuOutcome::kChosen;
   if (entered && chosen) chosen(choice);
   action = menu_action::kRestore;
   list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
   return entered;
 }
 
-int MainMenu::CategoryMenu(int show) {
+int CategoryMenus::CategoryMenu(int show) {
   if (show == 0) {
     if (categoryShown_) {
       ClearStatusLine(screen_);
@@ -88,16 +95,16 @@ int MainMenu::CategoryMenu(int show) {
              std::string(kVersionTail));
   const MenuFile menu = LoadMenu(0, kCategoryEntryLines, 99);
   categoryShown_ = true;
-  windows_.Open(3, 6, 39, 21, 75, colors_[1]);
-  windows_.Open(2, 6, 2, 12, 36, colors_[1]);
+  windows_.Open(3, 6, 39, 21, 75, colors_[main_slot::kListWindow]);
+  windows_.Open(2, 6, 2, 12, 36, colors_[main_slot::kListWindow]);
   screen_.Locate(6, 2);
   int choice = 1;
-  const bool entered =
-      PollMenu(menu, choice, 31, menu.entries + 8, colors_[1], colors_[1], colors_[2], 7, 41);
+  const bool entered = PollMenu(menu, choice, 31, menu.entries + 8, colors_[main_slot::kListWindow],
+                                colors_[main_slot::kListWindow], colors_[main_slot::kField], 7, 41);
   return entered ? choice : 0;
 }
 
-int MainMenu::DocumentMenu(int n, int show) {
+int CategoryMenus::DocumentMenu(int n, int show) {
   if (n < 1 || n > 4) return -1;
   if (show == 0) {
     if (documentShown_[static_cast<size_t>(n)]) {
@@ -113,7 +120,7 @@ int MainMenu::DocumentMenu(int n, int show) {
              std::string(kVersionTail));
   const MenuFile menu = LoadMenu(n, kDocumentEntryLines, kMaxDocumentEntries);
   documentShown_[static_cast<size_t>(n)] = true;
-  const int attr = colors_[3];
+  const int attr = colors_[main_slot::kDocumentMenu];
   windows_.Open(5, 7, 41, 22, 77, attr);
   windows_.Open(4, 7, 2, menu.entries + 8, 38, attr);
   input_.MouseShow();
@@ -125,12 +132,13 @@ int MainMenu::DocumentMenu(int n, int show) {
   int choice = 1;
   int result = -1;
   // The mode selection opens over the menu, bar and all.
-  PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[4], 8, 43, [&](int chosen) {
-    program_.documentTitle = menu.Line(chosen, 1);
-    program_.baseName = TrimBlanks(menu.Line(chosen, 16));
-    program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
-    result = SelectMode(program_.documentTitle, program_.fileSpec);
-  });
+  PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[main_slot::kDocumentBar], 8, 43,
+           [&](int chosen) {
+             program_.documentTitle = menu.Line(chosen, 1);
+             program_.baseName = TrimBlanks(menu.Line(chosen, 16));
+             program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
+             result = modes_.SelectMode(program_.documentTitle, program_.fileSpec);
+           });
   input_.MouseHide();
   return result;
 }

@@ -7,6 +7,7 @@
 #include "common/startscreen.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
+#include "toolkit/buttonrow.h"
 #include "toolkit/editfield.h"
 #include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kDialogAttr = 112;
 constexpr int kNameRow = 9, kFieldCol = 17, kNameWidth = 56;
 constexpr int kPasswordRow = 11, kPasswordWidth = 11;
-constexpr int kButtonRow = 15;
 
 std::string Padded(std::string text, int width) {
   text.resize(static_cast<size_t>(width), ' ');
@@ -26,30 +26,46 @@ std::string Padded(std::string text, int width) {
 
 }  // namespace
 
-void MainMenu::Prompt(std::string_view text, int attr) {
+int NewDocumentDialog::OverwriteWarning() {
+  windows_.Open(0, 10, 15, 16, 59, colors_[slot::kMessageBox]);
+  screen_.PrintAt("PROBLEM!", 11, 33, colors_[slot::kMessageBox]);
+  screen_.PrintAt("A file by that name already exists.", 12, 20, colors_[slot::kMessageBox]);
+  screen_.PrintAt("If you continue it will be overwritten.", 13, 18, colors_[slot::kMessageBox]);
+  screen_.PrintAt(BoxDivider(43), 14, 15, colors_[slot::kMessageBox]);
+  // Cancel has the focus first: Enter at once keeps the old document.
+  ButtonRow buttons(screen_, 15, 26, "<  OK  >       <Cancel>", colors_[slot::kMessageBox],
+                    colors_[slot::kAlertButton], kCancelButton);
+  const int answer = buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses);
+  windows_.Close(0);
+  return OkCancelResult(answer);
+}
+
+void NewDocumentDialog::Prompt(std::string_view text, int attr) {
   screen_.PrintAt(std::string(68, ' '), 13, 7, kDialogAttr);
   screen_.PrintAt(text, 13, 7 + (69 - static_cast<int>(text.size())) / 2, attr);
 }
 
-int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
+int NewDocumentDialog::Run(int show, std::string_view fileSpec) {
   if (show == 0) {
-    if (newDocumentShown_) {
+    if (shown_) {
       ClearStatusLine(screen_);
       windows_.Close(7);
-      newDocumentShown_ = false;
+      shown_ = false;
     }
     return -1;
   }
-  if (newDocumentShown_) return -1;
-  newDocumentShown_ = true;
+  if (shown_) return -1;
+  shown_ = true;
   const std::string spec(fileSpec);
   const std::string documentDir = DocumentDirectory(dos_);
   windows_.Open(7, 8, 5, 16, 75, kDialogAttr);
 
+  // Drawn without focus: the file-name field has it. A cancel shows "<Cancel>" in 15.
+  ButtonRow buttons(screen_, 15, 28, "<  OK  >       <Cancel>", kDialogAttr, 15, ButtonRow::kNone);
   std::string fullName;
   for (bool named = false; !named;) {
     screen_.PrintAt(BoxDivider(69), 14, 5, kDialogAttr);
-    screen_.PrintAt("<  OK  >       <Cancel>", kButtonRow, 28, kDialogAttr);
+    buttons.SetFocus(ButtonRow::kNone);
     screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
     screen_.PrintAt("Password:", kPasswordRow, 7, kDialogAttr);
     StatusLine(" Enter=Accept filename entry  Escape=main menu                    " +
@@ -64,13 +80,14 @@ int MainMenu::NewDocumentDialog(int show, std::string_view fileSpec) {
       int length = 0, exitCode = 0, row = kNameRow, col = kFieldCol;
       EditField(screen_, input_, field, length, exitCode, false, true, kDialogAttr, 7, row, col,
                 cursorCol);
+      const int clicked =
+          exitCode == key::kLeftClick ? buttons.ButtonAt(row, col) : ButtonRow::kNone;
       if (exitCode == key::kEnter) {
         accepted = true;
-      } else if (exitCode == key::kEsc ||
-                 (exitCode == key::kLeftClick && row == kButtonRow && col >= 43 && col <= 50)) {
-        screen_.PrintAt("<Cancel>", kButtonRow, 43, 15);
+      } else if (exitCode == key::kEsc || clicked == kCancelButton) {
+        buttons.SetFocus(kCancelButton);
         return -1;
-      } else if (exitCode == key::kLeftClick && row == kButtonRow && col >= 28 && col <= 35) {
+      } else if (clicked == kOkButton) {
         accepted = true;
       } else {
         cursorCol = kFieldCol + std::min(length, kNameWidth - 1);

@@ -6,6 +6,7 @@
 
 #include "common/comvars.h"
 #include "common/errors.h"
+#include "common/textfile.h"
 #include "common/valuefile.h"
 #include "menu/docpath.h"
 #include "menu/mainmenu.h"
@@ -36,11 +37,11 @@ int CentredColumn(const std::string& text) {
 
 }  // namespace
 
-void MainMenu::PickerFrame(std::string_view title) {
-  const int attr = colors_[1];
-  if (!pickerShown_) {
+void DocumentPicker::PickerFrame(std::string_view title) {
+  const int attr = colors_[main_slot::kListWindow];
+  if (!shown_) {
     windows_.Open(0, 1, 1, 23, 80, attr);
-    pickerShown_ = true;
+    shown_ = true;
     // Shown once for the picker's life: a driver's pointer does not count up
     // past visible, and closing hides it once.
     input_.MouseShow();
@@ -52,10 +53,11 @@ void MainMenu::PickerFrame(std::string_view title) {
   screen_.PrintAt(heading, 1, CentredColumn(heading), attr);
   screen_.PrintAt("Filename:", kFieldRow, 3, attr);
   screen_.PrintAt("Password:", kPasswordRow, 3, attr);
-  screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol, colors_[2]);
+  screen_.PrintAt(std::string(kPasswordWidth, ' '), kPasswordRow, kFieldCol,
+                  colors_[main_slot::kField]);
 }
 
-void MainMenu::Highlight(int name) {
+void DocumentPicker::Highlight(int name) {
   auto bar = [&](int i, int attr) {
     if (i < 1 || i > static_cast<int>(names_.size())) {
       screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, attr);
@@ -65,13 +67,13 @@ void MainMenu::Highlight(int name) {
     text.resize(kBarWidth, ' ');
     screen_.PrintAt(text, GridScreenRow(i), GridScreenColumn(i) - 1, attr);
   };
-  bar(selected_, colors_[1]);
-  bar(name, colors_[2]);
+  bar(selected_, colors_[main_slot::kListWindow]);
+  bar(name, colors_[main_slot::kField]);
   selected_ = name;
 }
 
-void MainMenu::ListDirectory() {
-  const int attr = colors_[1];
+void DocumentPicker::ListDirectory() {
+  const int attr = colors_[main_slot::kListWindow];
   screen_.PrintAt(std::string(75, ' '), 2, 2, attr);
   const std::string heading = "List of Files in " + listDir_ + pickerSpec_;
   screen_.PrintAt(heading, 2, CentredColumn(heading), attr);
@@ -90,20 +92,20 @@ void MainMenu::ListDirectory() {
   }
   screen_.PrintAt(" " + std::to_string(names_.size()) + " Files Found ", 19, 32, attr);
   selected_ = 0;
-  screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, colors_[2]);
+  screen_.PrintAt(std::string(kBarWidth, ' '), 4, 3, colors_[main_slot::kField]);
   if (!names_.empty()) Highlight(1);
 }
 
-std::string MainMenu::ShowPickerField() {
+std::string DocumentPicker::ShowPickerField() {
   std::string text = listDir_;
   if (selected_ > 0) text += names_[static_cast<size_t>(selected_ - 1)];
   std::string shown = text;
   shown.resize(kFieldWidth, ' ');
-  screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[2]);
+  screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[main_slot::kField]);
   return text;
 }
 
-MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
+DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
   text = TrimBlanks(text);
   const int state = CheckDocumentPath(dos_, text, pickerSpec_, program_.errorText, MainErrorText);
   if (state == kPathDirectory) {
@@ -118,7 +120,7 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   if (state == kPathNew) {
     std::string shown = text;
     shown.resize(kFieldWidth, ' ');
-    screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[2]);
+    screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[main_slot::kField]);
     program_.MessageBox("  File not found.  ", 21, 15);
     return OpenResult::kNewPass;
   }
@@ -127,7 +129,7 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   if (!dos_.FileExists(support)) {
     input_.Beep();
     screen_.PrintAt("* Support file not found (" + support.substr(support.size() - 4) + ")",
-                    kMessageRow, kMessageCol, colors_[1]);
+                    kMessageRow, kMessageCol, colors_[main_slot::kListWindow]);
     WaitSeconds(2);
     return OpenResult::kNewPass;
   }
@@ -135,24 +137,33 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   program_.errorText.clear();
   const std::optional<std::string> data = dos_.ReadWholeFile(text);
   std::optional<std::string> stored;
-  if (data) stored = ValueReader(*data).ReadString();
+  int error = dos_.FailureCode();
+  int line = 0;
+  if (data) {
+    ValueReader reader(*data);
+    stored = reader.ReadString();
+    error = reader.Error();
+    line = reader.ErrorLine();
+  }
   if (!stored) {
-    program_.errorText = MainErrorText(data ? errnum::kFileNotFound : dos_.LastDosError());
+    program_.errorText = MainErrorText(data ? errnum::kFileNotFound : error);
     program_.MessageBox("Unable to read document file. " + program_.errorText, 21, 0);
+    // Then which file and what is wrong with it.
+    program_.MessageBox(FileFaultText(text, error, line), 21, 0);
     return OpenResult::kNewPass;
   }
   const std::string documentPassword = UnscramblePassword(*stored, program_.passwordKey);
 
   screen_.PrintAt("* Enter password *                           ", kMessageRow, kMessageCol,
-                  colors_[1]);
+                  colors_[main_slot::kListWindow]);
   int fg = 0, bg = 0;
-  Screen::SplitAttribute(colors_[2], fg, bg);
+  Screen::SplitAttribute(colors_[main_slot::kField], fg, bg);
   std::string typed;
   const int exit =
       ReadField(typed, kPasswordRow, kFieldCol, kPasswordWidth, true, 0, fg, bg).inputExit;
   const std::string blanks(kPasswordWidth, ' ');
   if (exit == kExitEscape) {
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, colors_[2]);
+    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, colors_[main_slot::kField]);
     return OpenResult::kNewPass;
   }
   typed = TrimBlanks(typed);
@@ -160,10 +171,11 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   if (typed != documentPassword) {
     input_.Beep();
     screen_.PrintAt("* Invalid password *                        ", kMessageRow, kMessageCol,
-                    colors_[1]);
+                    colors_[main_slot::kListWindow]);
     WaitSeconds(2);
-    screen_.PrintAt(std::string(44, ' '), kMessageRow, kMessageCol, colors_[1]);
-    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, colors_[2]);
+    screen_.PrintAt(std::string(44, ' '), kMessageRow, kMessageCol,
+                    colors_[main_slot::kListWindow]);
+    screen_.PrintAt(blanks, kPasswordRow, kFieldCol, colors_[main_slot::kField]);
     return OpenResult::kNewPass;
   }
   program_.documentFile = text;
@@ -171,14 +183,14 @@ MainMenu::OpenResult MainMenu::OpenDocument(std::string text) {
   return OpenResult::kOpened;
 }
 
-bool MainMenu::PickExistingDocument(std::string_view title, std::string_view fileSpec) {
+bool DocumentPicker::PickExistingDocument(std::string_view title, std::string_view fileSpec) {
   pickerSpec_ = std::string(fileSpec);
   int fg = 0, bg = 0;
-  Screen::SplitAttribute(colors_[2], fg, bg);
+  Screen::SplitAttribute(colors_[main_slot::kField], fg, bg);
   auto closeEverything = [&] {
     for (int i = 0; i < 14; ++i) windows_.Close(0);
-    pickerShown_ = false;
-    HideAllMenus();
+    shown_ = false;
+    menus_.HideAll();
     input_.MouseHide();
   };
 

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "toolkit/messagebox.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
@@ -62,19 +63,29 @@ std::optional<ProgramExit> MainProgram::Startup() {
     return refuse("Error 53 - Configuration file not found.  Verdano has not been");
   }
 
-  const auto stop = [&](std::string message) {
+  // What is wrong with the file and where follows in a box of its own, and
+  // stays on the screen after the end as the message's second line.
+  const auto stop = [&](std::string message, std::string detail = {}) {
     MessageBox(message, kMessageRow, 0);
-    return EndProgram({std::move(message)}, 1);
+    std::vector<std::string> lines = {std::move(message)};
+    if (!detail.empty()) {
+      MessageBox(detail, kMessageRow, 0);
+      lines.push_back(std::move(detail));
+    }
+    return EndProgram(std::move(lines), 1);
   };
   errorText.clear();
   int error = 0;
-  switch (ReadConfigFile(dos, kMainConfigFields, config, error)) {
+  int line = 0;
+  switch (ReadConfigFile(dos, kMainConfigFields, config, error, &line)) {
     case LoadFailure::kOpen:
       HandleError(error);
-      return stop("Unable to access configuration file. " + errorText);
+      return stop("Unable to access configuration file. " + errorText,
+                  FileFaultText(kConfigFileName, error));
     case LoadFailure::kRead:
       HandleError(error);
-      return stop("Unable to read configuration file. " + errorText);
+      return stop("Unable to read configuration file. " + errorText,
+                  FileFaultText(kConfigFileName, error, line));
     case LoadFailure::kNone:
       break;
   }
@@ -84,9 +95,9 @@ std::optional<ProgramExit> MainProgram::Startup() {
 
   colors = MainColorScheme(config.displayType);
   SetUpMouse(platform.input);
-  screen.Cls(colors[14]);
-  DrawBackdrop(screen, colors[14]);
-  OpenTitleBanner(windows, screen, colors[9], colors[9]);
+  screen.Cls(colors[slot::kBackdrop]);
+  DrawBackdrop(screen, colors[slot::kBackdrop]);
+  OpenTitleBanner(windows, screen, colors[slot::kTitleBanner], colors[slot::kTitleBanner]);
   screen.Flush();
   return std::nullopt;
 }
@@ -98,14 +109,11 @@ void MainProgram::MessageBox(std::string_view text, int row, int column) {
   line = line.substr(
       0, static_cast<size_t>(std::clamp(kScreenCols - 3 - column, 0, kMessageBoxWidth)));
   const int length = static_cast<int>(line.size());
-  platform.input.Beep();
-  windows.Open(0, row, column, row + 2, column + length + 3, colors[10]);
-  platform.screen.PrintAt(line, row + 1, column + 2, colors[10]);
-  int r = 0, c = 0;
-  while (platform.input.WaitKeyOrClick(r, c) >= key::kLeftClick) {
-  }
-  windows.Close();
-  platform.screen.Flush();
+  MessageBoxWindow box(platform.screen, platform.input, windows);
+  box.Open(row, column, row + 2, column + length + 3, colors[slot::kMessageBox]);
+  box.Print(line, row + 1, column + 2);
+  box.WaitForKey();
+  box.Close();
 }
 
 std::optional<ProgramExit> MainProgram::HandOver() {

@@ -15,6 +15,16 @@
 
 namespace vd {
 
+// The main program's own colour slots.
+namespace main_slot {
+inline constexpr int kListWindow = 1;  // category menu, file list
+inline constexpr int kField = 2;       // input fields, file highlight, category bar
+inline constexpr int kDocumentMenu = 3;
+inline constexpr int kDocumentBar = 4;
+inline constexpr int kModeWindow = 5;
+inline constexpr int kModeButton = 6;  // focused button of the mode selection
+}  // namespace main_slot
+
 inline constexpr std::string_view kDistributionDiskMarker = "DISK1.";
 
 struct MainProgram {

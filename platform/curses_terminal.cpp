@@ -32,6 +32,8 @@ constexpr std::string_view kEnlargeRequest = "Please enlarge this window to at l
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";
+// Frames a program that looks at the keyboard without waiting sends at most.
+constexpr int64_t kFrameIntervalMs = 50;
 
 // Signals after which the terminal is given back before the process ends.
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
@@ -48,10 +50,18 @@ struct EmergencyRestore {
   size_t length = 0;
   termios settings{};
   bool haveSettings = false;
+  // The program's own settings, saved on a stop and put back on continuing.
+  termios programSettings{};
 };
 EmergencyRestore gEmergency;
 struct sigaction gPreviousActions[kEndingSignalCount];
 struct sigaction gPreviousWinch;
+struct sigaction gPreviousStop;
+struct sigaction gPreviousContinue;
+struct sigaction gStopAction;
+bool gStopHandled = false;
+// Set by SIGCONT: the terminal must be taken back when next waited on.
+volatile sig_atomic_t gContinued = 0;
 int gWakePipe[2] = {-1, -1};
 CursesTerminal* gActive = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
@@ -75,10 +85,50 @@ void OnEndingSignal(int sig) {
   raise(sig);
 }
 
-void OnResize(int) {
-  const int saved = errno;
+void WakeUp() {
   const char byte = 1;
   [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  WakeUp();
+  errno = saved;
+}
+
+// A stop from outside (kill -TSTP): the terminal goes back to the shell before
+// the process stops, and the program's settings return as soon as it continues
+// (keys typed before the next wait are then read raw, not echoed).
+void OnStopSignal(int) {
+  const int saved = errno;
+  const bool taken = gEmergency.armed != 0;
+  if (taken) tcgetattr(gEmergency.fd, &gEmergency.programSettings);
+  RestoreInEmergency();
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &gStopAction, nullptr);
+  if (taken) {
+    tcsetattr(gEmergency.fd, TCSADRAIN, &gEmergency.programSettings);
+    gEmergency.armed = 1;
+    // Continued, or never stopped: the kernel drops the stop of a process
+    // group no shell waits on. Either way the terminal is taken back.
+    gContinued = 1;
+    WakeUp();
+  }
+  errno = saved;
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  gContinued = 1;
+  WakeUp();
   errno = saved;
 }
 
@@ -88,6 +138,8 @@ void ReleaseProcessHooks() {
     sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
   }
   sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  if (gStopHandled) sigaction(SIGTSTP, &gPreviousStop, nullptr);
+  sigaction(SIGCONT, &gPreviousContinue, nullptr);
   close(gWakePipe[0]);
   close(gWakePipe[1]);
   gWakePipe[0] = gWakePipe[1] = -1;
@@ -147,6 +199,7 @@ void ChooseUtf8Locale() {
 }  // namespace
 
 CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
+  lastFrameMs_ = clock_.NowMs();
   inFd_ = STDIN_FILENO;
   outFd_ = STDOUT_FILENO;
   if (gActive != nullptr) {
@@ -179,6 +232,20 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     if (gPreviousActions[i].sa_handler == SIG_IGN) continue;
     sigaction(kEndingSignals[i], &action, nullptr);
   }
+  // Curses would install a stop handler of its own, which knows nothing of the
+  // modes set here.
+  sigaction(SIGTSTP, nullptr, &gPreviousStop);
+  gStopHandled = gPreviousStop.sa_handler != SIG_IGN;
+  if (gStopHandled) {
+    gStopAction = action;
+    gStopAction.sa_handler = OnStopSignal;
+    gStopAction.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &gStopAction, nullptr);
+  }
+  action.sa_handler = OnContinue;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &action, &gPreviousContinue);
+  gContinued = 0;
 
   const char* term = std::getenv("TERM");
   const std::string termName = term ? term : "";
@@ -208,7 +275,13 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   undoKeypad_ = TerminfoString("rmkx");
   undoFullScreen_ = TerminfoString("sgr0") + TerminfoString("op") + TerminfoString("cnorm") +
                     TerminfoString("rmcup");
-  noAlternateScreen_ = TerminfoString("smcup").empty();
+  enterFullScreen_ = TerminfoString("smcup");
+  enterKeypad_ = TerminfoString("smkx");
+  hideCursor_ = TerminfoString("civis");
+  showCursor_ = TerminfoString("cnorm");
+  noAlternateScreen_ = enterFullScreen_.empty();
+  margins_.autoMargin = tigetflag(const_cast<char*>("am")) > 0;
+  margins_.wrapHeld = tigetflag(const_cast<char*>("xenl")) > 0;
   mouse_ = XtermLike(termName);
   cursorShapeKnown_ = !TerminfoString("Ss").empty() || StartsWithAny(termName, {"xterm", "tmux"});
 
@@ -240,6 +313,25 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     if (pairColors[pair].first < 0) continue;
     init_pair(static_cast<short>(pair), static_cast<short>(pairColors[pair].first),
               static_cast<short>(pairColors[pair].second));
+  }
+  // The cells are written here when the terminal's own strings are the
+  // ECMA-48 ones this writer sends.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool ecmaCursor = std::string_view(tiparm(cup, 4, 9)) == "\x1b[5;10H";
+  const std::string setaf = TerminfoString("setaf");
+  const auto foreground = [&](int color) {
+    return setaf.empty() ? std::string() : std::string(tiparm(setaf.c_str(), color));
+  };
+  switch (depth_) {
+    case ColorDepth::kMonochrome:
+      ecma48_ = ecmaCursor && TerminfoString("rev") == "\x1b[7m";
+      break;
+    case ColorDepth::kColors8:
+      ecma48_ = ecmaCursor && foreground(1) == "\x1b[31m";
+      break;
+    case ColorDepth::kColors16:
+      ecma48_ = ecmaCursor && foreground(1) == "\x1b[31m" && foreground(9) == "\x1b[91m";
+      break;
   }
   EnterModes();
 }
@@ -276,9 +368,6 @@ void CursesTerminal::EnterModes() {
   }
   keypad(stdscr, TRUE);
   Record(Mode::kKeypad);
-  clearok(curscr, TRUE);
-  erase();
-  refresh();  // flushes curses' output before ours
   if (mouse_) {
     WriteAllToFd(outFd_, kMouseOn);
     Record(Mode::kMouseReporting);
@@ -309,9 +398,11 @@ void CursesTerminal::Undo(Mode mode) {
     case Mode::kFullScreen:
       // Without an alternate screen the cells would stay under the shell's prompt.
       if (noAlternateScreen_) {
+        clearok(curscr, TRUE);
         erase();
         refresh();
       }
+      if (ecma48_ && cursorVisible_ == 0) WriteAllToFd(outFd_, showCursor_);
       endwin();
       break;
   }
@@ -362,16 +453,19 @@ void CursesTerminal::CheckSize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   tooSmall_ = LINES < kScreenRows || COLS < kScreenCols;
+  margins_.widerThanScreen = COLS > kScreenCols;
   // After any change of size the whole window is drawn again.
   clearok(curscr, TRUE);
   erase();
+  if (ecma48_) refresh();  // the clear, flushed before the cells written here
+  pen_.Forget();
   shownValid_ = false;
+  // Until the program presents a screen, the cleared one stands.
+  dirty_ = presented_;
   cursorVisible_ = -1;
-  if (tooSmall_) {
-    ShowEnlargeRequest();
-  } else {
-    Draw();
-  }
+  resendCursorStyle_ = true;
+  // Otherwise the screen is sent whole when the program next waits.
+  if (tooSmall_) ShowEnlargeRequest();
 }
 
 void CursesTerminal::ShowEnlargeRequest() {
@@ -383,8 +477,8 @@ void CursesTerminal::ShowEnlargeRequest() {
 
 void CursesTerminal::Present(const ScreenBuffer& screen) {
   wanted_ = screen;
-  if (!active_ || tooSmall_) return;
-  Draw();
+  dirty_ = true;
+  presented_ = true;
 }
 
 void CursesTerminal::PutCell(int row, int col, const Cell& cell) {
@@ -398,6 +492,50 @@ void CursesTerminal::PutCell(int row, int col, const Cell& cell) {
 }
 
 void CursesTerminal::Draw() {
+  if (!dirty_ || !active_ || tooSmall_) return;
+  dirty_ = false;
+  lastFrameMs_ = clock_.NowMs();
+  if (ecma48_) {
+    DrawCells();
+  } else {
+    DrawThroughCurses();
+  }
+}
+
+void CursesTerminal::DrawCells() {
+  std::string out;
+  const CursorState& cursor = wanted_.cursor;
+  const int visible = cursor.visible ? 1 : 0;
+  if (visible == 0 && cursorVisible_ != 0) out += hideCursor_;
+  AppendCells(out, pen_, shownValid_ ? &shown_ : nullptr, wanted_, depth_, margins_);
+  shown_ = wanted_;
+  shownValid_ = true;
+  // A hidden cursor may stay where the last cell left it.
+  if (visible == 1) {
+    AppendMove(out, pen_, std::clamp(cursor.row, 1, kScreenRows),
+               std::clamp(cursor.col, 1, kScreenCols), false);
+    // Showing the cursor (xterm's cnorm) also stops it blinking: the shape is
+    // sent again after it.
+    if (cursorVisible_ != 1) {
+      out += showCursor_;
+      resendCursorStyle_ = true;
+    }
+    if (cursorShapeKnown_) {
+      const CursorStyle style = CursorStyleFor(cursor);
+      if (style != cursorStyle_ || resendCursorStyle_) {
+        if (!cursorStyle_) Record(Mode::kCursorShape);
+        // Blinking, as the display adapter's cursor does.
+        out += style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q";
+        cursorStyle_ = style;
+        resendCursorStyle_ = false;
+      }
+    }
+  }
+  cursorVisible_ = visible;
+  WriteAllToFd(outFd_, out);
+}
+
+void CursesTerminal::DrawThroughCurses() {
   for (const CellRun& run : PlanChanges(shownValid_ ? &shown_ : nullptr, wanted_)) {
     for (int col = run.col; col < run.col + run.length; ++col) {
       PutCell(run.row, col, wanted_.at(run.row, col));
@@ -415,6 +553,8 @@ void CursesTerminal::Draw() {
     cursorVisible_ = visible;
     styleLost = visible == 1;
   }
+  styleLost = styleLost || resendCursorStyle_;
+  resendCursorStyle_ = false;
   move(std::clamp(cursor.row, 1, kScreenRows) - 1, std::clamp(cursor.col, 1, kScreenCols) - 1);
   refresh();
   if (cursorShapeKnown_ && cursor.visible) {
@@ -440,6 +580,13 @@ void CursesTerminal::Accept(const std::vector<InputEvent>& events) {
     if (e.kind == EventKind::kMousePress && (e.row > kScreenRows || e.col > kScreenCols)) continue;
     pending_.push_back(e);
   }
+}
+
+bool CursesTerminal::ReadWaitingInput() {
+  pollfd fd = {inFd_, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0 || (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+  ReadInput();
+  return true;
 }
 
 void CursesTerminal::ReadInput() {
@@ -468,12 +615,23 @@ std::optional<InputEvent> CursesTerminal::NextEvent(std::optional<int64_t> deadl
       pending_.pop_front();
       return event;
     }
+    if (gContinued) {
+      gContinued = 0;
+      TakeBack();
+    }
+    // Keys typed ahead come before any drawing, and before a held Esc is
+    // taken alone: the rest of its sequence may be among them.
+    if (ReadWaitingInput()) continue;
     const int64_t now = clock_.NowMs();
     const std::optional<int64_t> escDeadline = decoder_.DeadlineMs();
     if (escDeadline && now >= *escDeadline) {
       Accept(decoder_.Feed({}, now));
       continue;
     }
+    // A look at the keyboard without waiting draws only now and then, so that
+    // a busy program still shows its progress without sending every step.
+    const bool waits = !deadlineMs || *deadlineMs > now;
+    if (waits || now - lastFrameMs_ >= kFrameIntervalMs) Draw();
     std::optional<int64_t> wake = tooSmall_ ? std::nullopt : deadlineMs;
     if (!tooSmall_ && wake && now >= *wake) return std::nullopt;
     if (escDeadline) wake = wake ? std::min(*wake, *escDeadline) : *escDeadline;
@@ -489,22 +647,50 @@ std::optional<InputEvent> CursesTerminal::NextEvent(std::optional<int64_t> deadl
       char drain[64];
       while (read(gWakePipe[0], drain, sizeof drain) > 0) {
       }
-      CheckSize();
+      if (gContinued) {
+        gContinued = 0;
+        TakeBack();
+      } else {
+        CheckSize();
+      }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
   }
 }
 
 void CursesTerminal::Beep() {
-  if (active_) {
-    beep();
-  } else {
-    WriteAllToFd(outFd_, "\a");
+  // The bell in the output stream, after the frame it belongs to.
+  Draw();
+  WriteAllToFd(outFd_, "\a");
+}
+
+void CursesTerminal::TakeBack() {
+  if (!active_) return;
+  // The stop handler put the program's settings back; the modes it undid were
+  // left on the list, and are entered again in their order.
+  std::string out;
+  for (const Mode mode : modes_) {
+    switch (mode) {
+      case Mode::kFullScreen:
+        out += enterFullScreen_;
+        break;
+      case Mode::kKeypad:
+        out += enterKeypad_;
+        break;
+      case Mode::kMouseReporting:
+        out += kMouseOn;
+        break;
+      case Mode::kCursorShape:
+        break;  // sent with the next frame
+    }
   }
+  WriteAllToFd(outFd_, out);
+  CheckSize();
 }
 
 void CursesTerminal::Suspend() {
   if (!active_) return;
+  Draw();  // the last frame is seen before the terminal is given away
   RestoreModes();
 }
 

@@ -3,7 +3,14 @@
 // window; input bytes are read from the terminal itself and decoded by
 // KeyDecoder, so that Esc needs no second of waiting. Every mode changed here is
 // recorded and undone in reverse order on every way out: Finish, the destructor,
-// exit(), std::terminate, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals.
+// exit(), std::terminate, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals;
+// SIGTSTP gives the terminal back before stopping, and SIGCONT takes it again
+// and draws the whole screen.
+//
+// A presented screen is held until the program waits for input: then only the
+// cells that differ from what the terminal shows are sent, in one write. On
+// terminals that take ECMA-48 sequences they are written here, continuing from
+// the look and cursor the last frame left; curses only sets the terminal up.
 
 #include <cstdint>
 #include <deque>
@@ -55,8 +62,15 @@ class CursesTerminal final : public Terminal {
   void UpdateEmergencyRestore();
   void CheckSize();
   void ShowEnlargeRequest();
+  // Sends what the program presented and the terminal does not show yet.
   void Draw();
+  void DrawThroughCurses();
+  void DrawCells();
   void PutCell(int row, int col, const Cell& cell);
+  // After SIGCONT: the terminal's modes again, and the whole screen.
+  void TakeBack();
+  // Reads what is waiting without blocking; false when nothing was.
+  bool ReadWaitingInput();
   void ReadInput();
   void Accept(const std::vector<InputEvent>& events);
   [[noreturn]] void InputGone();
@@ -77,6 +91,15 @@ class CursesTerminal final : public Terminal {
   std::vector<Mode> modes_;
   std::string undoKeypad_;  // terminfo strings for the undo that signals do
   std::string undoFullScreen_;
+  std::string enterFullScreen_;  // and for taking the terminal back after a stop
+  std::string enterKeypad_;
+  std::string hideCursor_, showCursor_;
+  bool ecma48_ = false;  // cells are written here rather than through curses
+  MarginTraits margins_;
+  TerminalPen pen_;
+  bool dirty_ = false;  // presented but not sent
+  bool presented_ = false;
+  int64_t lastFrameMs_ = 0;
 
   struct CellLook {
     uint64_t attrs = 0;  // curses attribute bits
@@ -93,6 +116,7 @@ class CursesTerminal final : public Terminal {
   bool shownValid_ = false;
   int cursorVisible_ = -1;  // as last told to curses, -1 unknown
   std::optional<CursorStyle> cursorStyle_;
+  bool resendCursorStyle_ = false;
 };
 
 }  // namespace vd

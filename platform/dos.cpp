@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <vector>
 
 namespace vd {
 namespace {
@@ -165,18 +167,30 @@ bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-// A new name must consist of DOS characters and at most one full stop.
-bool IsCreatableName(std::string_view name) {
-  if (name.empty() || name.front() == '.' || name.back() == '.') return false;
-  int dots = 0;
-  for (char c : name) {
-    if (c == '.') {
-      if (++dots > 1) return false;
-    } else if (!IsDosChar(c)) {
-      return false;
-    }
-  }
-  return true;
+// A search pattern has the shape of an 8.3 name, wildcards allowed and the
+// extension possibly empty ("NAME." is a name without one). A longer field is
+// refused rather than cut: a cut pattern would find another file than the one
+// that was named.
+bool IsDosPattern83(std::string_view pattern) {
+  const auto patternChar = [](char c) { return c == '*' || c == '?' || IsDosChar(c); };
+  const size_t dot = pattern.find('.');
+  const std::string_view base = pattern.substr(0, dot);
+  if (base.empty() || base.size() > 8 || !std::all_of(base.begin(), base.end(), patternChar))
+    return false;
+  if (dot == pattern.npos) return true;
+  const std::string_view ext = pattern.substr(dot + 1);
+  return ext.size() <= 3 && std::all_of(ext.begin(), ext.end(), patternChar);
+}
+
+// "NAME." names the file NAME, as on DOS.
+std::string WithoutEmptyExtension(std::string name) {
+  if (name.size() > 1 && name.back() == '.' && name.find('.') == name.size() - 1) name.pop_back();
+  return name;
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -349,11 +363,19 @@ std::optional<Dos::Resolved> Dos::Resolve(std::string_view name, bool patternLas
     lastError_ = errnum::kBadFileName;
     return std::nullopt;
   }
-  const std::optional<std::string> found = FindEntry(r.hostDir, last);
+  const std::string wanted = WithoutEmptyExtension(last);
+  const std::optional<std::string> found = FindEntry(r.hostDir, wanted);
   r.exists = found.has_value();
-  r.last = found ? *found : DosUpper(last);
+  r.last = found ? *found : DosUpper(wanted);
   if (!r.exists && !IsDirectory(r.hostDir)) {
     lastError_ = errnum::kPathNotFound;
+    return std::nullopt;
+  }
+  // A file is named by its 8.3 name only, in every operation, as the listing
+  // shows it: a longer host name is neither matched nor cut to another file's
+  // name. Directories keep their host names.
+  if (!IsDosName83(wanted) && !(r.exists && IsDirectory(r.HostPath()))) {
+    lastError_ = errnum::kBadFileName;
     return std::nullopt;
   }
   return r;
@@ -374,6 +396,10 @@ std::string Dos::FullDosName(std::string_view name) const {
 std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size_t maxNames) {
   const std::optional<Resolved> r = Resolve(spec, true);
   if (!r) return std::nullopt;
+  if (!r->last.empty() && !IsDosPattern83(r->last)) {
+    lastError_ = errnum::kBadFileName;
+    return std::nullopt;
+  }
   DIR* d = opendir(r->hostDir.c_str());
   if (d == nullptr) {
     lastError_ = errno == ENOENT ? errnum::kPathNotFound : DosErrorFromErrno(errno);
@@ -383,8 +409,7 @@ std::optional<std::vector<std::string>> Dos::Matches(std::string_view spec, size
   while (dirent* e = readdir(d)) {
     const std::string_view entry = e->d_name;
     if (r->last.empty() || !DosWildcardMatch(r->last, entry)) continue;
-    struct stat st;
-    if (stat(JoinHost(r->hostDir, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!IsRegularFile(JoinHost(r->hostDir, entry))) continue;
     names.insert(DosUpper(entry));
   }
   closedir(d);
@@ -482,7 +507,9 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
   if (r->exists) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode) || (creates && IsReadOnly(st))) {
+      // Only regular files: a pipe would block the open or the read, a device
+      // is not a file of ours.
+      if (!S_ISREG(st.st_mode) || (creates && IsReadOnly(st))) {
         lastError_ = errnum::kPathFileAccessError;
         return 0;
       }
@@ -490,13 +517,26 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
   } else if (!creates) {
     lastError_ = errnum::kFileNotFound;
     return 0;
-  } else if (!IsCreatableName(r->last)) {
-    lastError_ = errnum::kBadFileName;
-    return 0;
   }
-  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  // Opened without blocking and truncated only once it is known to be a
+  // regular file: the entry may have changed since it was looked at.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     lastError_ = DosErrorFromErrno(errno);
+    return 0;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    lastError_ = errnum::kPathFileAccessError;
+    return 0;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      (truncate && ftruncate(fd, 0) != 0)) {
+    lastError_ = DosErrorFromErrno(errno);
+    close(fd);
     return 0;
   }
   int handle = kFirstHandle;
@@ -516,6 +556,26 @@ int Dos::FileCreate(std::string_view name) {
 
 int Dos::FileAppend(std::string_view name) {
   return OpenHandle(name, O_WRONLY | O_CREAT | O_APPEND, true);
+}
+
+bool Dos::CanCreateFile(std::string_view name) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return false;
+  if (r->exists) return Fail(errnum::kFileAlreadyExists);  // a dangling link counts
+  const std::string path = r->HostPath();
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  struct stat made;
+  const bool known = fstat(fd, &made) == 0;
+  const bool closed = close(fd) == 0 || errno == EINTR;
+  // Removes the entry only while it is still the file made here.
+  struct stat now;
+  if (known && lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+      now.st_ino == made.st_ino && unlink(path.c_str()) != 0)
+    return Fail(DosErrorFromErrno(errno));
+  if (!closed) return Fail(errnum::kDeviceIoError);
+  return Succeed();
 }
 
 int Dos::HostFd(int handle) {
@@ -615,7 +675,7 @@ bool Dos::RenameFile(std::string_view from, std::string_view to) {
     if (!same) return Fail(errnum::kFileAlreadyExists);
     // The same entry under another spelling: give it the spelling asked for.
     dstPath = JoinHost(dst->hostDir, DosUpper(dst->last));
-  } else if (!IsCreatableName(dst->last))
+  } else if (!IsDosName83(dst->last))
     return Fail(errnum::kBadFileName);
   if (srcPath != dstPath && rename(srcPath.c_str(), dstPath.c_str()) != 0)
     return Fail(DosErrorFromErrno(errno));
@@ -626,7 +686,7 @@ bool Dos::MakeDirectory(std::string_view path) {
   const std::optional<Resolved> r = Resolve(path, false);
   if (!r) return false;
   if (r->exists) return Fail(errnum::kFileAlreadyExists);
-  if (!IsCreatableName(r->last)) return Fail(errnum::kBadFileName);
+  if (!IsDosName83(r->last)) return Fail(errnum::kBadFileName);
   if (mkdir(r->HostPath().c_str(), 0777) != 0) return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
@@ -640,73 +700,192 @@ std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
 std::optional<std::string> Dos::ReadToEndAndClose(int handle) {
   std::string data;
   char block[65536];
+  int error = kOk;
   for (;;) {
     const int64_t n = FileReadBlock(handle, block, sizeof block);
     if (lastError_ != kOk) {
-      const int error = lastError_;
-      FileClose(handle);
-      lastError_ = error;
-      return std::nullopt;
+      error = lastError_;
+      break;
     }
     if (n == 0) break;
+    if (static_cast<int64_t>(data.size()) + n > kMaxWholeFileBytes) {
+      error = errnum::kOutOfStringSpace;
+      break;
+    }
     data.append(block, static_cast<size_t>(n));
+  }
+  if (error != kOk) {
+    FileClose(handle);
+    lastError_ = error;
+    return std::nullopt;
   }
   if (!FileClose(handle)) return std::nullopt;
   return data;
 }
 
 bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
+  const FileWrite file{name, data};
+  return WriteFilesAtomic({&file, 1});
+}
+
+// Where a replacing write goes: the real target (through a link), its
+// directory, the permissions to keep, and the temporary file beside it.
+struct Dos::ReplaceTarget {
+  std::string target;
+  std::string dir;
+  mode_t mode = 0666;
+  bool existed = false;
+  std::string temp;    // set once created
+  std::string backup;  // a second name of the old file while the set is renamed
+};
+
+bool Dos::PrepareReplace(std::string_view name, ReplaceTarget& t) {
   const std::optional<Resolved> r = Resolve(name, false);
   if (!r) return false;
-  std::string target = r->HostPath();
-  mode_t mode = 0666;
-  bool keepMode = false;
+  t.target = r->HostPath();
   if (r->exists) {
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (lstat(t.target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       // Replace the file the link points to, not the link.
-      char* real = realpath(target.c_str(), nullptr);
+      char* real = realpath(t.target.c_str(), nullptr);
       if (real == nullptr) return Fail(DosErrorFromErrno(errno));
-      target = real;
+      t.target = real;
       free(real);
     }
-    if (stat(target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  } else if (!IsCreatableName(r->last))
+    if (stat(t.target.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
+    t.mode = st.st_mode & 07777;
+    t.existed = true;
+  } else if (!IsDosName83(r->last)) {
     return Fail(errnum::kBadFileName);
-  const std::string dir = target.substr(0, target.rfind('/') + 1);
+  }
+  t.dir = t.target.substr(0, t.target.rfind('/') + 1);
+  return true;
+}
 
-  // A dot name keeps the temporary file out of every listing.
-  std::string temp;
+namespace {
+
+// A dot name keeps the temporary files out of every listing.
+int CreateBeside(const std::string& dir, std::string_view suffix, std::string& name) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".TMP";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    name += suffix;
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  return fd;
+}
+
+// The data reaches the disk in the temporary file; errno says why when not.
+bool WriteTemporary(const std::string& dir, mode_t mode, bool keepMode, std::string_view data,
+                    std::string& temp) {
+  const int fd = CreateBeside(dir, ".TMP", temp);
+  if (fd < 0) {
+    temp.clear();
+    return false;
+  }
   bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAllToFd(fd, data) && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  const int error = errno;
+  if (close(fd) != 0 && ok) return false;
+  errno = error;
+  return ok;
+}
+
+// A second name for the old file, so that it can come back if a later file of
+// the set cannot be renamed into place. Without one (links not supported) the
+// set is still written; only that unlikely rollback is lost.
+void LinkBackup(const std::string& target, const std::string& dir, std::string& backup) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    backup = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".BAK";
+    if (link(target.c_str(), backup.c_str()) == 0) return;
+    if (errno != EEXIST) break;
   }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  backup.clear();
+}
+
+// The signals that end a program wait until the set is in place and the
+// temporary files are gone.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  if (!ok) {
-    unlink(temp.c_str());
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
+  std::vector<ReplaceTarget> targets(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!PrepareReplace(files[i].name, targets[i])) {
+      if (failed != nullptr) *failed = i;
+      return false;
+    }
+  }
+  const EndingSignalsHeld held;
+  size_t failedAt = files.size();
+  int error = 0;
+  for (size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
+    ReplaceTarget& t = targets[i];
+    if (!WriteTemporary(t.dir, t.mode, t.existed, files[i].data, t.temp)) {
+      failedAt = i;
+      error = errno;
+    }
+  }
+  size_t renamed = 0;
+  if (failedAt == files.size()) {
+    for (size_t i = 0; i + 1 < files.size(); ++i) {
+      if (targets[i].existed) LinkBackup(targets[i].target, targets[i].dir, targets[i].backup);
+    }
+    for (; renamed < files.size(); ++renamed) {
+      ReplaceTarget& t = targets[renamed];
+      if (rename(t.temp.c_str(), t.target.c_str()) != 0) {
+        failedAt = renamed;
+        error = errno;
+        break;
+      }
+      t.temp.clear();
+    }
+  }
+  if (failedAt != files.size()) {
+    // Put back what was already renamed, so that the set stays as it was.
+    for (size_t i = 0; i < renamed; ++i) {
+      ReplaceTarget& t = targets[i];
+      if (!t.backup.empty()) {
+        if (rename(t.backup.c_str(), t.target.c_str()) == 0) t.backup.clear();
+      } else if (!t.existed) {
+        unlink(t.target.c_str());
+      }
+    }
+  }
+  std::set<std::string> dirs;
+  for (ReplaceTarget& t : targets) {
+    if (!t.temp.empty()) unlink(t.temp.c_str());
+    if (!t.backup.empty()) unlink(t.backup.c_str());
+    dirs.insert(t.dir);
+  }
+  if (failedAt != files.size()) {
+    if (failed != nullptr) *failed = failedAt;
     lastError_ = DosErrorFromErrno(error);
     return false;
   }
-  // The rename itself reaches the disk with the directory.
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
+  // The renames themselves reach the disk with the directories.
+  for (const std::string& dir : dirs) {
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      fsync(dirFd);
+      close(dirFd);
+    }
   }
   return Succeed();
 }

@@ -1,15 +1,17 @@
 #pragma once
 // DOS-style files and directories over a drive map: drive letters name host
 // directories, names match case-insensitively, new names are created in capitals,
-// and only 8.3 names are listed. Every operation sets LastDosError (0 on success,
-// else the layer's code: 53 file not found, 76 path not found, 75 access denied,
-// 61 disk full, 70 write protected, 67 too many files, 68 device unavailable,
-// 57 device I/O error, 64 invalid file name, 58 file already exists, ...). A drive
-// letter that is not mapped gives 68. Nothing here throws.
+// and a file is named, found, listed and created by its 8.3 name only (a longer
+// name gives 64 in every operation; directories keep their host names). Every operation sets
+// LastDosError (0 on success, else the layer's code: 53 file not found, 76 path not found, 75
+// access denied, 61 disk full, 70 write protected, 67 too many files, 68 device unavailable, 57
+// device I/O error, 64 invalid file name, 58 file already exists, ...). A drive letter that is not
+// mapped gives 68. Nothing here throws.
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "platform/dos_errors.h"
 
 namespace vd {
+
+// Every file of the system is a few kilobytes: a larger one is not one of ours.
+constexpr int64_t kMaxWholeFileBytes = 16 * 1024 * 1024;
 
 class DriveMap {
  public:
@@ -73,9 +78,15 @@ class Dos {
   // Handles are small positive numbers from 5 up; 0 on failure. Files carrying the
   // read-only attribute (no owner write permission) refuse create, append and
   // delete with 75, as on DOS; a directory cannot be opened (75).
+  // Only regular files open: anything else (a directory, a pipe, a device) is
+  // refused with 75 and never blocks.
   int FileOpen(std::string_view name);    // for reading
   int FileCreate(std::string_view name);  // truncates or creates
   int FileAppend(std::string_view name);  // opens for writing at the end, creating
+  // Whether a new file of this name can be made: creates it exclusively, never
+  // through a symbolic link, and deletes only the file it created. An existing
+  // entry (a dangling link included) gives 58 and is left alone.
+  bool CanCreateFile(std::string_view name);
   bool FileClose(int handle);
   void CloseAll();
   int64_t FileSize(int handle);
@@ -89,14 +100,25 @@ class Dos {
   bool RenameFile(std::string_view from, std::string_view to);
   bool MakeDirectory(std::string_view path);
 
-  // Whole-file helpers built on the above.
+  // Whole-file helpers built on the above: the one way the system reads a whole
+  // file. A file beyond kMaxWholeFileBytes is refused with 14.
   std::optional<std::string> ReadWholeFile(std::string_view name);
-  // The rest of an open file; the handle is closed in any case.
+  // The rest of an open file, with the same limit; the handle is closed in any case.
   std::optional<std::string> ReadToEndAndClose(int handle);
   // Writes to a temporary file in the same directory, flushes it and renames it
   // over `name`: a failure or a kill never leaves a half-written file, and on a
   // failure the old file stays and the temporary file is removed.
   bool WriteFileAtomic(std::string_view name, std::string_view data);
+  struct FileWrite {
+    std::string_view name;
+    std::string_view data;
+  };
+  // A set of files that belong together, replaced as WriteFileAtomic does, and
+  // renamed into place in order only after every one has been written: on a
+  // failure every old file stays (one already renamed is put back), no
+  // temporary file is left, and `failed` is the index of the file that failed.
+  // The signals that end a program wait until the set is done.
+  bool WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed = nullptr);
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays
@@ -109,6 +131,8 @@ class Dos {
 
  private:
   struct Resolved;
+  struct ReplaceTarget;
+  bool PrepareReplace(std::string_view name, ReplaceTarget& target);
   std::optional<Resolved> Resolve(std::string_view name, bool patternLast);
   std::optional<std::vector<std::string>> Matches(std::string_view spec, size_t maxNames);
   int OpenHandle(std::string_view name, int flags, bool creates);
@@ -127,7 +151,8 @@ class Dos {
 std::string DosUpper(std::string_view text);
 // True for a name of 1 to 8 DOS characters with an optional extension of 1 to 3.
 bool IsDosName83(std::string_view name);
-// DOS wildcard match of an 8.3 name against a pattern ("*.*", "A?C.T*", "NAME.").
+// DOS wildcard match of an 8.3 name against a pattern ("*.*", "A?C.T*", "NAME."),
+// a longer pattern field cut to its width (the listing refuses such patterns first).
 bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 // The layer's code for a host errno.

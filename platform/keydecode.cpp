@@ -164,7 +164,7 @@ std::optional<int64_t> KeyDecoder::DeadlineMs() const {
 
 std::vector<InputEvent> KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
   std::vector<InputEvent> out;
-  if (auto deadline = DeadlineMs(); deadline && nowMs >= *deadline) Settle(out);
+  if (auto deadline = DeadlineMs(); bytes.empty() && deadline && nowMs >= *deadline) Settle(out);
   for (char c : bytes) {
     lastByteMs_ = nowMs;
     Take(static_cast<uint8_t>(c), out);

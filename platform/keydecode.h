@@ -25,9 +25,10 @@ constexpr int64_t kEscDelayMs = 50;
 
 class KeyDecoder {
  public:
-  // Decodes `bytes` read at `nowMs` (an empty string only settles a held
-  // sequence whose deadline has come). A sequence held past its deadline is
-  // settled before the new bytes are read.
+  // Decodes `bytes` read at `nowMs`. Bytes continue a held sequence however
+  // late they are read: a read may end inside a sequence while the program is
+  // busy. An empty string settles a held sequence whose deadline has come; the
+  // caller feeds it only once no more input is waiting.
   std::vector<InputEvent> Feed(std::string_view bytes, int64_t nowMs);
 
   // While part of a sequence is held: when Feed settles it (a lone Esc becomes

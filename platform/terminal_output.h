@@ -4,6 +4,8 @@
 // Kept apart from the curses code so that each rule has its own tests.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/screen_buffer.h"
@@ -50,6 +52,41 @@ constexpr int kRunMergeGapCells = 4;
 // What must be sent to turn `previous` into `next`, row by row, left to right;
 // with no previous screen, every row whole.
 std::vector<CellRun> PlanChanges(const ScreenBuffer* previous, const ScreenBuffer& next);
+
+// What the terminal shows besides its cells, as far as this side knows: the
+// look last set and where the cursor stands.
+struct TerminalPen {
+  std::optional<TerminalAttribute> look;  // nullopt: unknown
+  int row = 0;                            // 1-based; 0 when unknown
+  // kScreenCols + 1 after the last column was written on a terminal that holds
+  // the wrap until the next character.
+  int col = 0;
+  void Forget() { *this = {}; }
+};
+
+// How an ECMA-48 terminal behaves at the right margin (terminfo am and xenl).
+struct MarginTraits {
+  bool autoMargin = true;
+  bool wrapHeld = true;
+  // The window goes on right of column 80: no margin there.
+  bool widerThanScreen = false;
+};
+
+// Appends the SGR sequence that turns the look `from` (nullopt: unknown) into
+// `to`, naming only what differs; nothing when they are the same.
+void AppendLookChange(std::string& out, const std::optional<TerminalAttribute>& from,
+                      const TerminalAttribute& to, ColorDepth depth);
+
+// Appends the shortest cursor movement from the pen to (row, col) and moves the
+// pen. `beforeWriting`: a character follows at once, so a held wrap to the next
+// row's first column needs no movement.
+void AppendMove(std::string& out, TerminalPen& pen, int row, int col, bool beforeWriting);
+
+// Appends the cells of `next` that differ from `previous` (nullptr: every cell),
+// as ECMA-48 movements, SGR changes and UTF-8 glyphs, leaving the look as the
+// last cell needs it: the next frame starts from the pen, never from a reset.
+void AppendCells(std::string& out, TerminalPen& pen, const ScreenBuffer* previous,
+                 const ScreenBuffer& next, ColorDepth depth, MarginTraits margins);
 
 enum class CursorStyle : uint8_t { kUnderline, kBlock };
 

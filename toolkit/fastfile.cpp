@@ -1,7 +1,5 @@
 #include "toolkit/fastfile.h"
 
-#include <new>
-
 namespace vd {
 namespace {
 
@@ -12,6 +10,18 @@ constexpr char kEndOfFile = 26;
 // The buffer up to its text end.
 std::string_view TextOf(std::string_view buffer) {
   return buffer.substr(0, TextEnd(buffer));
+}
+
+// A line feed without a carriage return before it, as editors on the host
+// write line ends, ends a line as carriage return and line feed do.
+std::string WithCrLfLineEnds(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kLf && (i == 0 || text[i - 1] != kCr)) out += kCr;
+    out += text[i];
+  }
+  return out;
 }
 
 }  // namespace
@@ -90,52 +100,15 @@ std::vector<std::string> SplitLines(std::string_view buffer) {
 
 int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block) {
   block = TextBlock{};
-  const int handle = dos.FileOpen(fileName);
-  if (handle == 0) return 0;
-
-  int result = 0;
-  int lines = 0;
-  const int64_t size = dos.FileSize(handle);
-  if (dos.DosErrorOccurred()) {
-    result = dos.LastDosError();
-  } else if (size > kMaxTextFileBytes) {
-    result = textfile_error::kTooLarge;
-  } else if (size < 1) {
-    result = textfile_error::kEmpty;
-  } else {
-    std::string bytes;
-    try {
-      bytes.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-      result = textfile_error::kNoMemory;
-    }
-    if (result == 0) {
-      int64_t got = 0;
-      while (got < size) {
-        const int64_t n = dos.FileReadBlock(handle, bytes.data() + got, size - got);
-        if (n <= 0) break;
-        got += n;
-      }
-      if (dos.DosErrorOccurred()) {
-        result = dos.LastDosError();
-      } else {
-        // A file that shrank while being read holds what could be read.
-        bytes.resize(static_cast<size_t>(got));
-        lines = CountLines(TextOf(bytes));
-        block.bytes = std::move(bytes);
-        block.valid = true;
-      }
-    }
-  }
-  if (!dos.FileClose(handle)) {
-    block = TextBlock{};
+  std::optional<std::string> bytes = dos.ReadWholeFile(fileName);
+  if (!bytes) return 0;
+  if (bytes->empty()) {
+    dos.SetDosError(textfile_error::kEmpty);
     return 0;
   }
-  dos.SetDosError(result);
-  if (result != 0) {
-    block = TextBlock{};
-    return 0;
-  }
+  block.bytes = WithCrLfLineEnds(std::move(*bytes));
+  const int lines = CountLines(TextOf(block.bytes));
+  block.valid = true;
   return lines;
 }
 

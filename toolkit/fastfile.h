@@ -18,14 +18,10 @@ namespace vd {
 // Error codes of the loader, in the DOS layer's last-error code.
 namespace textfile_error {
 constexpr int kNoMemory = errnum::kOutOfMemory;
-constexpr int kTooLarge = errnum::kOutOfStringSpace;
+constexpr int kTooLarge = errnum::kOutOfStringSpace;  // beyond kMaxWholeFileBytes
 constexpr int kEmpty = errnum::kInputPastEnd;
 constexpr int kListTooShort = 100;
 }  // namespace textfile_error
-
-// Files beyond this size are refused with kTooLarge: every text file of the
-// system is a few kilobytes, and a huge one is not a text file of ours.
-constexpr int64_t kMaxTextFileBytes = 16 * 1024 * 1024;
 
 int CountLines(std::string_view buffer);
 // Length without trailing zero bytes and then one end-of-file character.
@@ -51,8 +47,9 @@ struct TextBlock {
 };
 
 // Reads the whole file into `block` and returns its number of lines (up to the
-// text end). On failure returns 0, leaves the block invalid and sets the last
-// DOS error: 62 empty file, 14 too large, 7 no memory, or the open/read error.
+// text end). A line feed alone is read as carriage return and line feed. On failure returns 0,
+// leaves the block invalid and sets the last DOS error: 62 empty file, 14 too large, 7 no memory,
+// or the open/read error.
 int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block);
 // Puts line 1 of the block into list[0], line 2 into list[1] ...; the rest of
 // the list is left alone. When the list is shorter than the lines: code 100 and

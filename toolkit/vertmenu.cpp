@@ -4,6 +4,7 @@
 
 #include "platform/input_event.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/keytext.h"
 #include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
 
@@ -25,36 +26,52 @@ std::string Glyph(uint8_t c) {
   return std::string(1, static_cast<char>(c));
 }
 
-std::string KeyText(int code) {
-  if (code < 0) return std::string{'\0', static_cast<char>(-code)};
-  return std::string(1, static_cast<char>(code));
-}
-
 }  // namespace
 
-void VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
-                       int frameStyle, std::string& key, int& action, const MenuColours& colours) {
+MenuOutcome VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width,
+                              int& bottomLimit, int frameStyle, std::string& key, int& action,
+                              const MenuColours& colours) {
+  const int before = choice;
+  lastOutcome_ = Dispatch(items, choice, width, bottomLimit, frameStyle, key, action, colours);
+  if (lastOutcome_ == MenuOutcome::kNone && choice != before) lastOutcome_ = MenuOutcome::kMoved;
+  return lastOutcome_;
+}
+
+MenuOutcome VerticalMenu::Typed(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kEnter:
+      return MenuOutcome::kChosen;
+    case Outcome::kEscape:
+      return MenuOutcome::kCancelled;
+    default:
+      return MenuOutcome::kNone;
+  }
+}
+
+MenuOutcome VerticalMenu::Dispatch(std::vector<std::string>& items, int& choice, int width,
+                                   int& bottomLimit, int frameStyle, std::string& key, int& action,
+                                   const MenuColours& colours) {
   key.clear();
   // A list the caller shortened since showing: never index past its end.
   count_ = std::min(count_, static_cast<int>(items.size()));
   switch (action) {
     case menu_action::kModal: {
       Show(items, choice, width, bottomLimit, frameStyle, colours);
-      for (;;) {
-        const Outcome outcome = Poll(items, choice, key, /*mayBlock=*/true);
-        if (outcome == Outcome::kEnter || outcome == Outcome::kEscape) break;
+      Outcome outcome = Outcome::kNothing;
+      while (outcome != Outcome::kEnter && outcome != Outcome::kEscape) {
+        outcome = Poll(items, choice, key, /*mayBlock=*/true);
         // Other keys are not the caller's business in modal use.
         if (outcome == Outcome::kOtherKey) key.clear();
       }
       Restore();
       action = menu_action::kModal;
-      return;
+      return Typed(outcome);
     }
     case menu_action::kShow:
     case menu_action::kDone:
     case menu_action::kRedraw:
     case menu_action::kPoll: {
-      if (action == menu_action::kPoll && !shown_) return;
+      if (action == menu_action::kPoll && !shown_) return MenuOutcome::kNone;
       if (action == menu_action::kRedraw && shown_) {
         if (count_ > 0 && (choice < 1 || choice > count_)) choice = 1;
         ShowChoice(choice);
@@ -65,13 +82,13 @@ void VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width, 
       const Outcome outcome = Poll(items, choice, key, action == menu_action::kPoll);
       action = (outcome == Outcome::kEnter || outcome == Outcome::kEscape) ? menu_action::kDone
                                                                            : menu_action::kPoll;
-      return;
+      return Typed(outcome);
     }
     case menu_action::kRestore:
       if (shown_) Restore();
-      return;
+      return MenuOutcome::kNone;
     default:
-      return;
+      return MenuOutcome::kNone;
   }
 }
 

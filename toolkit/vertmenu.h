@@ -28,6 +28,11 @@ constexpr int kDone = 4;  // out: Enter or Escape seen; in: same as kShow
 constexpr int kRestore = 5;
 }  // namespace menu_action
 
+// What one call of the menu did, so that a caller never re-derives it from the
+// last key: the item was chosen (Enter, a double click), the menu was cancelled
+// (Escape, the right button), `choice` changed (the bar moved), or none of these.
+enum class MenuOutcome { kNone, kMoved, kChosen, kCancelled };
+
 // Timing of the mouse, in platform-clock milliseconds.
 constexpr int64_t kDoubleClickMs = 500;
 constexpr int64_t kRepeatDelayMs = 250;
@@ -50,8 +55,11 @@ class VerticalMenu {
   //   handling an event only if one is waiting; 3 poll, waiting for one event
   //   (or the next mouse auto-repeat); these return 3, or 4 after Enter or
   //   Escape with the menu still shown; 5 restores the screen under the menu.
-  void Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
-           int frameStyle, std::string& key, int& action, const MenuColours& colours);
+  // Returns what the call did (also kept as LastOutcome).
+  MenuOutcome Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
+                  int frameStyle, std::string& key, int& action, const MenuColours& colours);
+
+  MenuOutcome LastOutcome() const { return lastOutcome_; }
 
   bool Shown() const { return shown_; }
   // Items above the first visible row.
@@ -72,6 +80,9 @@ class VerticalMenu {
     kBottomFrame
   };
 
+  MenuOutcome Dispatch(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
+                       int frameStyle, std::string& key, int& action, const MenuColours& colours);
+  static MenuOutcome Typed(Outcome outcome);
   void Show(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
             int frameStyle, const MenuColours& colours);
   void Restore();
@@ -113,6 +124,7 @@ class VerticalMenu {
   bool pointerShown_ = false;
 
   int offset_ = 0;
+  MenuOutcome lastOutcome_ = MenuOutcome::kNone;
 
   // Mouse.
   bool held_ = false;

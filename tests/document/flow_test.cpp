@@ -28,7 +28,7 @@ class DocumentFlowTest : public testing::ProgramTest {
     vars.displayType = -1;
     WriteFile("COMVAR.$$$", FormatCommonVars(vars));
   }
-  DocumentSession session{platform};
+  DocumentProgram session{platform};
 };
 
 TEST_F(DocumentFlowTest, StartupReadsBothFilesAndTakesColoursFromTheConfiguration) {
@@ -47,10 +47,13 @@ TEST_F(DocumentFlowTest, FailuresAreShownAndLeadBackToTheMainProgram) {
   struct Case {
     bool comvars, config;
     std::string message;
+    std::string detail;  // the second box: the file and what is wrong
   };
   const Case cases[] = {
-      {false, true, "Unable to open COMVAR support file.File not found"},
-      {true, false, "Unable to access configuration file. File not found"},
+      {false, true, "Unable to open COMVAR support file.File not found",
+       "COMVAR.$$$: File not found"},
+      {true, false, "Unable to access configuration file. File not found",
+       "VERDANO.CFG: File not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -58,13 +61,20 @@ TEST_F(DocumentFlowTest, FailuresAreShownAndLeadBackToTheMainProgram) {
     std::filesystem::remove(Dir() / "VERDANO.CFG");
     if (c.comvars) WriteCommonVarsFile();
     if (c.config) WriteFile("VERDANO.CFG", FormatConfig(SampleConfig()));
-    DocumentSession fresh(platform);
+    DocumentProgram fresh(platform);
     terminal.headless.Key(key::kEnter);
+    terminal.headless.Key(key::kEnter);
+    const size_t waits = terminal.screens.size();
     const std::optional<ProgramExit> exit = fresh.Startup();
     ASSERT_TRUE(exit);
     EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
+    ASSERT_EQ(terminal.screens.size(), waits + 2);
     const int col = (78 - static_cast<int>(c.message.size())) / 2;
-    EXPECT_EQ(RowText(AtLastWait(), 13, col + 2, static_cast<int>(c.message.size())), c.message);
+    EXPECT_EQ(RowText(terminal.screens[waits], 13, col + 2, static_cast<int>(c.message.size())),
+              c.message);
+    const int detailCol = (78 - static_cast<int>(c.detail.size())) / 2;
+    EXPECT_EQ(RowText(AtLastWait(), 13, detailCol + 2, static_cast<int>(c.detail.size())),
+              c.detail);
     EXPECT_EQ(platform.screen.TextAt(12, 28, 25), "Returning to main menu...");
   }
 }

@@ -14,7 +14,7 @@ using testing::RowText;
 
 class DocumentStartupTest : public testing::ProgramTest {
  protected:
-  DocumentSession session{platform};
+  DocumentProgram session{platform};
 };
 
 TEST_F(DocumentStartupTest, MessageBoxOneLineWithOkButton) {
@@ -120,7 +120,7 @@ TEST_F(DocumentStartupTest, ErrorsInTheTableContinueOthersEndWithTheProblemBox) 
 TEST_F(DocumentStartupTest, EveryErrorOfTheTableGoesOnAndOthersEndTheProgram) {
   for (const testing::ErrorCase& c : testing::ErrorCases()) {
     SCOPED_TRACE(c.code);
-    DocumentSession fresh(platform);
+    DocumentProgram fresh(platform);
     const int beeps = terminal.headless.BeepCount();
     if (c.document != nullptr) {
       EXPECT_FALSE(fresh.HandleError(c.code));

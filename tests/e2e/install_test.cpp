@@ -58,6 +58,12 @@ TEST(InstallTest, TheInstalledProgramsStartTheInstalledMainProgram) {
         [&] { return session.Text(c.boxRow, 1, 80).find("File not found") != std::string::npos; },
         "the box of the missing COMVAR.$$$"));
     session.SendKey(key::kEnter);
+    if (c.boxRow == 13) {  // the document program names the file in a second box
+      ASSERT_TRUE(session.WaitFor(
+          [&] { return session.Text(13, 1, 80).find("COMVAR.$$$: ") != std::string::npos; },
+          "the box naming COMVAR.$$$"));
+      session.SendKey(key::kEnter);
+    }
     ASSERT_TRUE(session.WaitForText(13, 25, "Menu file GROUP0.MNU not found."));
     EXPECT_EQ(ExecutableOf(session.Pid()), kPrefix + "/bin/verdano");
     session.SendKey('x');

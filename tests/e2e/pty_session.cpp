@@ -276,12 +276,25 @@ void PtySession::Feed(const char* bytes, size_t len) {
   replies_.clear();
 }
 
+size_t PtySession::DrainAllowance() {
+  if (drainBytesPerSecond_ <= 0) return std::numeric_limits<size_t>::max();
+  const int64_t now = clock_.NowMs();
+  // At most a hundredth of a second's worth saved up, as a link's buffer holds.
+  drainCredit_ = std::min(drainCredit_ + (now - lastCreditMs_) * drainBytesPerSecond_ / 1000,
+                          std::max<int64_t>(drainBytesPerSecond_ / 100, 1));
+  lastCreditMs_ = now;
+  return static_cast<size_t>(drainCredit_);
+}
+
 void PtySession::Drain() {
   if (master_ < 0 || masterEof_) return;
   char buffer[4096];
   for (;;) {
-    const ssize_t n = read(master_, buffer, sizeof buffer);
+    const size_t allowed = std::min(sizeof buffer, DrainAllowance());
+    if (allowed == 0) return;
+    const ssize_t n = read(master_, buffer, allowed);
     if (n > 0) {
+      if (drainBytesPerSecond_ > 0) drainCredit_ -= n;
       Feed(buffer, static_cast<size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -306,11 +319,17 @@ void PtySession::TryReap() {
 void PtySession::PollOnce(int64_t timeoutMs) {
   pollfd fds[2];
   nfds_t count = 0;
-  if (master_ >= 0 && !masterEof_) fds[count++] = {master_, POLLIN, 0};
+  // Output the drain rate holds back is left waiting until it may be taken.
+  const bool held = DrainAllowance() == 0;
+  if (held) timeoutMs = std::min<int64_t>(timeoutMs, 1);
+  if (master_ >= 0 && !masterEof_ && !held) fds[count++] = {master_, POLLIN, 0};
   if (pidfd_ >= 0 && !reaped_) fds[count++] = {pidfd_, POLLIN, 0};
   // Without a pidfd the exit shows only through waitpid; look again now and then.
   if (pidfd_ < 0 && !reaped_) timeoutMs = std::min<int64_t>(timeoutMs, 20);
-  if (count == 0) return;
+  if (count == 0) {
+    if (held) poll(nullptr, 0, 1);
+    return;
+  }
   poll(fds, count, static_cast<int>(std::clamp<int64_t>(timeoutMs, 0, 60000)));
 }
 

@@ -108,6 +108,19 @@ class PtySession {
   bool AppCursorKeys() const;
   // The screen as text with row numbers, and the cursor, for failure messages.
   std::string ScreenDump() const;
+  // Bytes the program has written so far.
+  size_t BytesReceived() const { return transcript_.size(); }
+  // What the program wrote from that many bytes on, as written.
+  std::string OutputSince(size_t offset) const {
+    return offset < transcript_.size() ? transcript_.substr(offset) : std::string();
+  }
+  // Takes the program's output no faster than this (0: as fast as it comes), as
+  // a slow link would; the program blocks in its writes meanwhile.
+  void SetDrainRate(int64_t bytesPerSecond) {
+    drainBytesPerSecond_ = bytesPerSecond;
+    drainCredit_ = 0;
+    lastCreditMs_ = clock_.NowMs();
+  }
   // Everything the program wrote, escape sequences made visible; sanitizer reports
   // written after the screen was given back end up here.
   std::string Transcript() const;
@@ -134,8 +147,11 @@ class PtySession {
  private:
   friend struct SessionCallbacks;
 
-  // Reads what the program has written so far, without blocking.
+  // Reads what the program has written so far (within the drain rate), without
+  // blocking.
   void Drain();
+  // Bytes the drain rate lets through now.
+  size_t DrainAllowance();
   // Blocks until output, the program's exit, or timeoutMs.
   void PollOnce(int64_t timeoutMs);
   void TryReap();
@@ -163,6 +179,9 @@ class PtySession {
   CursorLook cursorLook_;
   int mouseMode_ = 0;
   std::string transcript_;
+  int64_t drainBytesPerSecond_ = 0;
+  int64_t drainCredit_ = 0;
+  int64_t lastCreditMs_ = 0;
   // What libvterm would answer the program; the harness answers nothing.
   mutable std::string replies_;
 };

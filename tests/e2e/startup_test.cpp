@@ -119,11 +119,14 @@ TEST(StartupTest, ConfigurationThatCannotBeReadShowsItsBoxAndTheErrorText) {
   struct Case {
     bool unreadable;
     std::string text;
+    std::string detail;
   };
   const Case cases[] = {
       // Input past end has no entry of its own in the main program's table.
-      {false, "Unable to read configuration file. Invalid filename. Access denied."},
-      {true, "Unable to read configuration file. Device I/O error"},
+      {false, "Unable to read configuration file. Invalid filename. Access denied.",
+       "VERDANO.CFG line 3: the file ends where a value was expected"},
+      {true, "Unable to read configuration file. Device I/O error",
+       "VERDANO.CFG: Device I/O error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -139,9 +142,15 @@ TEST(StartupTest, ConfigurationThatCannotBeReadShowsItsBoxAndTheErrorText) {
     ASSERT_TRUE(session.WaitForText(13, col + 2, c.text));
     EXPECT_EQ(session.CellColors(13, col + 2), 112);
     session.SendKey(key::kEnter);
+    // Then the file and what is wrong with it, in a box of its own.
+    ASSERT_TRUE(session.WaitFor(
+        [&] { return session.Text(13, 1, 80).find("VERDANO.CFG") != std::string::npos; },
+        "the box naming the file"));
+    session.SendKey(key::kEnter);
     EXPECT_EQ(session.WaitForExit(), 1);
     EXPECT_FALSE(session.AltScreen());
     EXPECT_NE(RowHolding(session, c.text), 0) << session.ScreenDump();
+    EXPECT_NE(RowHolding(session, c.detail), 0) << session.ScreenDump();
   }
 }
 
@@ -393,6 +402,11 @@ TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
     ASSERT_TRUE(session.WaitForText(13, col + 2, c.text));
     EXPECT_EQ(session.CellColors(13, col + 2), 79);
     session.SendKey(key::kEnter);
+    const std::string file = c.comvars ? "VERDANO.CFG" : "COMVAR.$$$";
+    ASSERT_TRUE(session.WaitFor(
+        [&] { return session.Text(13, 1, 80).find(file + ": ") != std::string::npos; },
+        "the box naming the file"));
+    session.SendKey(key::kEnter);
     if (c.unreadableConfig) {
       // The main program meets the same configuration file and stops in its own box
       // with the same words: one row lower, without the OK button.
@@ -402,6 +416,10 @@ TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
                    session.TextCp437(14, col, 1) == "\xC0";
           },
           "the main program's message box"));
+      session.SendKey(key::kEnter);
+      ASSERT_TRUE(session.WaitFor(
+          [&] { return session.Text(13, 1, 80).find("VERDANO.CFG: ") != std::string::npos; },
+          "the main program's box naming the file"));
       session.SendKey(key::kEnter);
       EXPECT_EQ(session.WaitForExit(), 1);
     } else {

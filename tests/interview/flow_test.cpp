@@ -10,7 +10,7 @@ using testing::RowText;
 
 class InterviewFlowTest : public testing::ProgramTest {
  protected:
-  InterviewSession session{platform, "KTR"};
+  InterviewProgram session{platform, "KTR"};
 };
 
 TEST_F(InterviewFlowTest, StartupReadsCommonVarsAndShowsTheLoadingScreen) {

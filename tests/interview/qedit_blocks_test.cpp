@@ -94,6 +94,45 @@ TEST_F(QEditBlocks, CtrlYThenShiftInsPutsTheLineBackElsewhere) {
   EXPECT_EQ(lines, Sized({"second", "third", "first"}));
 }
 
+TEST_F(QEditBlocks, CtrlYKeepsALineItCannotCapture) {
+  QEdit tight{platform, 50000 + 36 + 5};  // the text takes 36, the line 8
+  At(2, 1);
+  screen.Locate(15, 4);
+  action = kEditSetUp;
+  tight.EditText(lines, key, action, params);
+  terminal.Key(25);
+  for (int i = 0; i < 2; ++i) tight.EditText(lines, key, action, params);
+  EXPECT_EQ(lines, Sized({"abcdefgh", "ijklmnop", "qrstuvwx"}));
+  EXPECT_EQ(params.EditStatus, 1);
+  EXPECT_EQ(params.BlockFirstLine, 0);
+  EXPECT_TRUE(tight.PasteBuffer().empty());
+  EXPECT_EQ(params.Changed, 0);
+  EXPECT_EQ(terminal.BeepCount(), 1);
+}
+
+TEST_F(QEditBlocks, APasteWithNothingCapturedBeepsWithStatus1) {
+  struct Case {
+    const char* name;
+    bool request;  // PasteRequest instead of Shift-Ins
+  };
+  for (const Case& c : {Case{"shift-ins", false}, Case{"paste request", true}}) {
+    SCOPED_TRACE(c.name);
+    Open();
+    const int beeps = terminal.BeepCount();
+    if (c.request) {
+      params.PasteRequest = 1;
+      editor.EditText(lines, key, action, params);
+    } else {
+      Shift({key::kIns});
+      Run();
+    }
+    EXPECT_EQ(lines, Sized({"abcdefgh", "ijklmnop", "qrstuvwx"}));
+    EXPECT_EQ(params.EditStatus, 1);
+    EXPECT_EQ(terminal.BeepCount(), beeps + 1);
+    Close();
+  }
+}
+
 TEST_F(QEditBlocks, KeypadDigitsWithShiftMarkDeleteAndPaste) {
   At(1, 2);
   Open();

@@ -562,6 +562,72 @@ TEST_F(QEditKeys, AnIdleEditorBlocksInsteadOfPolling) {
   EXPECT_EQ(recorder.blocking, 1);
 }
 
+TEST_F(QEditKeys, AKeyTrapSeesEveryKeyAndCanTakeIt) {
+  sentinel = key::kF10;
+  recorder.keep = RecordingTerminal::Keep::kEvery;
+  std::vector<int> seen;
+  int wait = -1;  // the wait after F1 was taken
+  editor.SetKeyTrap([&](int code, int) {
+    seen.push_back(code);
+    if (code != key::kF1) return KeyTrapAction::kPass;
+    screen.PrintAt("HELP", 1, 1, 112);  // the caller's own window, closed again
+    screen.PrintAt("    ", 1, 1, 7);
+    screen.Locate(1, 1);
+    wait = recorder.calls;
+    return KeyTrapAction::kTaken;
+  });
+  Open();
+  Type("a");
+  terminal.Key(key::kF1, 0, 10);
+  Type("b");
+  terminal.Key(key::kRight, 0, 10);
+  terminal.Key(key::kRight);  // taken by the double step of the first Right
+  Run();
+  EXPECT_EQ(seen, (std::vector<int>{'a', key::kF1, 'b', key::kRight, key::kRight, key::kF10}));
+  EXPECT_EQ(lines[0], "ab");
+  EXPECT_EQ(params.CursorColumn, 5);
+  EXPECT_FALSE(editor.ReturnedByTrap());
+  // The editor's help never opened, and its cursor was back in the text for the
+  // wait after the trap.
+  for (const ScreenBuffer& s : recorder.screens) EXPECT_NE(s.at(2, 22).ch, 0xC9);
+  ASSERT_GT(recorder.screens.size(), static_cast<size_t>(wait));
+  EXPECT_EQ(recorder.screens[static_cast<size_t>(wait)].cursor.row, 15);
+  EXPECT_EQ(recorder.screens[static_cast<size_t>(wait)].cursor.col, 5);
+}
+
+TEST_F(QEditKeys, AKeyTrapCanReturnAKeyToTheCaller) {
+  editor.SetKeyTrap([](int code, int) {
+    return code == key::kF1 ? KeyTrapAction::kReturn : KeyTrapAction::kPass;
+  });
+  // Polled: the key comes back marked as the trap's, and a key the trap passes does not.
+  Open();
+  terminal.Key(key::kF1, 0, 10);
+  terminal.Key('x', 0, 10);
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(EditKeyCode(key), key::kF1);
+  EXPECT_TRUE(editor.ReturnedByTrap());
+  key.clear();
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(key, "x");
+  EXPECT_FALSE(editor.ReturnedByTrap());
+  Close();
+
+  // Modal: the trapped key ends editing, the screen restored.
+  lines = Sized({});
+  screen.PrintAt("under", 15, 4, 7);
+  Type("ab");
+  terminal.Key(key::kF1, 0, 10);
+  Type("cd");
+  action = kEditModal;
+  screen.Locate(15, 4);
+  editor.EditText(lines, key, action, params);
+  EXPECT_EQ(EditKeyCode(key), key::kF1);
+  EXPECT_TRUE(editor.ReturnedByTrap());
+  EXPECT_EQ(action, kEditSetUp);
+  EXPECT_EQ(lines[0], "ab");
+  EXPECT_EQ(Row(15, 4, 5), "under");
+}
+
 TEST_F(QEditKeys, LowMemoryRefusesTypingWithTheBell) {
   QEdit tight{platform, 6 * 2 + 1280 + 262};
   lines[0] = "ab";

@@ -333,6 +333,20 @@ TEST_F(QEditFrame, HeldArrowsRepeatOnTheClockWithoutSpinning) {
   }
 }
 
+TEST_F(QEditFrame, AnArrowHeldWithThePointerOffItWaitsWithoutADeadline) {
+  lines = Numbered(20);
+  params.CursorLine = 1;
+  OpenFrame();
+  terminal.Press(11, 54, button::kLeft, 10);    // down arrow: one step
+  terminal.Move(9, 30, button::kLeft, 10);      // off it, held there for 10 s
+  terminal.Move(11, 54, button::kLeft, 10000);  // back on it: repeats every 0.05 s
+  terminal.Release(11, 54, button::kLeft, 120);
+  recorder.Reset();
+  Run();
+  EXPECT_EQ(params.CursorLine, 4);
+  EXPECT_LE(recorder.calls, 20);
+}
+
 TEST_F(QEditFrame, TheScrollBarsPageAndDragTheThumbs) {
   lines = Numbered(20);
   params.CursorLine = 1;
@@ -556,6 +570,32 @@ TEST_F(QEditHelp, F1ShowsFourPagesThatCycleAndEscClosesThem) {
   EXPECT_EQ(screen.SaveArea(2, 22, 12, 80), before);
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(callerKeys.empty());
+  EXPECT_EQ(lines[0], "text");
+}
+
+TEST_F(QEditHelp, TheKeyTrapWorksInsideTheHelpPages) {
+  // The trap passes F1 (the help opens), takes "x" (the help stays open) and
+  // returns "y" (the help closes and the key goes to the caller untyped).
+  editor.SetKeyTrap([](int code, int) {
+    if (code == 'x') return KeyTrapAction::kTaken;
+    if (code == 'y') return KeyTrapAction::kReturn;
+    return KeyTrapAction::kPass;
+  });
+  lines[0] = "text";
+  Open();
+  const std::vector<Cell> before = screen.SaveArea(2, 22, 12, 80);
+  recorder.keep = RecordingTerminal::Keep::kEvery;
+  Keys({key::kF1, 'x', key::kDown, 'y'});
+  std::string returned;
+  for (int guard = 0; guard < 10 && returned.empty(); ++guard) {
+    editor.EditText(lines, key, action, params);
+    if (editor.ReturnedByTrap()) returned = key;
+  }
+  EXPECT_EQ(returned, "y");
+  std::vector<int> pages;
+  for (const ScreenBuffer& s : HelpScreens()) pages.push_back(Page(s));
+  EXPECT_EQ(pages, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(screen.SaveArea(2, 22, 12, 80), before);
   EXPECT_EQ(lines[0], "text");
 }
 

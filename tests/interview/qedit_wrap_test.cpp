@@ -39,6 +39,34 @@ TEST_F(QEditWrap, AWordLongerThanTheMarginIsCutAfterIt) {
   EXPECT_EQ(params.CursorColumn, 9);
 }
 
+TEST_F(QEditWrap, AnIndentedWordBreaksAfterTheIndent) {
+  // The blanks of the indentation are a break like any other: a word that fits the
+  // margin moves whole; one longer than the margin is cut only once it stands alone.
+  struct Case {
+    const char* name;
+    int letters;
+    Lines want;
+    int wantLine, wantCol;
+  };
+  const Case cases[] = {
+      {"the word fits after the indent", 35, {"", std::string(35, 'w')}, 2, 36},
+      {"a word longer than the margin", 50, {"", std::string(42, 'w'), std::string(8, 'w')}, 3, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines = Sized({});
+    params.CursorLine = params.CursorColumn = 1;
+    params.FirstLine = params.FirstColumn = 1;
+    Open();
+    Type(std::string(10, ' ') + std::string(static_cast<size_t>(c.letters), 'w'));
+    Run();
+    EXPECT_EQ(lines, Sized(c.want));
+    EXPECT_EQ(params.CursorLine, c.wantLine);
+    EXPECT_EQ(params.CursorColumn, c.wantCol);
+    Close();
+  }
+}
+
 TEST_F(QEditWrap, MovedTextJoinsTheNextLineOrStartsALine) {
   struct Case {
     const char* name;

@@ -57,14 +57,14 @@ TEST(InterviewErrors, StepCodesAreStable) {
 
 class InterviewStartupTest : public testing::ProgramTest {
  protected:
-  InterviewSession session{platform, "KTR"};
+  InterviewProgram session{platform, "KTR"};
 };
 
 TEST_F(InterviewStartupTest, DiskNotReadyShowsTheFatalBoxAndEndsTheSystem) {
   session.vars.installType = 2;
   terminal.headless.Key('x');  // ignored
   terminal.headless.Key(key::kEnter);
-  const InterviewSession::ErrorOutcome outcome =
+  const InterviewProgram::ErrorOutcome outcome =
       session.HandleError(71, InterviewStep::kReadQuestionTexts);
   EXPECT_EQ(outcome.action, InterviewErrorAction::kEndSystem);
   const ScreenBuffer& box = terminal.AtLastWait();
@@ -95,7 +95,7 @@ TEST_F(InterviewStartupTest, DiskNotReadyShowsTheFatalBoxAndEndsTheSystem) {
 TEST_F(InterviewStartupTest, DiskFullRestartsTheMainProgramAfterAClickOnOk) {
   terminal.headless.Click(15, 30);  // beside the button
   terminal.headless.Click(15, 43);
-  const InterviewSession::ErrorOutcome outcome =
+  const InterviewProgram::ErrorOutcome outcome =
       session.HandleError(61, InterviewStep::kWriteDocumentFile);
   EXPECT_EQ(outcome.action, InterviewErrorAction::kRestartMain);
   EXPECT_EQ(session.errorText, "Disk full");
@@ -126,11 +126,11 @@ TEST_F(InterviewStartupTest, EveryErrorShowsTheFatalBoxAndGoesOnAsItsKindSays) {
   cases.push_back({72, 2, "Disk media error"});
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.code << " with InstallType " << c.installType);
-    InterviewSession fresh(platform, "KTR");
+    InterviewProgram fresh(platform, "KTR");
     fresh.vars.installType = c.installType;
     terminal.headless.Key(key::kEnter);
     const int beeps = terminal.headless.BeepCount();
-    const InterviewSession::ErrorOutcome outcome =
+    const InterviewProgram::ErrorOutcome outcome =
         fresh.HandleError(c.code, InterviewStep::kReadQuestionTexts);
     EXPECT_EQ(fresh.errorText, c.text);
     EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
@@ -169,11 +169,11 @@ TEST_F(InterviewStartupTest, EveryErrorShowsTheFatalBoxAndGoesOnAsItsKindSays) {
 }
 
 TEST_F(InterviewStartupTest, ExpectedFailuresShowNothing) {
-  const InterviewSession::ErrorOutcome fresh =
+  const InterviewProgram::ErrorOutcome fresh =
       session.HandleError(53, InterviewStep::kOpenDocumentFile);
   EXPECT_EQ(fresh.action, InterviewErrorAction::kNewInterview);
   EXPECT_FALSE(fresh.exit);
-  const InterviewSession::ErrorOutcome help =
+  const InterviewProgram::ErrorOutcome help =
       session.HandleError(53, InterviewStep::kOpenHelpFiles);
   EXPECT_EQ(help.action, InterviewErrorAction::kHelpUnavailable);
   EXPECT_EQ(session.errorText, "File not Found");

@@ -1,7 +1,7 @@
 # The layers of the tree, lowest first:
 #   vd_layer(<name> FILES <regex of repository-relative paths> TARGETS ... USES <layers>...)
 # A file belongs to the first layer whose regex matches it, so a layer that shares a
-# folder with the one above it (the editor, the document engine) comes first.
+# folder with the one above it (the editor, the engines) comes first.
 set(VD_LAYERS "")
 macro(vd_layer name)
   cmake_parse_arguments(L "" "FILES" "TARGETS;USES" ${ARGN})
@@ -16,11 +16,13 @@ vd_layer(toolkit FILES "^toolkit/" TARGETS vd_toolkit USES platform)
 vd_layer(common FILES "^common/" TARGETS vd_common USES toolkit platform)
 vd_layer(menu FILES "^menu/" TARGETS vd_menu verdano USES common toolkit platform)
 vd_layer(qedit FILES "^interview/qedit[._]" TARGETS vd_qedit USES toolkit platform)
+vd_layer(interview_engine FILES "^interview/(answerfile|answers|driver|questions|verdano2_errors)[.]"
+  TARGETS vd_interview_engine USES common toolkit platform)
 vd_layer(interview FILES "^interview/" TARGETS vd_interview verdano-interview
-  USES qedit common toolkit platform)
+  USES interview_engine qedit common toolkit platform)
 vd_layer(document_engine FILES "^document/(assembly|docdata|engine|layout|output)[.]"
   TARGETS vd_document_engine USES common toolkit platform)
 vd_layer(document FILES "^document/" TARGETS vd_document verdano-document
   USES document_engine common toolkit platform)
 vd_layer(library FILES "^library/" TARGETS vd_library_tool verdano-lib
-  USES document_engine common toolkit platform)
+  USES document_engine interview_engine common toolkit platform)

@@ -86,6 +86,59 @@ TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   EXPECT_EQ(ReadHostFile("SMITH.WIL"), "x\r\n");
 }
 
+// Names that do not name a file of their own are refused, and the entries they
+// resemble keep their bytes: a host file longer than 8.3 and a dangling link.
+TEST_F(DialogsTest, NamesOfNoFileOfTheirOwnAreRefusedAndTouchNothing) {
+  testing::TempDir outside;
+  WriteFile("ABCDEFGHI.WIL", {"\"secret\"", "answers"});
+  std::filesystem::create_symlink(std::filesystem::path(outside.path()) / "TARGET.WIL",
+                                  root / "LINK.WIL");
+  terminal.Type("ABCDEFGHI");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);  // the message box
+  terminal.Type("LINK");
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEnter);
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  EXPECT_TRUE(Saw(13, 18, "Invalid file name"));
+  EXPECT_TRUE(Saw(13, 18, "File already exists"));
+  EXPECT_FALSE(SawSomewhere("Enter a password"));
+  EXPECT_EQ(ReadHostFile("ABCDEFGHI.WIL"), "\"secret\"\r\nanswers\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "LINK.WIL"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(outside.path()) / "TARGET.WIL"));
+  EXPECT_FALSE(std::filesystem::exists(root / "ABCDEFGH.WIL"));
+}
+
+TEST_F(DialogsTest, PickerRefusesANameLongerThanEightPlusThreeAndKeepsTheFile) {
+  WriteDocument("ABCDEFGHI.WIL", "P");
+  terminal.Key(25);  // Ctrl-Y empties the field
+  TypeLater("ABCDEFGHI");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(Saw(19, 32, " 0 Files Found "));
+  EXPECT_TRUE(SawSomewhere("Invalid file name"));
+  EXPECT_FALSE(SawSomewhere("File not found."));
+  std::string scrambled;
+  ASSERT_TRUE(ScramblePassword("P", "KTR", scrambled));
+  EXPECT_EQ(ReadHostFile("ABCDEFGHI.WIL"), "\"" + scrambled + "\"\r\n\"answer\"\r\n");
+}
+
+// A document file without its password line: the usual words, then the file.
+TEST_F(DialogsTest, PickerNamesADocumentFileThatCannotBeRead) {
+  WriteFile("CUT.WIL", {});
+  WriteFile("CUT.WI$", {"1"});
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // the message box
+  KeyLater(key::kEnter);  // the box naming the file
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(SawSomewhere("Unable to read document file. Invalid filename. Access denied."));
+  EXPECT_TRUE(SawSomewhere("C:\\CUT.WIL line 1: the file ends where a value was expected"));
+}
+
 TEST_F(DialogsTest, EscapeOrCancelLeavesTheDialog) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);

@@ -1,5 +1,7 @@
 // The category and document menus, the mode selection and the exit confirmation.
 
+#include <sys/stat.h>
+
 #include "tests/menu/menu_fixture.h"
 
 namespace vd {
@@ -73,6 +75,31 @@ TEST_F(MenusTest, AnEmptyMenuFileIsNamedToo) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(menu->CategoryMenu(1), 0);
   EXPECT_TRUE(Saw(13, 26, "Menu file GROUP0.MNU is empty."));
+}
+
+// A menu file written by a host editor, with line feeds alone, reads as lines.
+TEST_F(MenusTest, AMenuFileWithLineFeedsAloneListsItsEntries) {
+  std::ofstream out(root / "GROUP0.MNU", std::ios::binary);
+  for (const std::string& line : Join(CategoryEntry("Wills"), CategoryEntry("Leases")))
+    out << line << "\n";
+  out.close();
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(menu->CategoryMenu(1), 2);
+  EXPECT_TRUE(Saw(7, 41, "Leases text 1"));
+  EXPECT_FALSE(SawSomewhere("is empty"));
+}
+
+// A named pipe would block the open: it is refused as a file error, named.
+TEST_F(MenusTest, AMenuFileThatIsNotAPlainFileIsRefusedAndNamed) {
+  ASSERT_EQ(mkfifo((root / "GROUP0.MNU").c_str(), 0600), 0);
+  terminal.Key(key::kEnter);  // the message box
+  terminal.Key(key::kEnter);  // the box naming the file
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_TRUE(SawSomewhere("Unable to read menu file GROUP0.MNU. Path/File access error"));
+  EXPECT_TRUE(SawSomewhere("GROUP0.MNU: not a plain file, or access denied"));
+  EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
 TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {

@@ -63,15 +63,34 @@ TEST_F(MainStartupTest, NotInstalledStopsEvenWithValidOtherFields) {
   EXPECT_EQ(platform.screen.TextAt(13, 12, 10), std::string(10, ' '));
 }
 
-TEST_F(MainStartupTest, ConfigurationThatCannotBeReadIsReportedWithTheErrorText) {
-  WriteFile("VERDANO.CFG", " 1 \r\n 1 \r\n");
-  terminal.headless.Key(key::kEnter);
-  const std::optional<ProgramExit> exit = program.Startup();
-  ASSERT_TRUE(exit);
-  // Input past end has no text of its own in the main program.
-  EXPECT_EQ(exit->finalLines,
-            std::vector<std::string>{
-                "Unable to read configuration file. Invalid filename. Access denied."});
+// The Part's words first, then a second box that names the file and says what
+// is wrong and where; both stay on the screen after the end.
+TEST_F(MainStartupTest, ConfigurationThatCannotBeReadIsReportedWithTheFileAndTheLine) {
+  struct Case {
+    std::string bytes;
+    std::string first;
+    std::string detail;
+  };
+  const std::string unknown = "Unable to read configuration file. Invalid filename. Access denied.";
+  const Case cases[] = {
+      {" 1 \r\n 1 \r\n", unknown, "VERDANO.CFG line 3: the file ends where a value was expected"},
+      {" 1 \n colour\nC:\\\n\n", unknown, "VERDANO.CFG line 2: a number was expected"},
+      {" 1 \r\n 99999 \r\n", unknown, "VERDANO.CFG line 2: the number is outside -32768 to 32767"},
+      {std::string(static_cast<size_t>(kMaxWholeFileBytes) + 1, ' '), unknown,
+       "VERDANO.CFG: the file is larger than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    WriteFile("VERDANO.CFG", c.bytes);
+    terminal.headless.Key(key::kEnter);
+    terminal.headless.Key(key::kEnter);
+    const std::optional<ProgramExit> exit = program.Startup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->finalLines, (std::vector<std::string>{c.first, c.detail}));
+    const int col = (78 - static_cast<int>(c.detail.size())) / 2;
+    EXPECT_EQ(RowText(AtLastWait(), 13, col + 2, static_cast<int>(c.detail.size())), c.detail);
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  }
 }
 
 // Every number: ErrorText from the main program's table (numbers without an

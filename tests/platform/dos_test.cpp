@@ -20,6 +20,7 @@ namespace {
 using vd::testing::ReadHostFile;
 using vd::testing::RunningAsRoot;
 using vd::testing::TempDir;
+using vd::testing::WithFileSizeLimit;
 
 class DosTest : public ::testing::Test {
  protected:
@@ -183,7 +184,7 @@ TEST_F(DosTest, ListingShowsRegularEightPlusThreeFilesInCapitals) {
   EXPECT_EQ(dos->CountFiles("*"), 1);
   EXPECT_TRUE(dos->FileExists("readme."));
   EXPECT_FALSE(dos->FileExists("LongFileName.txt"));
-  EXPECT_EQ(dos->LastDosError(), 53);
+  EXPECT_EQ(dos->LastDosError(), 64);  // not a name the layer can mean
   EXPECT_EQ(dos->CountFiles("*.XYZ"), 0);
   EXPECT_EQ(dos->LastDosError(), 53);
 }
@@ -255,6 +256,85 @@ TEST_F(DosTest, FailuresGiveTheLayerCodes) {
   }
   EXPECT_EQ(ReadHostFile(C("RO.TXT")), "keep");
   EXPECT_EQ(ReadHostFile(C("FILE.TXT")), "x");
+}
+
+// A host file whose name is longer than 8.3 is named by no DOS name: neither
+// found, listed, opened, replaced nor deleted under its own name or a cut one.
+TEST_F(DosTest, EveryOperationRefusesNamesLongerThanEightPlusThree) {
+  tmp.Write("c/ABCDEFGHI.WIL", "keep");
+  tmp.MakeDir("c/LONGDIRNAME");
+  struct Case {
+    const char* what;
+    std::function<bool(Dos&)> op;
+  };
+  const Case cases[] = {
+      {"exists", [](Dos& d) { return d.FileExists("ABCDEFGHI.WIL"); }},
+      {"exists with a wildcard", [](Dos& d) { return d.FileExists("ABCDEFGHI.*"); }},
+      {"count", [](Dos& d) { return d.CountFiles("abcdefghi.wil") != 0; }},
+      {"open", [](Dos& d) { return d.FileOpen("ABCDEFGHI.WIL") != 0; }},
+      {"create", [](Dos& d) { return d.FileCreate("ABCDEFGHI.WIL") != 0; }},
+      {"append", [](Dos& d) { return d.FileAppend("ABCDEFGHI.WIL") != 0; }},
+      {"probe", [](Dos& d) { return d.CanCreateFile("ABCDEFGHI.WIL"); }},
+      {"delete", [](Dos& d) { return d.DeleteFile("ABCDEFGHI.WIL"); }},
+      {"rename from", [](Dos& d) { return d.RenameFile("ABCDEFGHI.WIL", "NEW.WIL"); }},
+      {"info", [](Dos& d) { return d.GetFileInfo("ABCDEFGHI.WIL").has_value(); }},
+      {"write whole", [](Dos& d) { return d.WriteFileAtomic("ABCDEFGHI.WIL", "x"); }},
+      {"long extension", [](Dos& d) { return d.FileCreate("ABC.WILL") != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(c.op(*dos));
+    EXPECT_EQ(dos->LastDosError(), 64);
+  }
+  EXPECT_EQ(ReadHostFile(C("ABCDEFGHI.WIL")), "keep");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"ABCDEFGHI.WIL", "LONGDIRNAME"}));
+  EXPECT_TRUE(dos->ChangeDirectory("LongDirName"));  // directories keep their host names
+  ASSERT_TRUE(dos->ChangeDirectory("\\"));
+  tmp.Write("c/DISK1", "x");  // "NAME." is the name without extension everywhere
+  EXPECT_TRUE(dos->FileExists("DISK1."));
+  EXPECT_GT(dos->FileOpen("disk1."), 0);
+  dos->CloseAll();
+}
+
+TEST_F(DosTest, OnlyRegularFilesOpenAndNothingBlocks) {
+  ASSERT_EQ(mkfifo(C("PIPE.MNU").c_str(), 0600), 0);
+  EXPECT_EQ(dos->FileOpen("PIPE.MNU"), 0);
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_EQ(dos->FileCreate("PIPE.MNU"), 0);
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_FALSE(dos->ReadWholeFile("PIPE.MNU"));
+  EXPECT_FALSE(dos->WriteFileAtomic("PIPE.MNU", "x"));
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_FALSE(dos->FileExists("PIPE.MNU"));
+
+  tmp.Write("c/BIG.TXT", std::string(static_cast<size_t>(kMaxWholeFileBytes) + 1, 'x'));
+  EXPECT_FALSE(dos->ReadWholeFile("BIG.TXT"));
+  EXPECT_EQ(dos->LastDosError(), errnum::kOutOfStringSpace);
+  tmp.Write("c/FULL.TXT", std::string(static_cast<size_t>(kMaxWholeFileBytes), 'x'));
+  EXPECT_EQ(dos->ReadWholeFile("FULL.TXT")->size(), static_cast<size_t>(kMaxWholeFileBytes));
+  dos->CloseAll();
+}
+
+TEST_F(DosTest, CreationProbeTouchesNoExistingEntry) {
+  tmp.Write("c/OLD.WIL", "keep");
+  std::filesystem::create_symlink(tmp / "a/TARGET.WIL", C("LINK.WIL"));  // dangling
+  tmp.MakeDir("c/SUB");
+
+  EXPECT_TRUE(dos->CanCreateFile("NEW.WIL"));
+  EXPECT_EQ(dos->LastDosError(), 0);
+  EXPECT_TRUE(dos->CanCreateFile("C:\\SUB\\NEW.WIL"));
+  EXPECT_FALSE(dos->CanCreateFile("old.wil"));
+  EXPECT_EQ(dos->LastDosError(), 58);
+  EXPECT_FALSE(dos->CanCreateFile("LINK.WIL"));
+  EXPECT_EQ(dos->LastDosError(), 58);
+  EXPECT_FALSE(dos->CanCreateFile("NODIR\\NEW.WIL"));
+  EXPECT_EQ(dos->LastDosError(), 76);
+
+  EXPECT_EQ(ReadHostFile(C("OLD.WIL")), "keep");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "a/TARGET.WIL"));
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"LINK.WIL", "OLD.WIL", "SUB"}));
+  EXPECT_TRUE(Host("c/SUB").empty());
+  EXPECT_TRUE(Host("a").empty());
 }
 
 TEST_F(DosTest, PermissionDeniedIsAccessError) {
@@ -357,20 +437,45 @@ TEST_F(DosTest, WriteFileAtomicKeepsTheOldFileOnFailure) {
   EXPECT_EQ(dos->LastDosError(), 75);
 
   // A write that fails half way: the file size limit makes the host refuse.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 16;
-  auto* previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n'));
+  const bool written = WithFileSizeLimit(
+      16, [&] { return dos->WriteFileAtomic("KEEP.CFG", std::string(4096, 'n')); });
   const int error = dos->LastDosError();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, 61);
   EXPECT_EQ(ReadHostFile(C("KEEP.CFG")), "old");
   EXPECT_EQ(Host("c"), (std::vector<std::string>{"KEEP.CFG", "RO.CFG"}));  // no temporary left
+}
+
+TEST_F(DosTest, WriteFilesAtomicReplacesAPairOrNeither) {
+  tmp.Write("c/PAIR.A", "old a");
+  tmp.Write("c/PAIR.B", "old b");
+  const std::string longer(4096, 'b');
+  const Dos::FileWrite pair[] = {{"PAIR.A", "new a"}, {"PAIR.B", longer}};
+
+  // The second file fails half way (the size limit): the first, already
+  // written in full, must not have replaced its old file.
+  size_t failed = 99;
+  const bool written = WithFileSizeLimit(64, [&] { return dos->WriteFilesAtomic(pair, &failed); });
+  const int error = dos->LastDosError();
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), "old b");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
+
+  // A second file that may not be replaced stops the set before anything is written.
+  chmod(C("PAIR.B").c_str(), 0444);
+  EXPECT_FALSE(dos->WriteFilesAtomic(pair, &failed));
+  EXPECT_EQ(dos->LastDosError(), 75);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "old a");
+
+  chmod(C("PAIR.B").c_str(), 0644);
+  ASSERT_TRUE(dos->WriteFilesAtomic(pair));
+  EXPECT_EQ(ReadHostFile(C("PAIR.A")), "new a");
+  EXPECT_EQ(ReadHostFile(C("PAIR.B")), longer);
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"PAIR.A", "PAIR.B"}));
 }
 
 TEST_F(DosTest, WriteFileAtomicInAReadOnlyDirectory) {

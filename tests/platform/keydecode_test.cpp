@@ -207,11 +207,28 @@ TEST(KeyDecoderTest, RestOfSequenceJustBeforeDeadlineCompletesIt) {
   EXPECT_EQ(decoder.Feed("[A", 1000 + kEscDelayMs - 1), std::vector<InputEvent>{K(key::kUp)});
 }
 
-TEST(KeyDecoderTest, BytesAtDeadlineFollowASettledEsc) {
+TEST(KeyDecoderTest, BytesAfterASettledEscAreKeysOfTheirOwn) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 1000);
-  EXPECT_EQ(decoder.Feed("[A", 1000 + kEscDelayMs),
-            (std::vector<InputEvent>{K(key::kEsc), K('['), K('A')}));
+  EXPECT_EQ(decoder.Feed({}, 1000 + kEscDelayMs), std::vector<InputEvent>{K(key::kEsc)});
+  EXPECT_EQ(decoder.Feed("[A", 1000 + kEscDelayMs), (std::vector<InputEvent>{K('['), K('A')}));
+}
+
+// A read may end inside a sequence and the program stay busy past the deadline
+// before it reads the rest: the rest still completes the sequence.
+TEST(KeyDecoderTest, ASequenceCutAtAnyByteWaitsForItsRestPastTheDeadline) {
+  for (const Case& c : Cases()) {
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      std::vector<InputEvent> events = decoder.Feed(c.bytes.substr(0, cut), 0);
+      const int64_t busyUntilMs = 10 * kEscDelayMs;
+      for (const InputEvent& e : decoder.Feed(c.bytes.substr(cut), busyUntilMs)) {
+        events.push_back(e);
+      }
+      EXPECT_EQ(Settled(decoder, events, busyUntilMs), c.expected)
+          << "bytes: " << Escaped(c.bytes) << ", cut after " << cut;
+    }
+  }
 }
 
 TEST(KeyDecoderTest, DeadlineCountsFromTheLastByteHeld) {

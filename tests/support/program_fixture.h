@@ -36,7 +36,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   FakeClock clock;
   HeadlessTerminal headless{clock};
-  RecordingTerminal terminal{headless};
+  RecordingTerminal terminal{headless, RecordingTerminal::Keep::kEvery};  // one a wait
   Platform platform;
 };
 

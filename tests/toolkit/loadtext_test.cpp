@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ TEST_F(LoadTextFileTest, FilesBecomeLists) {
       {"Wills\r\nLeases\r\n\x1a", {"Wills", "Leases"}},  // end-of-file character
       {"\r\n", {""}},
       {std::string("a\r\n\x1a\0\0", 6), {"a"}},
+      {"Wills\nLeases\n", {"Wills", "Leases"}},  // line feeds alone, as host editors write
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"\n\n", {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
@@ -77,6 +82,25 @@ TEST_F(LoadTextFileTest, ListTooShortCopiesNothing) {
   EXPECT_EQ(dos_.LastDosError(), textfile_error::kListTooShort);
   EXPECT_EQ(list, Lines(2, "keep"));
   EXPECT_FALSE(block.valid);  // released either way
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+TEST_F(LoadTextFileTest, RefusesWhatIsNotARegularFileOrTooLarge) {
+  ASSERT_EQ(mkfifo((dir_.path() + "/PIPE.MNU").c_str(), 0600), 0);  // would block an open
+  TextBlock block;
+  EXPECT_EQ(LoadTextFile(dos_, "PIPE.MNU", block), 0);
+  EXPECT_EQ(dos_.LastDosError(), 75);
+  EXPECT_FALSE(block.valid);
+
+  Write("HUGE.MNU", std::string(static_cast<size_t>(kMaxWholeFileBytes) + 1, 'x'));
+  EXPECT_EQ(LoadTextFile(dos_, "HUGE.MNU", block), 0);
+  EXPECT_EQ(dos_.LastDosError(), textfile_error::kTooLarge);
+  EXPECT_FALSE(block.valid);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/headless_fixture.h"
 
 namespace vd {
@@ -143,6 +145,39 @@ TEST_F(VerticalMenuTest, ModalRunsUntilEnterOrEscape) {
   Call(menu_action::kModal, 6, 2);
   EXPECT_EQ(choice, 2);
   EXPECT_EQ(key, "\x1b");
+}
+
+TEST_F(VerticalMenuTest, EachCallSaysWhetherItChoseCancelledOrMoved) {
+  ShowShort();
+  EXPECT_EQ(menu.LastOutcome(), MenuOutcome::kNone);
+  const struct {
+    std::function<void()> script;
+    MenuOutcome outcome;
+    const char* what;
+  } cases[] = {
+      {[&] { terminal.Key(key::kDown); }, MenuOutcome::kMoved, "Down"},
+      {[&] { terminal.Key('W'); }, MenuOutcome::kMoved, "a letter that moves the bar"},
+      {[&] { terminal.Key('z'); }, MenuOutcome::kNone, "a letter no item starts with"},
+      {[&] { terminal.Key(key::kF1); }, MenuOutcome::kNone, "another key"},
+      {[&] { terminal.Key(key::kEnter); }, MenuOutcome::kChosen, "Enter"},
+      {[&] { terminal.Key(key::kEsc); }, MenuOutcome::kCancelled, "Escape"},
+      {[&] { terminal.Click(15, 70, button::kRight); }, MenuOutcome::kCancelled, "right button"},
+  };
+  for (const auto& c : cases) {
+    c.script();
+    action = menu_action::kPoll;
+    EXPECT_EQ(menu.Run(items, choice, width, bottomLimit, 1, key, action, kColours), c.outcome)
+        << c.what;
+    EXPECT_EQ(menu.LastOutcome(), c.outcome) << c.what;
+    input.TakeWaitingEvents();
+  }
+  Call(menu_action::kRestore);
+
+  // Modal use reports how it ended.
+  terminal.Key(key::kDown);
+  terminal.Key(key::kEnter);
+  Call(menu_action::kModal, 6, 2);
+  EXPECT_EQ(menu.LastOutcome(), MenuOutcome::kChosen);
 }
 
 TEST_F(VerticalMenuTest, KeysMoveTheBar) {

@@ -1,0 +1,86 @@
+#include "interview/answerfile.h"
+
+#include "common/textfile.h"
+#include "toolkit/encrypt.h"
+
+namespace vd {
+namespace {
+
+bool Scrambles(std::string_view text, std::string_view key) {
+  for (const char c : text) {
+    if (!CanScramble(c, key)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
+  if (interview.vars.newInterviewFlag == 1) return std::nullopt;
+  std::string text;
+  int error = 0;
+  const LoadFailure failure =
+      LoadWholeFile(interview.dos, interview.vars.documentFile, text, error);
+  if (failure == LoadFailure::kOpen) {
+    if (error == errnum::kFileNotFound) return std::nullopt;
+    return InterviewFailure{InterviewStep::kOpenDocumentFile, error, {}};
+  }
+  if (failure == LoadFailure::kRead) {
+    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
+  }
+  DocumentFile file;
+  if (!ParseDocumentFile(text, interview.passwordKey, file, error)) {
+    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
+  }
+  interview.documentPassword = std::move(file.password);
+  std::vector<std::string>& answers = interview.state.answers;
+  for (size_t k = 0; k < file.answers.size(); ++k) answers[k + 1] = std::move(file.answers[k]);
+  return std::nullopt;
+}
+
+std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
+                                              InterviewFailure& failure) {
+  const QuestionData& data = interview.data;
+  const InterviewState& state = interview.state;
+  const std::string& password = interview.documentPassword;
+  DocumentFile document;
+  document.password = password;
+  bool storable = !password.empty() && Scrambles(password, interview.passwordKey);
+  for (int k = 1; k <= data.count && storable; ++k) {
+    storable = Scrambles(state.answers[static_cast<size_t>(k)], password);
+    document.answers.push_back(state.answers[static_cast<size_t>(k)]);
+  }
+  if (!storable) {
+    failure = {InterviewStep::kWriteDocumentFile, errnum::kIllegalFunctionCall,
+               interview.vars.documentFile + ": an answer holds a character that cannot be stored"};
+    return std::nullopt;
+  }
+  QuestionStateFile states;
+  states.header.wordCount = data.wordCount;
+  states.header.answerCount = data.count;
+  states.header.headerValue2 = data.headerValue2;
+  states.header.segmentTextFile = interview.vars.dataFiles[3];
+  states.header.segmentTableFile = interview.vars.dataFiles[4];
+  states.stateWords.assign(state.stateWords.begin(), state.stateWords.begin() + data.wordCount);
+  return AnswerSetFiles{FormatQuestionStateFile(states),
+                        FormatDocumentFile(document, interview.passwordKey)};
+}
+
+std::optional<InterviewFailure> SaveAnswerSet(Interview& interview) {
+  interview.dos.CloseAll();
+  InterviewFailure failure{InterviewStep::kWriteDocumentFile, 0, {}};
+  const std::optional<AnswerSetFiles> files = FormatAnswerSet(interview, failure);
+  if (!files) return failure;
+  const std::string stateName = QuestionStateFileName(interview.vars.documentFile);
+  // The state file first, as the document program reads it first; neither
+  // replaces its old file before both are written.
+  const Dos::FileWrite pair[] = {{stateName, files->questionStateFile},
+                                 {interview.vars.documentFile, files->documentFile}};
+  size_t failed = 0;
+  if (interview.dos.WriteFilesAtomic(pair, &failed)) return std::nullopt;
+  const InterviewStep step =
+      failed == 0 ? InterviewStep::kWriteQuestionStateFile : InterviewStep::kWriteDocumentFile;
+  return InterviewFailure{step, interview.dos.FailureCode(), {}};
+}
+
+}  // namespace vd

@@ -1,0 +1,34 @@
+#pragma once
+// The interview's side of the AnswerSet: the previous answers read at start,
+// and the document file with its question state file written as a pair at the
+// end of a completed interview.
+
+#include <optional>
+#include <string>
+
+#include "interview/driver.h"
+
+namespace vd {
+
+// Unless NewInterviewFlag is 1, reads the document file: its password line
+// (unscrambled with the password key) replaces the document password and the
+// further values become answers 1, 2, ... A missing file is a new document.
+std::optional<InterviewFailure> LoadAnswers(Interview& interview);
+
+// The two files as they are written: the question state file (counts, the
+// document program's two data-file names, the state words) and the document
+// file (password line, then answers 1 to N).
+struct AnswerSetFiles {
+  std::string questionStateFile;
+  std::string documentFile;
+};
+// Nullopt with `failure` set when an answer holds a character that the
+// password cannot scramble (it could not be read back).
+std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
+                                              InterviewFailure& failure);
+
+// Writes both files in full beside the old ones and renames them into place
+// only when both have been written: a failure leaves the old pair as it was.
+std::optional<InterviewFailure> SaveAnswerSet(Interview& interview);
+
+}  // namespace vd

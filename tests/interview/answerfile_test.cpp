@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "common/answerset.h"
+#include "interview/answerfile.h"
+#include "tests/interview/engine_fixture.h"
+#include "toolkit/encrypt.h"
+
+namespace vd {
+namespace {
+
+using testing::EngineTest;
+using testing::ReadHostFile;
+using testing::ScriptedScreens;
+
+std::string Scrambled(std::string text, std::string_view key) {
+  Scramble(text, key);
+  return text;
+}
+
+std::vector<std::string> HostNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class AnswerFileTest : public EngineTest {
+ protected:
+  // Married, no children: question 4 skipped.
+  void Answer() {
+    LoadFixture();
+    ScriptedScreens screens;
+    screens.Next("Y").Next("Ann \"Nan\" Lee").Next("N").Next();
+    ASSERT_EQ(RunQuestionLoop(*interview, screens), InterviewEnd::kSaveAndContinue);
+    interview->state.answers[2] = "Ann 'Nan'\rLee";
+  }
+};
+
+TEST_F(AnswerFileTest, ExactFileForms) {
+  Answer();
+  ASSERT_FALSE(SaveAnswerSet(*interview));
+  // 6 rows, M 1, N 5, 1, header value 2 of 5 in zones of 14; the names of
+  // DataFile4 and DataFile5; states 1, 1, 2, 0, 1 as one word, no line end.
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WI$"),
+            " 6 " + std::string(11, ' ') + " 1 " + std::string(11, ' ') + " 5 " +
+                std::string(11, ' ') + " 1 " + std::string(11, ' ') + " 5 \r\n" +
+                "\"C:\\DATA\\WILL.4\",\"C:\\DATA\\WILL.5\"\r\n"
+                " 293 ");
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WIL"),
+            "\"" + Scrambled("secret", "KTR") + "\"\r\n\"" + Scrambled("Y", "secret") + "\"\r\n\"" +
+                Scrambled("Ann 'Nan'\rLee", "secret") + "\"\r\n\"" + Scrambled("N", "secret") +
+                "\"\r\n\"\"\r\n\"\"\r\n");
+  EXPECT_EQ(HostNames(temp.path()), (std::vector<std::string>{"DATA", "SMITH.WI$", "SMITH.WIL"}));
+}
+
+TEST(AnswerSetForm, NegativeStateWordAndPrintZonesOfTwentyQuestions) {
+  Dos dos(DriveMap::Default("/nonexistent"));
+  CommonVars vars = testing::FixtureVars();
+  Interview interview(dos, vars, "KTR");
+  interview.documentPassword = "pw";
+  interview.data.count = 20;
+  interview.data.wordCount = 3;
+  interview.data.headerValue2 = 5;
+  interview.state.SetState(8, 2);   // bit 15 of word 1
+  interview.state.SetState(17, 1);  // word 3
+  InterviewFailure failure{InterviewStep::kWriteDocumentFile, 0, {}};
+  const std::optional<AnswerSetFiles> files = FormatAnswerSet(interview, failure);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->questionStateFile.substr(0, 61),
+            " 6 " + std::string(11, ' ') + " 3 " + std::string(11, ' ') + " 20 " +
+                std::string(10, ' ') + " 1 " + std::string(11, ' ') + " 5 \r\n");
+  EXPECT_TRUE(files->questionStateFile.ends_with("\r\n-32768  0  1 "));
+  // The document program's reader gives the same bits back.
+  QuestionStateReader reader(files->questionStateFile);
+  QuestionStateHeader header;
+  std::vector<uint16_t> words;
+  ASSERT_TRUE(reader.ReadHeader(header));
+  ASSERT_TRUE(reader.ReadStateWords(header.wordCount, words));
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x8000, 0, 1}));
+  EXPECT_EQ(std::count(files->documentFile.begin(), files->documentFile.end(), '\n'), 21);
+
+  // An answer the password cannot scramble would not read back: refused.
+  interview.state.answers[3] = "\xFF";
+  EXPECT_FALSE(FormatAnswerSet(interview, failure));
+  EXPECT_EQ(failure.step, InterviewStep::kWriteDocumentFile);
+  EXPECT_EQ(failure.reason, "C:\\SMITH.WIL: an answer holds a character that cannot be stored");
+}
+
+TEST_F(AnswerFileTest, LoadAnswersReadsWhatWasSaved) {
+  Answer();
+  ASSERT_FALSE(SaveAnswerSet(*interview));
+  Interview again(*dos, testing::FixtureVars(), "KTR");
+  ASSERT_FALSE(LoadAnswers(again));
+  EXPECT_EQ(again.documentPassword, "secret");
+  EXPECT_EQ(again.state.answers[1], "Y");
+  EXPECT_EQ(again.state.answers[2], "Ann 'Nan'\rLee");
+  EXPECT_EQ(again.state.answers[3], "N");
+  EXPECT_EQ(again.state.answers[6], "");
+
+  // A new interview does not read the file; a missing file is a new document.
+  Interview fresh(*dos, testing::FixtureVars(), "KTR");
+  fresh.vars.newInterviewFlag = 1;
+  ASSERT_FALSE(LoadAnswers(fresh));
+  EXPECT_EQ(fresh.state.answers[1], "");
+  fresh.vars.newInterviewFlag = 0;
+  fresh.vars.documentFile = "C:\\NEW.WIL";
+  ASSERT_FALSE(LoadAnswers(fresh));
+  EXPECT_EQ(fresh.state.answers[1], "");
+
+  temp.Write("BROKEN.WIL", "\"\"\r\n\"x\"\r\n");  // no password: no key for the answers
+  fresh.vars.documentFile = "C:\\BROKEN.WIL";
+  const std::optional<InterviewFailure> failure = LoadAnswers(fresh);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->step, InterviewStep::kReadDocumentFile);
+  EXPECT_EQ(failure->error, kErrorEmptyPassword);
+}
+
+// A failure while the pair is written keeps the old pair, both files matching,
+// and leaves no temporary file.
+TEST_F(AnswerFileTest, FailedSaveKeepsTheOldPair) {
+  Answer();
+  temp.Write("SMITH.WIL", "old document");
+  temp.Write("SMITH.WI$", "old states");
+  const std::vector<std::string> before = HostNames(temp.path());
+
+  // The disk fills while the document file is written, after the state file:
+  // the state file fits in 120 bytes, the document file does not.
+  interview->state.answers[5] = std::string(200, 'x');
+  const std::optional<InterviewFailure> full =
+      testing::WithFileSizeLimit(120, [&] { return SaveAnswerSet(*interview); });
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->step, InterviewStep::kWriteDocumentFile);
+  EXPECT_EQ(full->error, errnum::kDiskFull);
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WIL"), "old document");
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WI$"), "old states");
+  EXPECT_EQ(HostNames(temp.path()), before);
+
+  // A document file that may not be replaced: the state file is not replaced either.
+  chmod((temp / "SMITH.WIL").c_str(), 0444);
+  const std::optional<InterviewFailure> locked = SaveAnswerSet(*interview);
+  ASSERT_TRUE(locked);
+  EXPECT_EQ(locked->error, errnum::kPathFileAccessError);
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WI$"), "old states");
+  EXPECT_EQ(HostNames(temp.path()), before);
+}
+
+TEST_F(AnswerFileTest, WriteProtectedDirectoryKeepsTheOldPair) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
+  Answer();
+  temp.Write("SMITH.WIL", "old document");
+  temp.Write("SMITH.WI$", "old states");
+  chmod(temp.path().c_str(), 0555);
+  const std::optional<InterviewFailure> failure = SaveAnswerSet(*interview);
+  chmod(temp.path().c_str(), 0755);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->step, InterviewStep::kWriteQuestionStateFile);
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WIL"), "old document");
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WI$"), "old states");
+  EXPECT_EQ(HostNames(temp.path()), (std::vector<std::string>{"DATA", "SMITH.WI$", "SMITH.WIL"}));
+}
+
+}  // namespace
+}  // namespace vd
