@@ -133,6 +133,7 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   if (engine.Stopped()) return;
   if (layout.inField) layout.field += static_cast<char>(c);
   if (c == ']') {
+    // Taken out whole, so that the next field starts from an empty text.
     std::string field;
     field.swap(layout.field);
     layout.inField = false;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/menufile.h"
+#include "common/menufile.h"
 #include "toolkit/fastfile.h"
 #include "toolkit/strrest.h"
 

@@ -8,7 +8,7 @@
 #include "document/engine.h"
 #include "library/markup.h"
 #include "library/pathcheck.h"
-#include "menu/menufile.h"
+#include "common/menufile.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 

@@ -11,7 +11,7 @@
 #include "document/layout.h"
 #include "library/compiler.h"
 #include "library/dump.h"
-#include "menu/menufile.h"
+#include "common/menufile.h"
 #include "document/printrun.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"

@@ -61,8 +61,8 @@ struct PathExplorer::Search {
     mattersLater.assign(size, false);
     for (const Requirement& r : query.outcomes) need[static_cast<size_t>(r.question)] = r.outcome;
     for (const int a : query.notAsked) unasked[static_cast<size_t>(a)] = true;
-    for (int q = 1; q <= n; ++q) {
-      for (const int a : live[static_cast<size_t>(q)]) mattersLater[static_cast<size_t>(a)] = true;
+    for (int question = 1; question <= n; ++question) {
+      for (const int a : live[static_cast<size_t>(question)]) mattersLater[static_cast<size_t>(a)] = true;
     }
   }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/menufile.h"
+#include "common/menufile.h"
 #include "menu/verdano.h"
 #include "toolkit/textin.h"
 

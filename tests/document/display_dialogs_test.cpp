@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "common/valuefile.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(DialogTest, DefaultSettingsDrawsEveryValueAndOpensOnAccept) {
   settings.outputPort = 5;
   settings.wordProcessorCommand = "c:\\wp\\wp.exe";
   EXPECT_EQ(RunDefaults([](auto&) {}), kDialogCancel);
-  const ScreenBuffer& s = terminal.atWaits.front();
+  const ScreenBuffer& s = terminal.screens.front();
   EXPECT_EQ(RowText(s, 2, 32, 16), "DEFAULT SETTINGS");
   EXPECT_EQ(RowText(s, 4, 6, 70),
             "Number of copies.....:  1        Paper feed..: (\x07)Manual ( )Continuous");
@@ -309,7 +309,7 @@ TEST_F(DialogTest, RangeErrorsShowTheFieldsMessageAndKeepTheFocus) {
     SCOPED_TRACE(c.name);
     settings = Sample();
     settings.copies = 4;
-    terminal.atWaits.clear();
+    terminal.screens.clear();
     RunDefaults([&](auto& s) {
       PushKeys(s, c.toField);
       s.Type(c.typed);
@@ -318,7 +318,7 @@ TEST_F(DialogTest, RangeErrorsShowTheFieldsMessageAndKeepTheFocus) {
     });
     const std::string message = c.message;
     bool shown = false;
-    for (const ScreenBuffer& s : terminal.atWaits) {
+    for (const ScreenBuffer& s : terminal.screens) {
       shown = shown || RowText(s, c.messageRow + 1, c.messageCol + 2,
                                static_cast<int>(message.size())) == message;
     }
@@ -365,7 +365,7 @@ TEST_F(DialogTest, OutOfRangeSettingsOpenAndCanBePutRight) {
     s.Type("12");
     s.Key(key::kTab);
   });
-  const ScreenBuffer& opened = terminal.atWaits.front();
+  const ScreenBuffer& opened = terminal.screens.front();
   EXPECT_EQ(RowText(opened, 10, 29, 4), "3276");
   EXPECT_EQ(RowText(opened, 8, 29, 47), std::string(46, '7') + " ");
   EXPECT_EQ(settings.copies, 1);
@@ -401,7 +401,7 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings = Sample();
-    terminal.atWaits.clear();
+    terminal.screens.clear();
     RunDefaults([&](auto& s) {
       PushKeys(s, c.toField);
       s.Type(c.typed);
@@ -409,7 +409,7 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
       s.Key('x');  // closes the window
     });
     const std::string line = c.line;
-    const ScreenBuffer& window = terminal.atWaits[terminal.atWaits.size() - 2];
+    const ScreenBuffer& window = terminal.screens[terminal.screens.size() - 2];
     EXPECT_EQ(RowText(window, c.row, c.col, static_cast<int>(line.size())), line);
     EXPECT_EQ(window.at(c.row, c.col).attr, 79);
     EXPECT_EQ(AtLastWait().cursor.row, c.row == 10 ? 8 : 20);  // back in the field
@@ -535,36 +535,36 @@ TEST_F(DialogTest, PrintDocumentFocusAndResults) {
     EXPECT_EQ(RunPrint([&](auto& s) { PushKeys(s, c.keys); }), kDialogCancel);
     EXPECT_EQ(CursorAtLastWait(), std::make_pair(c.row, c.col));
   }
-  const ScreenBuffer& s = terminal.atWaits.front();
+  const ScreenBuffer& s = terminal.screens.front();
   EXPECT_EQ(RowText(s, 9, 33, 14), "PRINT DOCUMENT");
   EXPECT_EQ(RowText(s, 13, 6, 70),
             "Print to.............: (\x07)LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK");
   EXPECT_EQ(RowText(s, 18, 28, 24), "<Print>         <Cancel>");
 
-  EXPECT_EQ(RunPrint([](auto& s) { s.Key(key::kEnter); }), kDialogPrint);
-  EXPECT_EQ(RunPrint([](auto& s) { s.Key(key::kTab), s.Key(key::kEnter); }), kDialogCancel);
-  EXPECT_EQ(RunPrint([](auto& s) { s.Click(18, 34); }), kDialogPrint);
-  EXPECT_EQ(RunPrint([](auto& s) {
-              s.Click(13, 69);
-              s.Click(18, 51);
+  EXPECT_EQ(RunPrint([](auto& in) { in.Key(key::kEnter); }), kDialogPrint);
+  EXPECT_EQ(RunPrint([](auto& in) { in.Key(key::kTab), in.Key(key::kEnter); }), kDialogCancel);
+  EXPECT_EQ(RunPrint([](auto& in) { in.Click(18, 34); }), kDialogPrint);
+  EXPECT_EQ(RunPrint([](auto& in) {
+              in.Click(13, 69);
+              in.Click(18, 51);
             }),
             kDialogCancel);
   EXPECT_EQ(settings.outputPort, 6);
 
   // The copies message at row 12, column 6; the code window from row 16.
-  terminal.atWaits.clear();
-  RunPrint([](auto& s) {
-    s.Key(key::kDown);
-    s.Type("0");
-    s.Key(key::kTab);
-    s.Key(key::kEnter);
-    s.Key(key::kShiftTab);
-    s.Type("x");
-    s.Key(key::kTab);
-    s.Key('x');
+  terminal.screens.clear();
+  RunPrint([](auto& in) {
+    in.Key(key::kDown);
+    in.Type("0");
+    in.Key(key::kTab);
+    in.Key(key::kEnter);
+    in.Key(key::kShiftTab);
+    in.Type("x");
+    in.Key(key::kTab);
+    in.Key('x');
   });
   bool copiesMessage = false, codeWindow = false;
-  for (const ScreenBuffer& w : terminal.atWaits) {
+  for (const ScreenBuffer& w : terminal.screens) {
     copiesMessage = copiesMessage || RowText(w, 13, 8, 20) == "Number out of range.";
     codeWindow = codeWindow || RowText(w, 17, 8, 20) == "Invalid code format.";
   }
@@ -581,60 +581,60 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
     const char* problem;  // shown at some wait, or null
   };
   const Case cases[] = {
-      {"Print with the opening name", [](auto& s) { s.Key(key::kEnter); }, kDialogPrint,
+      {"Print with the opening name", [](auto& in) { in.Key(key::kEnter); }, kDialogPrint,
        "C:\\DOCS\\SMITH.TXT", nullptr},
       {"a name without drive is completed",
-       [](auto& s) {
-         s.Key(key::kShiftTab);
-         s.Key(key::kAltC);
-         s.Type("letter");
-         s.Key(key::kTab);
-         s.Key(key::kEnter);
+       [](auto& in) {
+         in.Key(key::kShiftTab);
+         in.Key(key::kAltC);
+         in.Type("letter");
+         in.Key(key::kTab);
+         in.Key(key::kEnter);
        },
        kDialogPrint, "C:LETTER.", nullptr},
       {"an invalid name keeps the focus",
-       [](auto& s) {
-         s.Key(key::kUp);
-         s.Key(key::kAltC);
-         s.Type("\\DOCUMENTS123\\A.TXT");
-         s.Key(key::kTab);
-         s.Key(key::kEnter);  // the problem box
+       [](auto& in) {
+         in.Key(key::kUp);
+         in.Key(key::kAltC);
+         in.Type("\\DOCUMENTS123\\A.TXT");
+         in.Key(key::kTab);
+         in.Key(key::kEnter);  // the problem box
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: Invalid pathname."},
       {"an empty name is required on Print",
-       [](auto& s) {
-         s.Key(key::kUp);
-         s.Key(key::kAltC);
-         s.Key(key::kTab);
-         s.Key(key::kEnter);
-         s.Key('x');  // the problem box
+       [](auto& in) {
+         in.Key(key::kUp);
+         in.Key(key::kAltC);
+         in.Key(key::kTab);
+         in.Key(key::kEnter);
+         in.Key('x');  // the problem box
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: A filename is required."},
       {"a name left by a click is checked on Print",
-       [](auto& s) {
-         s.Key(key::kUp);
-         s.Key(key::kAltC);
-         s.Type("A.B.C");
-         s.Click(17, 30);
-         s.Key(key::kEnter);  // the problem box
+       [](auto& in) {
+         in.Key(key::kUp);
+         in.Key(key::kAltC);
+         in.Type("A.B.C");
+         in.Click(17, 30);
+         in.Key(key::kEnter);  // the problem box
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: Invalid filename."},
       {"format by key and click",
-       [](auto& s) {
-         s.Key(key::kDown);
-         s.Key(key::kRight);
-         s.Key(key::kTab);
-         s.Key(key::kTab);
-         s.Key(key::kEnter);
+       [](auto& in) {
+         in.Key(key::kDown);
+         in.Key(key::kRight);
+         in.Key(key::kTab);
+         in.Key(key::kTab);
+         in.Key(key::kEnter);
        },
        kDialogPrint, "C:\\DOCS\\SMITH.TXT", nullptr},
-      {"Cancel by click", [](auto& s) { s.Click(17, 44); }, kDialogCancel, "C:\\DOCS\\SMITH.TXT",
+      {"Cancel by click", [](auto& in) { in.Click(17, 44); }, kDialogCancel, "C:\\DOCS\\SMITH.TXT",
        nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings = Sample();
-    terminal.atWaits.clear();
+    terminal.screens.clear();
     EXPECT_EQ(RunDisk(c.events), c.result);
     EXPECT_EQ(settings.diskFileName, c.fileName);
     bool shown = false;
@@ -642,7 +642,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
       const std::string problem = c.problem;
       const int width = std::max(static_cast<int>(problem.size()) - 9 + 13, 30);
       const int left = 40 - width / 2;
-      for (const ScreenBuffer& w : terminal.atWaits) {
+      for (const ScreenBuffer& w : terminal.screens) {
         shown = shown ||
                 (RowText(w, 9, left + 3, static_cast<int>(problem.size())) == problem &&
                  RowText(w, 10, 27, 26) == "Please re-type your entry." && w.at(12, 36).attr == 15);
@@ -658,7 +658,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
     s.Click(17, 28);
   });
   EXPECT_EQ(settings.diskFormat, 2);
-  const ScreenBuffer& s = terminal.atWaits.front();
+  const ScreenBuffer& s = terminal.screens.front();
   EXPECT_EQ(RowText(s, 10, 30, 22), "PRINT DOCUMENT TO DISK");
   EXPECT_EQ(RowText(s, 12, 5, 72),
             "Format..: (\x07)Standard ASCII (with CR/LF)  ( )Document ASCII (generic WP)");

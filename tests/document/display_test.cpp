@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, ExitConfirmKeysAndClicks) {
     EXPECT_TRUE(script.ScriptEmpty());
     EXPECT_EQ(session.windows.Level(), 0);
   }
-  const ScreenBuffer& first = terminal.atWaits.front();
+  const ScreenBuffer& first = terminal.screens.front();
   EXPECT_EQ(RowText(first, 11, 24, 30), " Exit and return to main menu?");
   EXPECT_EQ(RowText(first, 13, 22, 36), "\xC3" + std::string(34, '\xC4') + "\xB4");
   EXPECT_EQ(RowText(first, 14, 29, 22), "<  OK  >      <Cancel>");
@@ -104,7 +104,7 @@ TEST_F(DisplayTest, EscInTheExitConfirmationFocusesCancelWithoutEnding) {
   script.Key(key::kEsc);
   script.Key(key::kEnter);
   prompts.ExitConfirm(79, 15);
-  const ScreenBuffer& afterEsc = terminal.atWaits.back();
+  const ScreenBuffer& afterEsc = terminal.screens.back();
   EXPECT_EQ(afterEsc.at(14, 43).attr, 15);
   EXPECT_EQ(afterEsc.at(14, 29).attr, 79);
 }
@@ -131,13 +131,13 @@ TEST_F(DisplayTest, ManualFeedPromptKeysAndClicks) {
   script.Key(key::kTab);
   script.Key(key::kEnter);
   prompts.ManualFeedPrompt(95, 15);
-  const ScreenBuffer& opened = terminal.atWaits[terminal.atWaits.size() - 2];
+  const ScreenBuffer& opened = terminal.screens[terminal.screens.size() - 2];
   EXPECT_EQ(RowText(opened, 12, 31, 18), "Insert next sheet.");
   EXPECT_EQ(RowText(opened, 14, 25, 30), "\xC3" + std::string(28, '\xC4') + "\xB4");
   EXPECT_EQ(RowText(opened, 15, 30, 20), "<  OK  >    <Cancel>");
   EXPECT_EQ(opened.at(15, 30).attr, 15);
   EXPECT_EQ(opened.cursor.col, 33);
-  const ScreenBuffer& onCancel = terminal.atWaits.back();
+  const ScreenBuffer& onCancel = terminal.screens.back();
   EXPECT_EQ(onCancel.at(15, 42).attr, 15);
   EXPECT_EQ(onCancel.at(15, 30).attr, 95);
   EXPECT_EQ(onCancel.cursor.col, 43);
@@ -164,7 +164,7 @@ TEST_F(DisplayTest, CompletionPromptInsideThePrintWindow) {
     prompts.WaitButtonsUp();  // as every caller does after a prompt
     EXPECT_TRUE(script.ScriptEmpty());
   }
-  const ScreenBuffer& shown = terminal.atWaits.back();
+  const ScreenBuffer& shown = terminal.screens.back();
   EXPECT_EQ(RowText(shown, 12, 10, 4), "    ");
   EXPECT_EQ(shown.at(12, 10).attr, 112);
   EXPECT_EQ(RowText(shown, 12, 30, 19), "Printing Completed.");

@@ -2,7 +2,7 @@
 
 #include "common/config.h"
 #include "document/startup.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -64,13 +64,13 @@ TEST_F(DocumentFlowTest, FailuresAreShownAndLeadBackToTheMainProgram) {
     DocumentProgram fresh(platform);
     terminal.headless.Key(key::kEnter);
     terminal.headless.Key(key::kEnter);
-    const size_t waits = terminal.atWaits.size();
+    const size_t waits = terminal.screens.size();
     const std::optional<ProgramExit> exit = fresh.Startup();
     ASSERT_TRUE(exit);
     EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
-    ASSERT_EQ(terminal.atWaits.size(), waits + 2);
+    ASSERT_EQ(terminal.screens.size(), waits + 2);
     const int col = (78 - static_cast<int>(c.message.size())) / 2;
-    EXPECT_EQ(RowText(terminal.atWaits[waits], 13, col + 2, static_cast<int>(c.message.size())),
+    EXPECT_EQ(RowText(terminal.screens[waits], 13, col + 2, static_cast<int>(c.message.size())),
               c.message);
     const int detailCol = (78 - static_cast<int>(c.detail.size())) / 2;
     EXPECT_EQ(RowText(AtLastWait(), 13, detailCol + 2, static_cast<int>(c.detail.size())),

@@ -9,7 +9,7 @@
 #include <csignal>
 
 #include "tests/document/fixture.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

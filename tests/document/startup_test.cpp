@@ -5,7 +5,7 @@
 #include "common/valuefile.h"
 #include "document/verdano3_errors.h"
 #include "tests/common/error_cases.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -25,7 +25,7 @@ TEST_F(DocumentStartupTest, MessageBoxOneLineWithOkButton) {
   session.MessageBox(text, 10, 0);
   const int length = static_cast<int>(text.size());
   const int col = (78 - length) / 2, right = col + length + 3;
-  const ScreenBuffer& box = terminal.atWaits.back();
+  const ScreenBuffer& box = terminal.AtLastWait();
   EXPECT_EQ(RowText(box, 11, col + 2, length), text);
   EXPECT_EQ(box.at(11, col + 2).attr, 79);
   EXPECT_EQ(box.at(10, col).ch, 0xDA);
@@ -52,7 +52,7 @@ TEST_F(DocumentStartupTest, MessageBoxSplitsLongTextsOverTwoLines) {
     for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
     terminal.headless.Key(key::kEnter);
     session.MessageBox(text, 8, c.column);
-    const ScreenBuffer& box = terminal.atWaits.back();
+    const ScreenBuffer& box = terminal.AtLastWait();
     EXPECT_EQ(RowText(box, 9, c.firstColumn + 2, static_cast<int>(c.firstLength)),
               text.substr(0, c.firstLength));
     const std::string rest = text.substr(c.firstLength);
@@ -70,7 +70,7 @@ TEST_F(DocumentStartupTest, ClickOnOkCloses) {
   terminal.headless.Click(13, 36);
   session.MessageBox("Short", 10, 33);
   // Box 33..41: OK at 33 + 4 - 4 = 33.
-  EXPECT_EQ(RowText(terminal.atWaits.back(), 13, 33, 8), "<  OK  >");
+  EXPECT_EQ(RowText(terminal.AtLastWait(), 13, 33, 8), "<  OK  >");
   terminal.headless.Click(13, 33);
   session.MessageBox("Short", 10, 33);
   EXPECT_TRUE(terminal.headless.ScriptEmpty());
@@ -97,7 +97,7 @@ TEST_F(DocumentStartupTest, ErrorsInTheTableContinueOthersEndWithTheProblemBox) 
   terminal.headless.Key('q');
   const std::optional<ProgramExit> fatal = session.HandleError(99);
   ASSERT_TRUE(fatal);
-  const ScreenBuffer& box = terminal.atWaits.back();
+  const ScreenBuffer& box = terminal.AtLastWait();
   EXPECT_EQ(RowText(box, 11, 35, 11), "* PROBLEM *");
   EXPECT_EQ(RowText(box, 12, 10, 62),
             "An error has occurred while trying to complete this operation.");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_dir.h"
-#include "tests/toolkit/headless_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/headless_fixture.h"
 
 namespace vd {
 namespace {

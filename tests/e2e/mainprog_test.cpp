@@ -49,17 +49,17 @@ class MainProgramTest : public ::testing::Test {
 
   // Category 1, its first document, then the mode `downs` steps below "Create".
   void ChooseMode(int downs) { ChooseMode(session, downs); }
-  void ChooseMode(PtySession& session, int downs) {
-    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
-    ASSERT_TRUE(session.WaitForText(7, 4, "Real estate"));
-    ASSERT_TRUE(session.WaitForText(7, 41, "Real estate description 1"));
-    session.SendKey(key::kEnter);
-    ASSERT_TRUE(session.WaitForText(8, 43, "Residential lease description 1"));
-    session.SendKey(key::kEnter);
-    ASSERT_TRUE(session.WaitForText(9, 32, "Residential lease"));
-    for (int i = 0; i < downs; ++i) session.SendKey(key::kDown);
-    ASSERT_TRUE(session.WaitForTextCp437(11 + downs, 24, "(\x07)"));
-    session.SendKey(key::kEnter);
+  void ChooseMode(PtySession& pty, int downs) {
+    ASSERT_TRUE(pty.Start(VerdanoPath(), dir.path()));
+    ASSERT_TRUE(pty.WaitForText(7, 4, "Real estate"));
+    ASSERT_TRUE(pty.WaitForText(7, 41, "Real estate description 1"));
+    pty.SendKey(key::kEnter);
+    ASSERT_TRUE(pty.WaitForText(8, 43, "Residential lease description 1"));
+    pty.SendKey(key::kEnter);
+    ASSERT_TRUE(pty.WaitForText(9, 32, "Residential lease"));
+    for (int i = 0; i < downs; ++i) pty.SendKey(key::kDown);
+    ASSERT_TRUE(pty.WaitForTextCp437(11 + downs, 24, "(\x07)"));
+    pty.SendKey(key::kEnter);
   }
 
   // The interview program took over: it shows the document's title alone on row 1.

@@ -13,7 +13,7 @@
 
 #include "interview/answerfile.h"
 #include "interview/driver.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::testing {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interview/startup.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {

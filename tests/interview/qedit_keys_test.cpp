@@ -564,7 +564,7 @@ TEST_F(QEditKeys, AnIdleEditorBlocksInsteadOfPolling) {
 
 TEST_F(QEditKeys, AKeyTrapSeesEveryKeyAndCanTakeIt) {
   sentinel = key::kF10;
-  recorder.keepScreens = true;
+  recorder.keep = RecordingTerminal::Keep::kEvery;
   std::vector<int> seen;
   int wait = -1;  // the wait after F1 was taken
   editor.SetKeyTrap([&](int code, int) {

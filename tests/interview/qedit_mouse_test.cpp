@@ -237,7 +237,7 @@ class QEditFrame : public QEditMouse {
   };
   void ExpectCells(const std::vector<CellCase>& cells) {
     for (const CellCase& c : cells) {
-      SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.col);
+      SCOPED_TRACE(::testing::Message() << "cell " << c.row << "," << c.col);
       EXPECT_EQ(screen.CellAt(c.row, c.col).ch, c.ch);
       EXPECT_EQ(screen.CellAt(c.row, c.col).attr, c.attr);
     }
@@ -514,13 +514,8 @@ class QEditHelp : public EditorSession {
     }
     return out;
   }
-  static std::string Text(const ScreenBuffer& s, int row, int col, int length) {
-    std::string t;
-    for (int c = col; c < col + length; ++c) t.push_back(static_cast<char>(s.at(row, c).ch));
-    return t;
-  }
   static int Page(const ScreenBuffer& s) {
-    const std::string first = Text(s, 3, 23, 55), second = Text(s, 4, 23, 55);
+    const std::string first = RowText(s, 3, 23, 55), second = RowText(s, 4, 23, 55);
     if (first == " Home/End        - Move cursor to start/end of line    ") return 1;
     if (second == " Use the Shift-Cursor keys to begin a block operation. ") return 2;
     if (second == " To mark a block with the mouse, simply position the   ") return 3;
@@ -533,7 +528,7 @@ TEST_F(QEditHelp, F1ShowsFourPagesThatCycleAndEscClosesThem) {
   lines[0] = "text";
   Open();
   const std::vector<Cell> before = screen.SaveArea(2, 22, 12, 80);
-  recorder.keepScreens = true;
+  recorder.keep = RecordingTerminal::Keep::kEvery;
   Keys({key::kF1, key::kDown, key::kDown, key::kDown, key::kDown, key::kUp, key::kPgDn, key::kPgUp,
         key::kEsc});
   Run();
@@ -544,16 +539,16 @@ TEST_F(QEditHelp, F1ShowsFourPagesThatCycleAndEscClosesThem) {
   EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 1, 4, 1, 4}));
 
   const ScreenBuffer& first = shown[0];
-  EXPECT_EQ(Text(first, 2, 22, 57),
+  EXPECT_EQ(RowText(first, 2, 22, 57),
             "\xC9" + std::string(23, '\xCD') + "\xB5 Help \xC6" + std::string(24, '\xCD') + "\xBB");
-  EXPECT_EQ(Text(first, 11, 22, 57), "\xC8" + std::string(13, '\xCD') +
+  EXPECT_EQ(RowText(first, 11, 22, 57), "\xC8" + std::string(13, '\xCD') +
                                          "\xB5 Press Escape to exit help \xC6" +
                                          std::string(13, '\xCD') + "\xBC");
   for (int r = 3; r <= 10; ++r) {
     EXPECT_EQ(first.at(r, 22).ch, 0xBA);
     EXPECT_EQ(first.at(r, 77).attr, 112);
   }
-  EXPECT_EQ(Text(first, 10, 23, 55), " Escape          - Exit edit window                    ");
+  EXPECT_EQ(RowText(first, 10, 23, 55), " Escape          - Exit edit window                    ");
   EXPECT_EQ(first.at(9, 78).ch, 0xBA);
   // More pages: a blinking mark on the first display, a plain one after a change.
   EXPECT_EQ(first.at(10, 78).ch, 18);
@@ -567,9 +562,9 @@ TEST_F(QEditHelp, F1ShowsFourPagesThatCycleAndEscClosesThem) {
   EXPECT_EQ(first.at(12, 80).attr, 8);
   EXPECT_EQ(first.at(12, 23).attr, 0x30);
   EXPECT_FALSE(first.cursor.visible);
-  EXPECT_EQ(Text(shown[2], 8, 23, 55), " moved up or down, marking is in \"sentence\" mode.  To  ");
-  EXPECT_EQ(Text(shown[3], 10, 23, 55), " it to the desired new position.                       ");
-  EXPECT_EQ(Text(shown[1], 3, 23, 55), std::string(55, ' '));
+  EXPECT_EQ(RowText(shown[2], 8, 23, 55), " moved up or down, marking is in \"sentence\" mode.  To  ");
+  EXPECT_EQ(RowText(shown[3], 10, 23, 55), " it to the desired new position.                       ");
+  EXPECT_EQ(RowText(shown[1], 3, 23, 55), std::string(55, ' '));
 
   // Closed: the area back as it was, the Esc consumed, the text untouched.
   EXPECT_EQ(screen.SaveArea(2, 22, 12, 80), before);
@@ -589,7 +584,7 @@ TEST_F(QEditHelp, TheKeyTrapWorksInsideTheHelpPages) {
   lines[0] = "text";
   Open();
   const std::vector<Cell> before = screen.SaveArea(2, 22, 12, 80);
-  recorder.keepScreens = true;
+  recorder.keep = RecordingTerminal::Keep::kEvery;
   Keys({key::kF1, 'x', key::kDown, 'y'});
   std::string returned;
   for (int guard = 0; guard < 10 && returned.empty(); ++guard) {

@@ -12,45 +12,13 @@
 #include "interview/qedit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/recording_terminal.h"
+#include "tests/support/screen_text.h"
 
 namespace vd::qedit_test {
 
-// Wraps the headless terminal to see how the code under test waits: every call for
-// the next event with its deadline, and on request the screen shown at that moment
-// (what the user sees while the editor waits, e.g. inside its help pages).
-class RecordingTerminal final : public Terminal {
- public:
-  explicit RecordingTerminal(HeadlessTerminal& inner) : inner_(inner) {}
-  void Present(const ScreenBuffer& s) override { inner_.Present(s); }
-  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
-    ++calls;
-    if (!deadlineMs) ++blocking;
-    deadlines.push_back(deadlineMs.value_or(-1));
-    if (keepScreens) screens.push_back(inner_.Shown());
-    return inner_.NextEvent(deadlineMs);
-  }
-  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
-  bool ColorAvailable() const override { return inner_.ColorAvailable(); }
-  void Beep() override { inner_.Beep(); }
-  void Suspend() override {}
-  void Resume() override {}
-  void Finish(const std::vector<std::string>& l) override { inner_.Finish(l); }
-
-  void Reset() {
-    calls = blocking = 0;
-    deadlines.clear();
-    screens.clear();
-  }
-
-  int calls = 0;
-  int blocking = 0;                // calls without a deadline
-  std::vector<int64_t> deadlines;  // -1 for none
-  bool keepScreens = false;
-  std::vector<ScreenBuffer> screens;
-
- private:
-  HeadlessTerminal& inner_;
-};
+using testing::RecordingTerminal;
+using testing::RowText;
 
 using Lines = std::vector<std::string>;
 
@@ -64,7 +32,7 @@ class EditorSession : public ::testing::Test {
  protected:
   FakeClock clock{1000};
   HeadlessTerminal terminal{clock};
-  RecordingTerminal recorder{terminal};
+  RecordingTerminal recorder{terminal, RecordingTerminal::Keep::kNone};
   Platform platform{recorder, clock, DriveMap::Default("/")};
   Screen& screen = platform.screen;
   QEdit editor{platform};

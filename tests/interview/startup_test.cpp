@@ -4,7 +4,7 @@
 
 #include "common/valuefile.h"
 #include "tests/common/error_cases.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(InterviewStartupTest, DiskNotReadyShowsTheFatalBoxAndEndsTheSystem) {
   const InterviewProgram::ErrorOutcome outcome =
       session.HandleError(71, InterviewStep::kReadQuestionTexts);
   EXPECT_EQ(outcome.action, InterviewErrorAction::kEndSystem);
-  const ScreenBuffer& box = terminal.atWaits.back();
+  const ScreenBuffer& box = terminal.AtLastWait();
   const std::string fatal = "Internal Error Number 71  - 31 ";
   const std::string error = "(Disk not ready. Check configuration by running INSTALL.)";
   EXPECT_EQ(RowText(box, 9, 12 + (58 - 31) / 2, 31), fatal);
@@ -105,7 +105,7 @@ TEST_F(InterviewStartupTest, DiskFullRestartsTheMainProgramAfterAClickOnOk) {
   // An error outside the table shows the box with empty parentheses.
   terminal.headless.Key(key::kEsc);
   session.HandleError(5, InterviewStep::kReadConditionTable);
-  EXPECT_EQ(RowText(terminal.atWaits.back(), 10, 40, 2), "()");
+  EXPECT_EQ(RowText(terminal.AtLastWait(), 10, 40, 2), "()");
 }
 
 // Every entry of the table and numbers outside it, at a step with no expected

@@ -7,7 +7,7 @@
 
 #include "common/answerset.h"
 #include "library/libtool.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

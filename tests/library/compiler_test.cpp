@@ -6,7 +6,7 @@
 #include "library/condition.h"
 #include "library/dump.h"
 #include "library/libtool.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

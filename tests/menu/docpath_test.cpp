@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
@@ -122,8 +122,8 @@ TEST_F(CheckDocumentPathTest, AnUnmappedDriveIsAFileError) {
     EXPECT_EQ(name, typed);
   }
   // The root of an unmapped drive is a file error, not a directory.
-  std::string root = "Q:\\";
-  EXPECT_EQ(Check(root), kPathRefused);
+  std::string driveRoot = "Q:\\";
+  EXPECT_EQ(Check(driveRoot), kPathRefused);
 }
 
 }  // namespace

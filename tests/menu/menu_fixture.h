@@ -12,45 +12,14 @@
 
 #include "menu/mainmenu.h"
 #include "platform/headless.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/recording_terminal.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 
-// Passes events through and keeps the screen (cells and cursor) shown at each
-// wait for input.
-class RecordingTerminal final : public Terminal {
- public:
-  explicit RecordingTerminal(HeadlessTerminal& inner) : inner_(inner) {}
-  void Present(const ScreenBuffer& screen) override { inner_.Present(screen); }
-  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
-    const ScreenBuffer& shown = inner_.Shown();
-    if (seen_.empty() || !(seen_.back().cells == shown.cells) ||
-        !(seen_.back().cursor == shown.cursor)) {
-      seen_.push_back(shown);
-    }
-    return inner_.NextEvent(deadlineMs);
-  }
-  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
-  bool ColorAvailable() const override { return inner_.ColorAvailable(); }
-  void Beep() override { inner_.Beep(); }
-  void Suspend() override { inner_.Suspend(); }
-  void Resume() override { inner_.Resume(); }
-  void Finish(const std::vector<std::string>& lines) override { inner_.Finish(lines); }
-
-  const std::vector<ScreenBuffer>& Seen() const { return seen_; }
-
- private:
-  HeadlessTerminal& inner_;
-  std::vector<ScreenBuffer> seen_;
-};
-
-inline std::string RowText(const ScreenBuffer& screen, int row, int col, int length) {
-  std::string text;
-  for (int c = col; c < col + length && c <= kScreenCols; ++c) {
-    text += static_cast<char>(screen.at(row, c).ch);
-  }
-  return text;
-}
+using testing::RecordingTerminal;
+using testing::RowText;
 
 class MenuFixture : public ::testing::Test {
  protected:
@@ -108,22 +77,19 @@ class MenuFixture : public ::testing::Test {
   std::string Text(int row, int col, int length) { return RowText(Now(), row, col, length); }
   // True when some screen that waited for input showed `text` at (row, col).
   bool Saw(int row, int col, const std::string& text) const {
-    for (const ScreenBuffer& s : recorder.Seen()) {
-      if (RowText(s, row, col, static_cast<int>(text.size())) == text) return true;
-    }
-    return false;
+    return testing::AnyShows(recorder.screens, row, col, text);
   }
 
   // True when some screen that waited for input had attribute `attr` at (row, col).
   bool SawAttr(int row, int col, int attr) const {
-    for (const ScreenBuffer& s : recorder.Seen()) {
+    for (const ScreenBuffer& s : recorder.screens) {
       if (s.at(row, col).attr == attr) return true;
     }
     return false;
   }
   // True when some screen that waited for input showed the cursor at (row, col).
   bool SawCursor(int row, int col) const {
-    for (const ScreenBuffer& s : recorder.Seen()) {
+    for (const ScreenBuffer& s : recorder.screens) {
       if (s.cursor.visible && s.cursor.row == row && s.cursor.col == col) return true;
     }
     return false;
@@ -131,12 +97,7 @@ class MenuFixture : public ::testing::Test {
 
   // True when some screen that waited for input showed `text` on any row.
   bool SawSomewhere(const std::string& text) const {
-    for (const ScreenBuffer& s : recorder.Seen()) {
-      for (int row = 1; row <= kScreenRows; ++row) {
-        if (RowText(s, row, 1, kScreenCols).find(text) != std::string::npos) return true;
-      }
-    }
-    return false;
+    return testing::AnyShowsSomewhere(recorder.screens, text);
   }
 
   // Unique per run: test programs of other builds may run at the same time.

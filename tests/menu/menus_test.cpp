@@ -115,7 +115,7 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   EXPECT_EQ(menu->DocumentMenu(2, 1), -1);
   // The mode selection stood over the menu with its bar on the chosen entry.
   bool barUnderModeSelection = false;
-  for (const ScreenBuffer& shown : recorder.Seen()) {
+  for (const ScreenBuffer& shown : recorder.screens) {
     barUnderModeSelection |=
         RowText(shown, 9, 37, 6) == "Doc 16" && shown.at(23, 4).attr == program->colors[4];
   }

@@ -4,7 +4,7 @@
 #include "common/startscreen.h"
 #include "menu/verdano.h"
 #include "tests/common/error_cases.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -21,7 +21,7 @@ TEST_F(MainProgramTest, MessageBoxCentresOneLineAndWaitsForAKeyNotAClick) {
   terminal.headless.Click(13, col + 3);
   terminal.headless.Key('x');
   program.MessageBox(text, 12, 0);
-  const ScreenBuffer& shown = terminal.atWaits.back();
+  const ScreenBuffer& shown = terminal.AtLastWait();
   EXPECT_EQ(RowText(shown, 13, col + 2, length), text);
   EXPECT_EQ(shown.at(13, col + 2).attr, 112);  // slot 10 of the monochrome set
   EXPECT_EQ(shown.at(12, col).ch, 0xDA);
@@ -38,7 +38,7 @@ TEST_F(MainProgramTest, MessageBoxCutsALongTextSoThatTheFrameStaysOnScreen) {
   for (int i = 0; i < 80; ++i) text += static_cast<char>('A' + i % 26);
   terminal.headless.Key(key::kEnter);
   program.MessageBox(text, 10, 0);
-  const ScreenBuffer& shown = terminal.atWaits.back();
+  const ScreenBuffer& shown = terminal.AtLastWait();
   EXPECT_EQ(shown.at(10, 1).ch, 0xDA);
   EXPECT_EQ(shown.at(10, 80).ch, 0xBF);
   EXPECT_EQ(RowText(shown, 11, 3, 76), text.substr(0, 76));

@@ -8,7 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

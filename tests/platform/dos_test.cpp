@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

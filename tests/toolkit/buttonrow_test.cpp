@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 #include "toolkit/messagebox.h"
 
 namespace vd {

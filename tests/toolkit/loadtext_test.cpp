@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/fastfile.h"
 
 namespace vd {

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "tests/toolkit/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/recording_terminal.h"
 
 namespace vd {
 namespace {
@@ -190,37 +191,15 @@ TEST_F(TextInputTest, FirstKeyIsAppliedBeforeReading) {
   EXPECT_EQ(text, "C:\\DOCS\\WILL.DO");
 }
 
-// Keeps the cursor as shown at every wait for a key.
-class CursorRecorder final : public Terminal {
- public:
-  explicit CursorRecorder(HeadlessTerminal& inner) : inner_(inner) {}
-  void Present(const ScreenBuffer& screen) override { inner_.Present(screen); }
-  std::optional<InputEvent> NextEvent(std::optional<int64_t> deadlineMs) override {
-    seen.push_back(inner_.Shown().cursor);
-    return inner_.NextEvent(deadlineMs);
-  }
-  bool MouseAvailable() const override { return inner_.MouseAvailable(); }
-  bool ColorAvailable() const override { return inner_.ColorAvailable(); }
-  void Beep() override { inner_.Beep(); }
-  void Suspend() override {}
-  void Resume() override {}
-  void Finish(const std::vector<std::string>&) override {}
-
-  std::vector<CursorState> seen;
-
- private:
-  HeadlessTerminal& inner_;
-};
-
 TEST(TextInputCursorTest, UnderlineOrBlockByModeAndDisplay) {
-  struct Case {
+  struct CursorCase {
     int adapter;  // 1: monochrome
     int underlineStart, underlineEnd, blockEnd;
   } cases[] = {{8, 6, 7, 7}, {1, 12, 13, 13}};
-  for (const Case& c : cases) {
+  for (const CursorCase& c : cases) {
     FakeClock clock;
     HeadlessTerminal inner{clock};
-    CursorRecorder terminal{inner};
+    testing::RecordingTerminal terminal{inner, testing::RecordingTerminal::Keep::kEvery};
     Screen screen{terminal};
     screen.SetDisplayAdapter(c.adapter);
     Input input{terminal, clock, screen};
@@ -233,16 +212,16 @@ TEST(TextInputCursorTest, UnderlineOrBlockByModeAndDisplay) {
     options.maxLength = 8;
     screen.Locate(3, 10);
     TextInput(screen, input, text, options);
-    ASSERT_GE(terminal.seen.size(), 4u);
-    const CursorState& start = terminal.seen[0];
+    ASSERT_GE(terminal.screens.size(), 4u);
+    const CursorState& start = terminal.screens[0].cursor;
     EXPECT_EQ(start.col, 13) << c.adapter;  // after the text
     EXPECT_TRUE(start.visible);
     EXPECT_EQ(start.startLine, c.underlineStart) << c.adapter;
     EXPECT_EQ(start.endLine, c.underlineEnd) << c.adapter;
-    EXPECT_EQ(terminal.seen[2].startLine, 0) << c.adapter;
-    EXPECT_EQ(terminal.seen[2].endLine, c.blockEnd) << c.adapter;
-    EXPECT_EQ(terminal.seen[3].startLine, c.underlineStart) << c.adapter;
-    EXPECT_EQ(terminal.seen[3].col, 13) << c.adapter;
+    EXPECT_EQ(terminal.screens[2].cursor.startLine, 0) << c.adapter;
+    EXPECT_EQ(terminal.screens[2].cursor.endLine, c.blockEnd) << c.adapter;
+    EXPECT_EQ(terminal.screens[3].cursor.startLine, c.underlineStart) << c.adapter;
+    EXPECT_EQ(terminal.screens[3].cursor.col, 13) << c.adapter;
     EXPECT_FALSE(screen.CursorVisible());
   }
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/toolkit/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace vd {
 namespace {

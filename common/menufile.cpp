@@ -1,4 +1,4 @@
-#include "menu/menufile.h"
+#include "common/menufile.h"
 
 #include <algorithm>
 
