@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,7 @@ std::string Script(const ScratchDir& dir, const std::string& command) {
 
 void CopySample(const ScratchDir& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(VD_BENCH_SAMPLE)) {
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     dir.Write(entry.path().filename().string(),
               std::string(std::istreambuf_iterator<char>(in), {}));
@@ -123,11 +125,12 @@ double FirstFrameMs(const std::string& command,
     ScratchDir dir;
     prepare(dir);
     PtySession s;
-    SystemClock clock;
-    const int64_t start = clock.NowMs();
+    // Microseconds: a whole start-up takes a few milliseconds.
+    const auto start = std::chrono::steady_clock::now();
     if (!s.Start(Script(dir, command), dir.path())) return -1;
     if (!s.WaitFor([&] { return ready(s); }, "the first frame")) return -1;
-    times.push_back(static_cast<double>(clock.NowMs() - start));
+    const auto took = std::chrono::steady_clock::now() - start;
+    times.push_back(std::chrono::duration<double, std::milli>(took).count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

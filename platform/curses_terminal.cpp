@@ -186,10 +186,12 @@ bool LocaleIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Box drawing and the other CP437 glyphs need a UTF-8 locale; the user's own
-// comes first.
+// Box drawing and the other CP437 glyphs need a UTF-8 character type; the
+// user's own comes first. Only the character type is taken: numbers in the
+// system's files keep their one form whatever the user's locale, and loading
+// the other categories only slows the start.
 void ChooseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (LocaleIsUtf8()) return;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
     if (std::setlocale(LC_CTYPE, name) != nullptr && LocaleIsUtf8()) return;
