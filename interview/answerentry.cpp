@@ -1,5 +1,7 @@
 // The question screen's answer entry for text, number and date questions: the
 // editor polled key by key in the answer window, with the answer-entry row below.
+#include <algorithm>
+
 #include "interview/answers.h"
 #include "interview/screens.h"
 
@@ -172,7 +174,8 @@ Entry QuestionScreen::FinishEditorEntry(EntryEnd end) {
   action_ = kEditFinish;
   editor_.EditText(lines_, key_, action_, params_);
   input_.MouseHide();
-  return {end, CollectAnswer(lines_)};
+  const auto used = static_cast<std::ptrdiff_t>(std::clamp(params_.LinesUsed, 0, kEntryLines));
+  return {end, CollectAnswer({lines_.begin(), lines_.begin() + used})};
 }
 
 }  // namespace vd
