@@ -125,9 +125,9 @@ TEST_F(ButtonRowTableTest, KeysAndClicksOfTheThreeRows) {
       {RowKind::kAnswerEntry, entryrow::kNext, kClick, 15, 10, K::kIgnored, ButtonRow::kNone},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "row kind " << static_cast<int>(c.kind) << ", focus "
-                                      << c.focus << ", code " << c.code << " at " << c.row << ","
-                                      << c.col);
+    SCOPED_TRACE(::testing::Message()
+                 << "row kind " << static_cast<int>(c.kind) << ", focus " << c.focus << ", code "
+                 << c.code << " at " << c.row << "," << c.col);
     const ButtonRowLayout& layout = c.kind == RowKind::kYesNo ? kYesNoRow
                                     : c.kind == RowKind::kOk  ? kOkRow
                                                               : kAnswerEntryRow;
