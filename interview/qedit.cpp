@@ -16,7 +16,9 @@ constexpr int64_t kGrowthReserve = 260;
 
 }  // namespace
 
-std::string EditKey(int code) { return KeyText(code); }
+std::string EditKey(int code) {
+  return KeyText(code);
+}
 
 int EditKeyCode(std::string_view key) {
   if (key.empty()) return 0;

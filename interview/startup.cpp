@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "common/textfile.h"
 #include "toolkit/buttonrow.h"
 #include "toolkit/messagebox.h"
 
@@ -48,11 +49,13 @@ std::optional<ProgramExit> InterviewProgram::Startup() {
   screen.SetCursorVisible(false);
   errorText.clear();
   int error = 0;
-  const LoadFailure failure = ReadCommonVars(platform.dos, kCommonVarsFields, vars, error);
+  int line = 0;
+  const LoadFailure failure = ReadCommonVars(platform.dos, kCommonVarsFields, vars, error, &line);
   if (failure != LoadFailure::kNone) {
     const InterviewStep step = failure == LoadFailure::kOpen ? InterviewStep::kOpenCommonVars
                                                              : InterviewStep::kReadCommonVars;
-    ErrorOutcome outcome = HandleError(error, step);
+    ErrorOutcome outcome =
+        HandleError(error, step, FileFaultText(kCommonVarsFileName, error, line));
     if (outcome.exit) return outcome.exit;
     return LeaveToMainProgram();
   }
@@ -66,7 +69,8 @@ std::optional<ProgramExit> InterviewProgram::Startup() {
   return std::nullopt;
 }
 
-InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, InterviewStep step) {
+InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, InterviewStep step,
+                                                             std::string_view reason) {
   const InterviewErrorAction action = ClassifyInterviewError(code, step);
   switch (action) {
     case InterviewErrorAction::kNewInterview:
@@ -78,7 +82,8 @@ InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, Interview
     case InterviewErrorAction::kEndSystem:
       break;
   }
-  errorText = InterviewErrorText(code, vars.installType).value_or("");
+  errorText = reason.empty() ? InterviewErrorText(code, vars.installType).value_or("")
+                             : std::string(reason);
   const std::string fatalText = InterviewFatalText(code, step);
   FatalErrorBox(fatalText);
   platform.screen.Cls(kPlainAttribute);
@@ -92,17 +97,27 @@ InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, Interview
   return {action, ProgramExit::Start(kMainProgramName)};
 }
 
+ProgramExit InterviewProgram::EndAfterFailure(const InterviewFailure& failure) {
+  ErrorOutcome outcome = HandleFailure(failure);
+  if (outcome.exit) return *outcome.exit;
+  return LeaveToMainProgram();
+}
+
 void InterviewProgram::FatalErrorBox(std::string_view fatalText) {
+  AlertBox(fatalText, "(" + errorText + ")", kUnrecoverable[0], kUnrecoverable[1]);
+}
+
+void InterviewProgram::AlertBox(std::string_view first, std::string_view second,
+                                std::string_view explanation1, std::string_view explanation2) {
   Screen& screen = platform.screen;
   const int attr = colors[slot::kMessageBox];
   MessageBoxWindow box(screen, platform.input, windows);
   box.Open(kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
-  const std::string errorLine = "(" + errorText + ")";
-  const std::string_view fatalLine = fatalText.substr(0, kFatalTextWidth);
-  screen.PrintAt(fatalLine, 9, CentredColumn(fatalLine), attr);
-  PrintCentredOverTwoRows(screen, errorLine, 10, attr);
-  box.Print(kUnrecoverable[0], 12, kFatalTextColumn);
-  box.Print(kUnrecoverable[1], 13, kFatalTextColumn);
+  const std::string_view firstLine = first.substr(0, kFatalTextWidth);
+  screen.PrintAt(firstLine, 9, CentredColumn(firstLine), attr);
+  PrintCentredOverTwoRows(screen, second, 10, attr);
+  box.Print(explanation1, 12, kFatalTextColumn);
+  box.Print(explanation2, 13, kFatalTextColumn);
   box.Divider(14);
   ButtonRow ok(screen, kOkRow, kOkColumn, "<  OK  >", attr, colors[slot::kAlertButton]);
   box.WaitForButton(ok);

@@ -10,6 +10,7 @@
 #include "common/chain.h"
 #include "common/colors.h"
 #include "common/comvars.h"
+#include "interview/questions.h"
 #include "interview/verdano2_errors.h"
 #include "platform/platform.h"
 #include "toolkit/windomgr.h"
@@ -29,11 +30,23 @@ struct InterviewProgram {
     std::optional<ProgramExit> exit;  // set for the fatal actions
   };
   // The error handler for a failure `code` at `step`. For the fatal actions it
-  // shows the fatal box, clears the screen in 7 on 0 and closes all files.
-  ErrorOutcome HandleError(int code, InterviewStep step);
+  // shows the fatal box, clears the screen in 7 on 0 and closes all files. A
+  // `reason` (a file refused by its content, named) stands in the box where the
+  // table text would.
+  ErrorOutcome HandleError(int code, InterviewStep step, std::string_view reason = {});
+  ErrorOutcome HandleFailure(const InterviewFailure& failure) {
+    return HandleError(failure.error, failure.step, failure.reason);
+  }
+  // How the run ends after a failure: as the handler says, else back to the main program.
+  ProgramExit EndAfterFailure(const InterviewFailure& failure);
 
   // The fatal box with `fatalText` and ErrorText, until Enter, Esc or OK.
   void FatalErrorBox(std::string_view fatalText);
+  // The alert box of the fatal and file error boxes: two lines centred in the
+  // box (the second broken over the row below when too long), two lines of
+  // explanation and OK, until Enter, Esc or OK.
+  void AlertBox(std::string_view first, std::string_view second, std::string_view explanation1,
+                std::string_view explanation2);
 
   // Start-up screen again, then the document program.
   ProgramExit HandOverToDocumentProgram();

@@ -12,6 +12,7 @@
 #include "common/comvars.h"
 #include "common/config.h"
 #include "platform/input_event.h"
+#include "tests/e2e/interview_files.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -45,6 +46,7 @@ class MainProgramTest : public ::testing::Test {
     categories.insert(categories.end(), business.begin(), business.end());
     dir.Write("GROUP0.MNU", Lines(categories));
     dir.Write("GROUP1.MNU", Lines(Entry("Residential lease", 18, {"  LEASE.  ", " *.LSE ", ""})));
+    WriteOneQuestionInterview(dir, "DATA/LEASE.", "LEASE.");
   }
 
   // Category 1, its first document, then the mode `downs` steps below "Create".
@@ -62,7 +64,8 @@ class MainProgramTest : public ::testing::Test {
     pty.SendKey(key::kEnter);
   }
 
-  // The interview program took over: it shows the document's title alone on row 1.
+  // The interview program took over: it shows the document's title alone on row 1
+  // above its first question.
   void ExpectInterviewStarted() {
     const std::string row1 = std::string(31, ' ') + "Residential lease" + std::string(32, ' ');
     ASSERT_TRUE(session.WaitFor([&] { return session.Text(1, 1, 80) == row1; },

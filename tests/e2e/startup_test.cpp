@@ -13,6 +13,7 @@
 
 #include "platform/input_event.h"
 #include "platform/screen_buffer.h"
+#include "tests/e2e/interview_files.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -299,6 +300,7 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   ScratchDir dir;
   dir.Write("VERDANO.CFG", kColourConfig);
   const std::string title = "Lease, \"Residential\"";
+  WriteOneQuestionInterview(dir, "LEASE.", "LEASE.");
   HandOverFrom(dir.path(), title, "(pw)");  // "(" scrambles into a comma
   const std::string file = dir.Read("COMVAR.$$$");
   EXPECT_TRUE(file.starts_with("\"Lease, \"\"Residential\"\"\"\r\n")) << file;
@@ -311,7 +313,12 @@ TEST(StartupTest, CommonVarsWithCommaAndQuotesReachTheInterviewWhichReturnsToThe
   // The fields after the scrambled password were read in their places: colour.
   EXPECT_EQ(session.CellColors(1, col), 48);
 
-  session.SendKey('q');  // gives up: back to the main program
+  // Esc on the first question and YES in the exit warning: back to the main program.
+  ASSERT_TRUE(session.WaitForText(4, 4, "Is the lease for a house?"));
+  session.SendKey(key::kEsc);
+  ASSERT_TRUE(session.WaitForText(13, 19, "Do you really want to exit WITHOUT saving?"));
+  session.SendKey('y');
+  session.SendKey(key::kEnter);
   ExpectMainProgramAndEnd(session);
 }
 
@@ -335,9 +342,10 @@ TEST(StartupTest, InterviewErrorsRestartTheMainProgramAfterTheFatalBox) {
     std::string fatal, error;
   };
   const Case cases[] = {
-      {false, "Internal Error Number 53  - 10 ", "(File not found)"},
-      // Input past end is outside the table: the box shows no text for it.
-      {true, "Internal Error Number 62  - 11 ", "()"},
+      {false, "Internal Error Number 53  - 10 ", "(COMVAR.$$$: File not found)"},
+      // Input past end is outside the table: the box says what is wrong there.
+      {true, "Internal Error Number 62  - 11 ",
+       "(COMVAR.$$$ line 2: the file ends where a value was"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fatal);
@@ -359,14 +367,14 @@ TEST(StartupTest, InterviewDiskErrorEndsTheSystemWithTheBoxLeftReadable) {
   PtySession session;
   ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
   const std::string fatal = "Internal Error Number 57  - 11 ";
-  ExpectFatalBox(session, fatal, "(Device I/O error)");
+  ExpectFatalBox(session, fatal, "(COMVAR.$$$: Device I/O error)");
   session.SendKey(key::kEsc);
   // Back to the operating system, not to the main program.
   EXPECT_EQ(session.WaitForExit(), 1);
   EXPECT_FALSE(session.AltScreen());
   const int row = RowHolding(session, fatal);
   ASSERT_NE(row, 0) << session.ScreenDump();
-  EXPECT_EQ(session.Text(row + 1, 1, 18), "(Device I/O error)");
+  EXPECT_EQ(session.Text(row + 1, 1, 30), "(COMVAR.$$$: Device I/O error)");
   EXPECT_EQ(session.Text(row + 2, 1, 55),
             "An unrecoverable error has occurred.  Please reload the");
 }

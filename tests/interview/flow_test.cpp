@@ -46,7 +46,8 @@ TEST_F(InterviewFlowTest, MissingCommonVarsGoesThroughTheHandlerBackToTheMainPro
   ASSERT_TRUE(exit);
   EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
   EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - 31) / 2, 31), "Internal Error Number 53  - 10 ");
-  EXPECT_EQ(RowText(AtLastWait(), 10, 33, 16), "(File not found)");
+  // The box names the file it could not open.
+  EXPECT_EQ(RowText(AtLastWait(), 10, 27, 28), "(COMVAR.$$$: File not found)");
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The question screen's answer entry for text, number and date questions: the
+// editor polled key by key in the answer window, with the answer-entry row below.
+#include <algorithm>
+
+#include "interview/answers.h"
+#include "interview/screens.h"
+
+namespace vd {
+namespace {
+
+constexpr int kEntryTop = 15, kEntryBottom = 20, kEntryColumn = 4;
+constexpr int kEntryLines = 6, kEntryColumns = 43, kEntryWrapColumn = 42, kEntryTabWidth = 4;
+constexpr int kLastLine = 6;
+constexpr size_t kLastLineLength = 21;
+constexpr int kCtrlC = 3;
+
+// Keys that the interview acts on itself; the editor gets every other one.
+bool InterviewKey(int code) {
+  return code == key::kEnter || code == key::kEsc || code == kCtrlC || code == kEditKeyOutside ||
+         code == key::kTab || code == key::kShiftTab;
+}
+
+std::vector<std::string> StartingLines(std::string_view value) {
+  std::vector<std::string> lines(kEntryLines);
+  size_t k = 0;
+  for (const char c : value) {
+    if (c == '\r') {
+      if (k + 1 < lines.size())
+        ++k;
+      else
+        lines[k] += ' ';
+      continue;
+    }
+    lines[k] += c;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
+  for (int row = kEntryTop; row <= kEntryBottom; ++row) {
+    screen_.PrintAt(std::string(kEntryColumns, ' '), row, kEntryColumn, WindowAttr());
+  }
+  lines_ = StartingLines(prompt.startingValue);
+  int count = 0, row = 0, col = 0;
+  input_.MousePresses(button::kLeft, count, row, col);
+  selected_ = entryrow::kNext;
+  input_.MouseHide();
+  ButtonRow(screen_, kAnswerEntryRow.row, kAnswerEntryRow.column, kAnswerEntryRow.text,
+            WindowAttr(), SelectedAttr(), selected_)
+      .Draw();
+  input_.MouseShow();
+  // The editor's text area starts at the cursor.
+  screen_.Locate(kEntryTop, kEntryColumn);
+  screen_.SetCursorVisible(true);
+
+  params_ = EditorParams{};
+  params_.Rows = kEntryLines;
+  params_.Cols = kEntryColumns;
+  params_.WrapColumn = kEntryWrapColumn;
+  params_.TabWidth = kEntryTabWidth;
+  params_.TextAttribute = WindowAttr();
+  params_.FrameFlag = 0;
+  params_.CursorColumn = 0;
+  params_.CursorLine = 0;
+  params_.InsertState = 1;
+  action_ = kEditSetUp;
+  key_.clear();
+  const QuestionKind kind = prompt.kind;
+  editor_.SetKeyTrap([this, kind](int code, int mods) { return TrapKey(code, mods, kind); });
+}
+
+KeyTrapAction QuestionScreen::TrapKey(int code, int mods, QuestionKind kind) {
+  if (code == key::kF1) {
+    Help();
+    int count = 0, row = 0, col = 0;
+    input_.MousePresses(button::kLeft, count, row, col);
+    return KeyTrapAction::kTaken;
+  }
+  const bool typed = code >= ' ' && code <= 255 && (mods & (mod::kAlt | mod::kCtrl)) == 0;
+  if (!typed) return KeyTrapAction::kPass;
+  bool refused = !CanStoreCharacter(static_cast<char>(code), interview_.documentPassword);
+  if (!refused && kind == QuestionKind::kDate) {
+    // A character that lengthens the date is refused once it holds the most
+    // that its stored form can count.
+    const int line = std::clamp(params_.CursorLine, 1, kEntryLines);
+    const std::string& text = lines_[static_cast<size_t>(line - 1)];
+    const bool lengthens =
+        params_.InsertState <= 0 || params_.CursorColumn > static_cast<int>(text.size());
+    refused = lengthens && CollectAnswer(lines_).size() >= kMaxDateEntry;
+  }
+  if (!refused) return KeyTrapAction::kPass;
+  input_.Beep();
+  return KeyTrapAction::kTaken;
+}
+
+void QuestionScreen::KeepLineSixShort() {
+  const std::string returned = key_;
+  for (int pass = 0; pass < 3; ++pass) {
+    bool again = false;
+    std::string& last = lines_[kLastLine - 1];
+    if (last.size() > kLastLineLength) {
+      last.resize(kLastLineLength);
+      input_.Beep();
+      again = true;
+    }
+    if (params_.CursorLine == kLastLine &&
+        params_.CursorColumn > static_cast<int>(kLastLineLength)) {
+      params_.CursorColumn = static_cast<int>(kLastLineLength);
+      again = true;
+    }
+    if (!again) break;
+    action_ = kEditRedraw;
+    std::string none;
+    editor_.EditText(lines_, none, action_, params_);
+  }
+  key_ = returned;
+}
+
+Entry QuestionScreen::AskWithEditor(const QuestionPrompt& prompt) {
+  if (!prompt.resumed) StartEditorEntry(prompt);
+  for (;;) {
+    editor_.EditText(lines_, key_, action_, params_);
+    KeepLineSixShort();
+    const int code = EditKeyCode(key_);
+    if (!InterviewKey(code)) {
+      action_ = kEditStep;
+      continue;
+    }
+    key_.clear();
+    action_ = kEditStep;
+    ButtonRow buttons(screen_, kAnswerEntryRow.row, kAnswerEntryRow.column, kAnswerEntryRow.text,
+                      WindowAttr(), SelectedAttr(), selected_);
+    const RowInput in = ButtonRowInput(RowKind::kAnswerEntry, buttons,
+                                       code == kEditKeyOutside ? key::kLeftClick : code,
+                                       params_.MouseRow, params_.MouseColumn);
+    if (in.kind == RowInput::kExitRequest) return {EntryEnd::kExitRequest, {}};
+    if (in.kind == RowInput::kMoved) selected_ = in.button;
+    if (in.kind == RowInput::kChosen) {
+      const bool clicked = code == kEditKeyOutside;
+      switch (in.button) {
+        case entryrow::kPrior:
+          return FinishEditorEntry(EntryEnd::kPrior);
+        case entryrow::kNext:
+          if (clicked) selected_ = entryrow::kNext;
+          if (!lines_[0].empty()) return FinishEditorEntry(EntryEnd::kNext);
+          break;
+        case entryrow::kHelp: {
+          if (clicked) {
+            selected_ = entryrow::kHelp;
+            buttons.SetFocus(selected_);
+          }
+          Help();
+          int count = 0, row = 0, col = 0;
+          input_.MousePresses(button::kLeft, count, row, col);
+          if (!clicked) selected_ = entryrow::kNext;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    input_.MouseHide();
+    buttons.SetFocus(selected_);
+    input_.MouseShow();
+  }
+}
+
+Entry QuestionScreen::FinishEditorEntry(EntryEnd end) {
+  if (end == EntryEnd::kNext) {
+    screen_.PrintAt(std::string(kScreenCols, ' '), kScreenRows - 1, 1, kPlainAttribute);
+  }
+  action_ = kEditFinish;
+  editor_.EditText(lines_, key_, action_, params_);
+  input_.MouseHide();
+  const auto used = static_cast<std::ptrdiff_t>(std::clamp(params_.LinesUsed, 0, kEntryLines));
+  return {end, CollectAnswer({lines_.begin(), lines_.begin() + used})};
+}
+
+}  // namespace vd

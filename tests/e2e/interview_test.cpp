@@ -1,0 +1,233 @@
+// The interview program end to end: started from the main program's
+// new-document dialog, every question type asked on a small kind of document,
+// the answers saved and the document program started; a revise run offers the
+// stored answers again.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "platform/input_event.h"
+#include "tests/e2e/interview_files.h"
+#include "tests/e2e/pty_session.h"
+
+namespace vd::e2e {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Seven questions, one word per condition row:
+// 1 yes/no; 2 text, asked when 1 is Yes; 3 number greater than 100; 4 a
+// statement asked only when 1 is No; 5 a date, asked by its second row (1 Yes
+// and 3 Yes); 6 a notice naming answers 2 and 3; 7 the closing statement.
+void WriteTenancyKind(const ScratchDir& dir) {
+  dir.Write("DATA/TEST.1",
+            Lines({"Is there a tenant?", "What is the tenant's name?", "What is the monthly rent?",
+                   "No tenant: the lease is void.", "When does the lease start?",
+                   "Tenant [2] pays [3] a month.", "Save the lease now."}));
+  dir.Write("DATA/TEST.2", Lines({" 0 , 9 , 0 , 7 ", " 0 , 0 , 0 , 0 , 0 , 0 ",
+                                  " 1 , 0 , 0 , 0 , 0 , 0 ", " 15 , 0 , 0 , 0 , 0 , 0 ",
+                                  " 62 , 0 , 0 , 0 , 0 , 0 ", " 254 , 221 , 0 , 0 , 0 , 0 ",
+                                  " 1023 , 0 , 0 , 0 , 0 , 0 ", " 4095 , 0 , 0 , 0 , 0 , 0 "}));
+  dir.Write("DATA/TEST.3", Lines({"\"1\",\"0\"", "\"2\",\"0\"", "\"5\",\"100\"", "\"10\",\"0\"",
+                                  "\"12\",\"0\"", "\"0\",\"0\"", "\"11\",\"0\""}));
+  const HelpFilePair help = HelpFiles({"Anyone who pays rent.\r\nA lodger counts.", "As signed.",
+                                       "In whole pounds.", "-", "The first day.", "-", "-"});
+  const HelpFilePair hints = HelpFiles(
+      {"Yes or no.", "Full name.", "Digits only.", "-", "mm-dd-yy", "Check these.", "Last step."});
+  dir.Write("TEST.HLP", help.text);
+  dir.Write("TEST.HLX", help.index);
+  dir.Write("TEST.HNT", hints.text);
+  dir.Write("TEST.HNX", hints.index);
+}
+
+// The pair saved for answers Y, Ann Lee, 1,250 and 7-18-84 with question 4
+// skipped, under the password A: the password line scrambled with KTR (every
+// character up 4), the answers with A (up 1).
+const std::string kQuestionStateFile = " 6 " + std::string(11, ' ') + " 1 " + std::string(11, ' ') +
+                                       " 7 " + std::string(11, ' ') + " 1 " + std::string(11, ' ') +
+                                       " 9 \r\n\"C:\\DATA\\TEST.4\",\"C:\\DATA\\TEST.5\"\r\n 5397 ";
+std::string DocumentFile(const std::string& scrambledName) {
+  return Lines({"\"E\"", "\"Z\"", "\"" + scrambledName + "\"", "\"2-361\"", "\"\"",
+                "\"EBUF 88.29.95Kvmz 29- 2:95\"", "\"\"", "\"\""});
+}
+
+class InterviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramConfig config;
+    config.installType = 1;
+    config.displayType = 1;
+    config.dataPath = "C:\\DATA\\";
+    dir.Write("VERDANO.CFG", FormatConfig(config));
+    std::vector<std::string> category{"Leases"};
+    for (int i = 1; i <= 15; ++i) category.push_back("Leases " + std::to_string(i));
+    dir.Write("GROUP0.MNU", Lines(category));
+    std::vector<std::string> entry{"Tenancy"};
+    for (int i = 1; i <= 14; ++i) entry.push_back("Tenancy " + std::to_string(i));
+    entry.insert(entry.end(), {"  TEST.  ", " *.TST ", ""});
+    dir.Write("GROUP1.MNU", Lines(entry));
+    WriteTenancyKind(dir);
+  }
+
+  // The first category and document, then the mode `downs` below "Create".
+  void ChooseMode(int downs) {
+    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+    ASSERT_TRUE(session.WaitForText(7, 4, "Leases"));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(8, 43, "Tenancy 1"));
+    session.SendKey(key::kEnter);
+    for (int i = 0; i < downs; ++i) session.SendKey(key::kDown);
+    ASSERT_TRUE(session.WaitForTextCp437(11 + downs, 24, "(\x07)"));
+    session.SendKey(key::kEnter);
+  }
+
+  // Keys are sent only once the question is on the screen: showing a question
+  // drops keys typed ahead.
+  void AtQuestion(const std::string& text) {
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+          return session.Text(4, 4, static_cast<int>(text.size())) == text &&
+                 session.Text(25, 73, 7) == "F1=Help";
+        },
+        text));
+  }
+  void Problem(const std::string& message) {
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+          return session.Text(10, 35, 11) == "* PROBLEM *" &&
+                 session.Text(11, 1, 80).find(message) != std::string::npos;
+        },
+        message));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(10, 35, "           "));
+  }
+  void Type(const std::string& text) {
+    session.SendText(text);
+    ASSERT_TRUE(session.WaitForText(15, 4, text));
+  }
+  void ExpectDocumentProgram() {
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+          const std::string screen = session.ScreenDump();
+          return screen.find("Esc=Cancel and Return to Menu") != std::string::npos ||
+                 screen.find("Unable to") != std::string::npos;
+        },
+        "the document program"))
+        << session.ScreenDump();
+  }
+
+  ScratchDir dir;
+  PtySession session;
+};
+
+TEST_F(InterviewTest, ANewDocumentIsInterviewedSavedAndHandedToTheDocumentProgram) {
+  ChooseMode(0);
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText("smith");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
+  session.SendText("a");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
+  session.SendText("a");
+  session.SendKey(key::kEnter);
+
+  // 1: the title above, the hint beside; F1 on the button row opens the help.
+  AtQuestion("Is there a tenant?");
+  EXPECT_EQ(session.Text(1, 37, 7), "Tenancy");
+  EXPECT_EQ(session.Text(4, 52, 10), "Yes or no.");
+  EXPECT_EQ(session.Text(25, 1, 19), " Esc=Return to Menu");
+  session.SendKey(key::kF1);
+  ASSERT_TRUE(session.WaitForText(7, 7, "Anyone who pays rent."));
+  EXPECT_EQ(session.Text(8, 7, 16), "A lodger counts.");
+  session.SendKey(key::kEsc);
+  ASSERT_TRUE(session.WaitForText(7, 4, "          "));
+  session.SendKey(key::kEnter);  // YES
+
+  // 2: text, with F1 inside the editor.
+  AtQuestion("What is the tenant's name?");
+  EXPECT_EQ(session.Text(25, 1, 19), " Esc=Prior Question");
+  Type("Ann Lee");
+  session.SendKey(key::kF1);
+  ASSERT_TRUE(session.WaitForText(7, 7, "As signed."));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(7, 7, "          "));
+  session.SendKey(key::kEnter);  // Next
+
+  // 3: two numbers refused, then one above 100.
+  AtQuestion("What is the monthly rent?");
+  Type("1,23");
+  session.SendKey(key::kEnter);
+  Problem("Comma in wrong position");
+  Type("12.5.1");
+  session.SendKey(key::kEnter);
+  Problem("More than one decimal point not allowed");
+  Type("1,250");
+  session.SendKey(key::kEnter);
+
+  // 5 (4 skipped), asked by its second row: a refused date, then Prior across 4.
+  AtQuestion("When does the lease start?");
+  Type("13-1-84");
+  session.SendKey(key::kEnter);
+  Problem("Invalid Date. Proper format is mm-dd-yy. ");
+  session.SendKey(key::kEsc);
+  AtQuestion("What is the monthly rent?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "1,250"));
+  session.SendKey(key::kEnter);
+  AtQuestion("When does the lease start?");
+  Type("7-18-84");
+  session.SendKey(key::kEnter);
+
+  // 6: the notice with answers filled in; 7 saves.
+  AtQuestion("Tenant Ann Lee pays 1,250 a month.");
+  session.SendKey(key::kEnter);
+  AtQuestion("Save the lease now.");
+  session.SendKey(key::kEnter);
+  ExpectDocumentProgram();
+
+  EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
+  EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Boo Mff"));
+}
+
+TEST_F(InterviewTest, ARevisedDocumentOffersItsAnswersAndSavesTheChangedOne) {
+  dir.Write("SMITH.TS$", kQuestionStateFile);
+  dir.Write("SMITH.TST", DocumentFile("Boo Mff"));
+  ChooseMode(1);
+  ASSERT_TRUE(session.WaitForText(5, 4, "SMITH"));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(22, 30, "* Enter password *"));
+  session.SendText("a");
+  session.SendKey(key::kEnter);
+
+  AtQuestion("Is there a tenant?");
+  session.SendKey(key::kEnter);  // YES, as stored
+  AtQuestion("What is the tenant's name?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "Ann Lee"));
+  session.SendText("Bob");  // typing overwrites
+  ASSERT_TRUE(session.WaitForText(15, 4, "Bob Lee"));
+  session.SendKey(key::kEnter);
+  AtQuestion("What is the monthly rent?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "1,250"));
+  session.SendKey(key::kEnter);
+  AtQuestion("When does the lease start?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "7-18-84"));
+  session.SendKey(key::kEnter);
+  AtQuestion("Tenant Bob Lee pays 1,250 a month.");
+  session.SendKey(key::kEnter);
+  AtQuestion("Save the lease now.");
+  session.SendKey(key::kEnter);
+  ExpectDocumentProgram();
+
+  EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
+  EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Cpc Mff"));
+}
+
+}  // namespace
+}  // namespace vd::e2e

@@ -1,0 +1,335 @@
+#include "interview/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "interview/answerfile.h"
+#include "interview/screentext.h"
+#include "tests/common/program_fixture.h"
+#include "tests/interview/engine_fixture.h"
+
+namespace vd {
+namespace {
+
+using testing::RowText;
+
+TEST(QuestionText, WrapsAtTheLastBlankWithin42Columns) {
+  const std::string a42(42, 'a');
+  const std::string a41(41, 'a');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"Short question?", {"Short question?"}},
+      {a42, {a42}},
+      {a42 + "b", {a42, "b"}},
+      {a41 + " x", {a41, "x"}},
+      // The 43rd character is a blank: the break falls after the 42nd; a run of
+      // 42 without a blank is cut as it stands and the next line starts there.
+      {a41 + " bc", {a41, "bc"}},
+      {a41 + "b c", {a41 + "b", " c"}},
+      {"one two   three " + std::string(30, 'w') + " end",
+       {"one two   three", std::string(30, 'w') + " end"}},
+      {std::string(50, 'z') + " tail", {std::string(42, 'z'), "zzzzzzzz tail"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrapQuestionText(c.text), c.lines);
+  }
+}
+
+TEST(ProblemBox, MessagesOf48OrMoreBreakAfterTheLastBlankWithin47) {
+  struct Case {
+    std::string message, first, second;
+    int column;
+  };
+  const Case cases[] = {
+      {std::string(kInvalidDate), "Invalid Date. Proper format is mm-dd-yy. ", "(Example: 7-18-84)",
+       19},
+      {std::string(kNumbersOnly), std::string(kNumbersOnly), "", 26},
+      {std::string(47, 'm'), std::string(47, 'm'), "", 16},
+      {std::string(46, 'm') + " x", std::string(46, 'm') + " ", "x", 16},
+      {std::string(60, 'n'), std::string(47, 'n'), std::string(13, 'n'), 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProblemLines lines = SplitProblemMessage(c.message);
+    EXPECT_EQ(lines.first, c.first);
+    EXPECT_EQ(lines.second, c.second);
+    EXPECT_EQ(lines.Column(), c.column);
+  }
+}
+
+class ButtonRowTableTest : public testing::ProgramTest {};
+
+TEST_F(ButtonRowTableTest, KeysAndClicksOfTheThreeRows) {
+  using K = RowInput::Kind;
+  struct Case {
+    RowKind kind;
+    int focus, code, row, col;
+    K result;
+    int button;
+  };
+  constexpr int kClick = key::kLeftClick;
+  const Case cases[] = {
+      // yes/no row: YES 4-10, NO 15-20, Prior 25-33, Help 38-45 on row 15.
+      {RowKind::kYesNo, yesno::kYes, key::kTab, 0, 0, K::kMoved, yesno::kNo},
+      {RowKind::kYesNo, yesno::kHelp, key::kRight, 0, 0, K::kMoved, yesno::kYes},
+      {RowKind::kYesNo, yesno::kYes, key::kShiftTab, 0, 0, K::kMoved, yesno::kHelp},
+      {RowKind::kYesNo, yesno::kNo, key::kLeft, 0, 0, K::kMoved, yesno::kYes},
+      {RowKind::kYesNo, yesno::kYes, 'n', 0, 0, K::kMoved, yesno::kNo},
+      {RowKind::kYesNo, yesno::kNo, 'Y', 0, 0, K::kMoved, yesno::kYes},
+      {RowKind::kYesNo, yesno::kYes, 'p', 0, 0, K::kMoved, yesno::kPrior},
+      {RowKind::kYesNo, yesno::kYes, 'H', 0, 0, K::kMoved, yesno::kHelp},
+      {RowKind::kYesNo, yesno::kYes, 'o', 0, 0, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kYesNo, yesno::kNo, key::kEnter, 0, 0, K::kChosen, yesno::kNo},
+      {RowKind::kYesNo, yesno::kYes, key::kEsc, 0, 0, K::kChosen, yesno::kPrior},
+      {RowKind::kYesNo, yesno::kYes, key::kF1, 0, 0, K::kChosen, yesno::kHelp},
+      {RowKind::kYesNo, yesno::kYes, 3, 0, 0, K::kExitRequest, ButtonRow::kNone},
+      {RowKind::kYesNo, yesno::kYes, kClick, 15, 20, K::kChosen, yesno::kNo},
+      {RowKind::kYesNo, yesno::kYes, kClick, 15, 25, K::kChosen, yesno::kPrior},
+      {RowKind::kYesNo, yesno::kYes, kClick, 15, 45, K::kChosen, yesno::kHelp},
+      {RowKind::kYesNo, yesno::kYes, kClick, 15, 12, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kYesNo, yesno::kYes, kClick, 16, 6, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kYesNo, yesno::kYes, key::kDown, 0, 0, K::kIgnored, ButtonRow::kNone},
+      // OK row: OK 8-15, Prior 20-28, Help 33-40 on row 15.
+      {RowKind::kOk, okrow::kOk, key::kTab, 0, 0, K::kMoved, okrow::kPrior},
+      {RowKind::kOk, okrow::kOk, key::kLeft, 0, 0, K::kMoved, okrow::kHelp},
+      {RowKind::kOk, okrow::kHelp, 'o', 0, 0, K::kMoved, okrow::kOk},
+      {RowKind::kOk, okrow::kOk, 'h', 0, 0, K::kMoved, okrow::kHelp},
+      {RowKind::kOk, okrow::kOk, 'p', 0, 0, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kOk, okrow::kOk, key::kEsc, 0, 0, K::kChosen, okrow::kPrior},
+      {RowKind::kOk, okrow::kOk, key::kF1, 0, 0, K::kChosen, okrow::kHelp},
+      {RowKind::kOk, okrow::kPrior, key::kEnter, 0, 0, K::kChosen, okrow::kPrior},
+      {RowKind::kOk, okrow::kOk, kClick, 15, 8, K::kChosen, okrow::kOk},
+      {RowKind::kOk, okrow::kOk, kClick, 15, 28, K::kChosen, okrow::kPrior},
+      {RowKind::kOk, okrow::kOk, kClick, 15, 40, K::kChosen, okrow::kHelp},
+      {RowKind::kOk, okrow::kOk, kClick, 15, 41, K::kIgnored, ButtonRow::kNone},
+      // Answer-entry row, keys as the editor returns them: Prior 8-16, Next
+      // 21-28, Help 33-40 on row 22; arrows and letters belong to the editor.
+      {RowKind::kAnswerEntry, entryrow::kNext, key::kTab, 0, 0, K::kMoved, entryrow::kHelp},
+      {RowKind::kAnswerEntry, entryrow::kHelp, key::kTab, 0, 0, K::kMoved, entryrow::kPrior},
+      {RowKind::kAnswerEntry, entryrow::kPrior, key::kShiftTab, 0, 0, K::kMoved, entryrow::kHelp},
+      {RowKind::kAnswerEntry, entryrow::kNext, key::kRight, 0, 0, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kAnswerEntry, entryrow::kNext, 'p', 0, 0, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kAnswerEntry, entryrow::kNext, key::kEsc, 0, 0, K::kChosen, entryrow::kPrior},
+      {RowKind::kAnswerEntry, entryrow::kHelp, key::kEnter, 0, 0, K::kChosen, entryrow::kHelp},
+      {RowKind::kAnswerEntry, entryrow::kNext, 3, 0, 0, K::kExitRequest, ButtonRow::kNone},
+      {RowKind::kAnswerEntry, entryrow::kNext, kClick, 22, 16, K::kChosen, entryrow::kPrior},
+      {RowKind::kAnswerEntry, entryrow::kPrior, kClick, 22, 21, K::kChosen, entryrow::kNext},
+      {RowKind::kAnswerEntry, entryrow::kNext, kClick, 22, 33, K::kChosen, entryrow::kHelp},
+      {RowKind::kAnswerEntry, entryrow::kNext, kClick, 22, 18, K::kIgnored, ButtonRow::kNone},
+      {RowKind::kAnswerEntry, entryrow::kNext, kClick, 15, 10, K::kIgnored, ButtonRow::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "row kind " << static_cast<int>(c.kind) << ", focus " << c.focus << ", code "
+                 << c.code << " at " << c.row << "," << c.col);
+    const ButtonRowLayout& layout = c.kind == RowKind::kYesNo ? kYesNoRow
+                                    : c.kind == RowKind::kOk  ? kOkRow
+                                                              : kAnswerEntryRow;
+    ButtonRow row(platform.screen, layout.row, layout.column, layout.text, 23, 15, c.focus);
+    const RowInput in = ButtonRowInput(c.kind, row, c.code, c.row, c.col);
+    EXPECT_EQ(in.kind, c.result);
+    if (c.result != K::kIgnored && c.result != K::kExitRequest) {
+      EXPECT_EQ(in.button, c.button);
+    }
+    if (c.result == K::kMoved) {
+      EXPECT_EQ(row.Focus(), c.button);
+    }
+  }
+}
+
+// The fixture interview of the engine's tests, on the interview program's screens.
+class QuestionScreenTest : public testing::ProgramTest {
+ protected:
+  QuestionScreenTest() {
+    std::filesystem::create_directories(Dir() / "DATA");
+    for (const char* name :
+         {"WILL.1", "WILL.2", "WILL.3", "WILL.HLP", "WILL.HLX", "WILL.HNT", "WILL.HNX"}) {
+      std::filesystem::copy_file(testing::FixturePath(name), Dir() / "DATA" / name);
+    }
+    session.vars = testing::FixtureVars();
+    session.colors = InterviewColorScheme(1);
+    session.documentPassword = "secret";
+    interview.documentPassword = "secret";
+    EXPECT_FALSE(LoadQuestionFiles(platform.dos, interview.vars, interview.data, {}));
+  }
+
+  // The screen at the first wait whose status line reads `status` and whose
+  // row `row` holds `text` at `col`.
+  const ScreenBuffer* WaitShowing(int row, int col, const std::string& text) const {
+    for (const ScreenBuffer& s : terminal.atWaits) {
+      if (RowText(s, row, col, static_cast<int>(text.size())) == text) return &s;
+    }
+    return nullptr;
+  }
+
+  // A question's first key comes after the screen drops keys typed ahead.
+  void FirstKey(int code) { terminal.headless.Key(code, 0, 1); }
+  void FirstText(const std::string& text) {
+    FirstKey(static_cast<unsigned char>(text[0]));
+    terminal.headless.Type(text.substr(1));
+  }
+
+  InterviewProgram session{platform, "KTR"};
+  Interview interview{platform.dos, testing::FixtureVars(), "KTR"};
+  QuestionScreen screens{session, interview};
+};
+
+TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey('n');  // selection only
+  keys.Key(key::kF1);
+  keys.Key(key::kEsc);  // closes the help window
+  keys.Key(key::kEnter);
+  interview.state.current = 1;
+  QuestionPrompt prompt;
+  prompt.number = 1;
+  prompt.kind = QuestionKind::kYesNo;
+  prompt.text = DisplayText(interview.data, interview.state, 1);
+  prompt.status = QuestionStatusText(1, prompt.kind);
+  const Entry entry = screens.AskQuestion(prompt);
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "Y");  // Help chosen: the row starts again at YES
+
+  const ScreenBuffer* shown = WaitShowing(15, 4, "< YES >");
+  ASSERT_NE(shown, nullptr);
+  const ScreenBuffer& first = *shown;
+  EXPECT_EQ(RowText(first, 3, 19, 10), " QUESTION ");
+  EXPECT_EQ(first.at(3, 19).attr, 112);
+  EXPECT_EQ(RowText(first, 3, 62, 6), " HINT ");
+  EXPECT_EQ(RowText(first, 4, 4, 24), "Is the testator married?");
+  EXPECT_EQ(first.at(4, 4).attr, 23);
+  EXPECT_EQ(RowText(first, 14, 20, 8), " ANSWER ");
+  EXPECT_EQ(first.at(16, 2).ch, 0xC0);  // the short answer window
+  EXPECT_EQ(RowText(first, 15, 4, 42), std::string(kYesNoRow.text));
+  EXPECT_EQ(first.at(15, 4).attr, 15);  // YES selected
+  EXPECT_EQ(first.at(15, 15).attr, 23);
+  EXPECT_EQ(first.cursor.row, 15);
+  EXPECT_EQ(first.cursor.col, 6);
+  EXPECT_EQ(RowText(first, 25, 1, 80), QuestionStatusLine(kFirstQuestionStatus));
+  const HelpEntry hint = ReadHelpEntry(platform.dos, interview.vars, HelpKind::kHint, 1);
+  ASSERT_TRUE(hint.ok);
+  EXPECT_EQ(RowText(first, 4, 52, static_cast<int>(hint.lines[0].size())), hint.lines[0]);
+
+  // N moved the selection; F1 opened the two-line help: rows 6-11.
+  EXPECT_EQ((&first + 1)->at(15, 15).attr, 15);
+  const ScreenBuffer* help = WaitShowing(7, 7, "Married means a marriage in force today.");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(RowText(*help, 8, 7, 26), "A separated spouse counts.");
+  EXPECT_EQ(help->at(6, 4).ch, 0xDA);
+  EXPECT_EQ(help->at(11, 75).ch, 0xD9);
+  EXPECT_EQ(RowText(*help, 9, 4, 72), "\xC3" + std::string(70, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(*help, 10, 36, 8), "<  OK  >");
+  EXPECT_EQ(help->at(10, 36).attr, 15);
+  EXPECT_EQ(help->at(7, 7).attr, 48);
+  EXPECT_EQ(help->cursor.row, 10);
+  EXPECT_EQ(help->cursor.col, 39);
+  EXPECT_EQ(RowText(*help, 25, 1, 80), std::string(72, ' ') + "F1=Help ");
+  // Closed again: the question as it was.
+  const ScreenBuffer& after = terminal.atWaits.back();
+  EXPECT_EQ(RowText(after, 8, 7, 26), RowText(first, 8, 7, 26));
+  EXPECT_EQ(RowText(after, 25, 1, 80), QuestionStatusLine(kFirstQuestionStatus));
+  EXPECT_EQ(after.at(15, 4).attr, 15);
+}
+
+TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
+  std::filesystem::remove(Dir() / "DATA" / "WILL.HNT");
+  interview.state.current = 1;
+  QuestionPrompt prompt;
+  prompt.number = 1;
+  prompt.kind = QuestionKind::kYesNo;
+  prompt.text = "Married?";
+  prompt.status = kFirstQuestionStatus;
+  for (int shown = 0; shown < 2; ++shown) {
+    FirstKey(key::kEsc);    // the box
+    FirstKey(key::kEnter);  // the question, after keys typed ahead are dropped
+    EXPECT_EQ(screens.AskQuestion(prompt).answer, "Y");
+  }
+  const ScreenBuffer* box = WaitShowing(9, 12, std::string(13, ' ') + "Error accessing C:");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(RowText(*box, 9, 25, 32), "Error accessing C:\\DATA\\WILL.HNT");
+  EXPECT_EQ(RowText(*box, 10, 33, 16), "(File not found)");
+  EXPECT_EQ(RowText(*box, 12, 12, 55), "  Unable to display hint text.  Please reload the files");
+  EXPECT_EQ(RowText(*box, 13, 12, 48), "            from the master disks and try again.");
+  EXPECT_EQ(RowText(*box, 25, 73, 7), "       ");
+  EXPECT_EQ(box->at(10, 33).attr, 79);
+  EXPECT_EQ(terminal.headless.BeepCount(), 2);
+  EXPECT_EQ(RowText(AtLastWait(), 25, 73, 7), "F1=Help");
+}
+
+// Through the whole fixture interview: a typed text answer, a refused number,
+// F1 inside the editor, a seventh line refused and line 6 kept to 21.
+TEST_F(QuestionScreenTest, EditorAnswersAreCheckedLimitedAndSaved) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kEnter);  // 1: Yes
+  FirstText("Ann \"Lee\"");
+  keys.Key(key::kF1);  // help over the editor
+  keys.Key(key::kEnter);
+  keys.Key(key::kEnter);  // 2: Next
+  FirstKey(key::kEnter);  // 3: Yes
+  FirstText("two");
+  keys.Key(key::kEnter);
+  keys.Key(key::kEnter);  // the PROBLEM box
+  keys.Type("3");
+  keys.Key(key::kEnter);  // 4: 3 > 2
+  FirstKey(key::kEnter);  // the fixture has no hint for 5: the file error box
+  FirstKey(key::kEnter);  // 5: OK saves
+  ASSERT_EQ(RunQuestionLoop(interview, screens), InterviewEnd::kSaveAndContinue);
+  EXPECT_TRUE(keys.ScriptEmpty());
+  EXPECT_EQ(interview.state.answers[2], "Ann 'Lee'");
+  EXPECT_EQ(interview.state.answers[4], "3");
+  EXPECT_EQ(interview.state.State(4), 1);
+
+  const ScreenBuffer* help = WaitShowing(7, 7, "The full name, as on the marriage certificate.");
+  ASSERT_NE(help, nullptr);
+  const ScreenBuffer* problem = WaitShowing(11, 26, std::string(kNumbersOnly));
+  ASSERT_NE(problem, nullptr);
+  EXPECT_EQ(RowText(*problem, 10, 35, 11), "* PROBLEM *");
+  EXPECT_EQ(problem->cursor.row, 14);
+  EXPECT_EQ(problem->cursor.col, 39);
+  // The editor area and its row on the tall answer window.
+  const ScreenBuffer* editing = WaitShowing(15, 4, "Ann \"Lee\"");
+  ASSERT_NE(editing, nullptr);
+  EXPECT_EQ(RowText(*editing, 22, 8, 33), std::string(kAnswerEntryRow.text));
+  EXPECT_EQ(editing->at(22, 21).attr, 15);  // Next selected
+  EXPECT_EQ(RowText(*editing, 21, 2, 46), "\xC3" + std::string(44, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(*editing, 25, 1, 20), " Esc=Prior Question ");
+}
+
+TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kHome);
+  for (int line = 1; line <= 5; ++line) {
+    keys.Type("l" + std::to_string(line));
+    keys.Key(key::kDown);
+    keys.Key(key::kHome);
+  }
+  keys.Type(std::string(25, 'x'));
+  keys.Key(key::kDown);  // no seventh line
+  keys.Type("\xFF");     // cannot be scrambled with this password
+  keys.Key(key::kEnter);
+  interview.documentPassword = "\xF0";
+  interview.state.current = 2;
+  QuestionPrompt prompt;
+  prompt.number = 2;
+  prompt.kind = QuestionKind::kText;
+  prompt.text = "Name?";
+  prompt.status = kLaterQuestionStatus;
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(prompt);
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \r" + std::string(21, 'x'));
+  EXPECT_EQ(keys.BeepCount(), beeps + 1);
+  const ScreenBuffer& last = AtLastWait();
+  EXPECT_EQ(RowText(last, 20, 4, 22), std::string(21, 'x') + " ");
+  EXPECT_EQ(last.cursor.row, 20);
+  EXPECT_EQ(last.cursor.col, 24);
+}
+
+}  // namespace
+}  // namespace vd
