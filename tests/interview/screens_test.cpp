@@ -6,7 +6,7 @@
 
 #include "interview/answerfile.h"
 #include "interview/screentext.h"
-#include "tests/common/program_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/interview/engine_fixture.h"
 
 namespace vd {
@@ -162,7 +162,7 @@ class QuestionScreenTest : public testing::ProgramTest {
   // The screen at the first wait whose status line reads `status` and whose
   // row `row` holds `text` at `col`.
   const ScreenBuffer* WaitShowing(int row, int col, const std::string& text) const {
-    for (const ScreenBuffer& s : terminal.atWaits) {
+    for (const ScreenBuffer& s : terminal.screens) {
       if (RowText(s, row, col, static_cast<int>(text.size())) == text) return &s;
     }
     return nullptr;
@@ -231,7 +231,7 @@ TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
   EXPECT_EQ(help->cursor.col, 39);
   EXPECT_EQ(RowText(*help, 25, 1, 80), std::string(72, ' ') + "F1=Help ");
   // Closed again: the question as it was.
-  const ScreenBuffer& after = terminal.atWaits.back();
+  const ScreenBuffer& after = terminal.screens.back();
   EXPECT_EQ(RowText(after, 8, 7, 26), RowText(first, 8, 7, 26));
   EXPECT_EQ(RowText(after, 25, 1, 80), QuestionStatusLine(kFirstQuestionStatus));
   EXPECT_EQ(after.at(15, 4).attr, 15);
