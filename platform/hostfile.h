@@ -11,9 +11,8 @@
 namespace vd {
 
 // The whole file; nullopt with the error number when it cannot be read, is a
-// directory, or is larger than `maxBytes` (out of memory, 7).
-std::optional<std::string> ReadHostFile(const std::string& path, int& error,
-                                        size_t maxBytes = 16u << 20);
+// directory, or is larger than kMaxWholeFileBytes (out of string space, 14).
+std::optional<std::string> ReadHostFile(const std::string& path, int& error);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`,
 // so a failure leaves the old file (or none) and no half-written one.
