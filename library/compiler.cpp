@@ -538,9 +538,17 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   std::map<std::string, SourcePos> bases;
   for (size_t c = 0; c < library.categories.size(); ++c) {
     const CategorySource& category = library.categories[c];
-    if (c == static_cast<size_t>(kMaxCategories)) {
-      diagnostics.Error(category.pos, "a library has at most 4 categories");
+    if (c > static_cast<size_t>(kMaxCategories)) {
+      diagnostics.Error(category.pos,
+                        "a library has at most 4 categories and a fifth entry that leaves Verdano");
       break;
+    }
+    // The main program leaves from every entry past the fourth.
+    const bool leaves = c == static_cast<size_t>(kMaxCategories);
+    if (leaves && category.documentsGiven) {
+      diagnostics.Error(category.documentsPos,
+                        "the fifth entry leaves Verdano: it has a title and a description and "
+                        "no documents");
     }
     std::vector<std::string> entry =
         CategoryLines(category.title, "the category title", 1, kCategoryTitleWidth, diagnostics);
@@ -552,6 +560,7 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
     entry.insert(entry.end(), description.begin(), description.end());
     entry.emplace_back();
     categories.push_back(entry);
+    if (leaves) continue;
     if (category.documents.size() > static_cast<size_t>(kMaxDocumentEntries)) {
       diagnostics.Error(category.documents[kMaxDocumentEntries].pos,
                         "a document menu holds at most 16 entries");

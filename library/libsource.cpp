@@ -256,7 +256,10 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
                         [&](const std::string& k, const YAML::Node& v) {
                           if (k == "title") f.Scalar(v, k, category.title);
                           if (k == "description") f.Scalar(v, k, category.description);
-                          if (k != "documents" || !f.Sequence(v, k)) return;
+                          if (k != "documents") return;
+                          category.documentsGiven = true;
+                          category.documentsPos = f.Pos(v.Mark());
+                          if (!f.Sequence(v, k)) return;
                           for (const YAML::Node& d : v) {
                             SourceText name;
                             if (!f.Scalar(d, "documents", name)) continue;

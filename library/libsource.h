@@ -76,6 +76,8 @@ struct DocumentSource {
 struct CategorySource {
   SourcePos pos;
   SourceText title, description;
+  bool documentsGiven = false;
+  SourcePos documentsPos;
   std::vector<DocumentSource> documents;
 };
 

@@ -141,6 +141,40 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR\n", 0), 0u);
 }
 
+TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {
+  TempDir dir;
+  std::string categories = "categories:\n";
+  for (const char* title : {"A", "B", "C", "D"}) {
+    categories += "  - title: " + std::string(title) + "\n    documents: []\n";
+  }
+  const std::string leave = "  - title: Leave Verdano\n    description: Back to the system.\n";
+  dir.Write("lib.yaml", categories + leave);
+  const ToolRun run = Tool(dir, {"build", dir / "lib.yaml", dir / "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string entry = Repeat("\r\n", 16);
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GROUP0.MNU"),
+            "A" + entry + "B" + entry + "C" + entry + "D" + entry +
+                "Leave Verdano\r\nBack to the system.\r\n" + Repeat("\r\n", 14));
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GROUP4.MNU"), "");
+
+  const struct {
+    std::string tail;
+    std::string message;
+  } refused[] = {
+      {"  - title: Leave\n    documents: []\n",
+       ":11:16: the fifth entry leaves Verdano: it has a title and a description and no "
+       "documents\n"},
+      {leave + "  - title: Sixth\n",
+       ":12:5: a library has at most 4 categories and a fifth entry that leaves Verdano\n"},
+  };
+  for (const auto& c : refused) {
+    dir.Write("bad.yaml", categories + c.tail);
+    const ToolRun bad = Tool(dir, {"check", dir / "bad.yaml"});
+    EXPECT_EQ(bad.status, 1) << c.tail;
+    EXPECT_EQ(bad.err, dir / "bad.yaml" + c.message) << c.tail;
+  }
+}
+
 TEST(LibraryTool, CommandLineNamesAreHostPaths) {
   TempDir dir;
   dir.MakeDir("Long Folder");
