@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/dos.h"
 #include "platform/fd_read.h"
@@ -74,6 +77,28 @@ bool MakeHostDirectory(const std::string& path, int& error) {
   }
   error = DosErrorFromErrno(errno);
   return false;
+}
+
+std::optional<std::string> MakeHostTempDirectory(int& error) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
+                        "/verdano-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error = DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  error = 0;
+  return pattern;
+}
+
+void RemoveHostTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+bool HostPathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace vd

@@ -21,4 +21,13 @@ bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& er
 // Creates the directory unless it exists already.
 bool MakeHostDirectory(const std::string& path, int& error);
 
+// A new empty directory of this process's own under the system's temporary
+// folder; nullopt with the error number when none can be made.
+std::optional<std::string> MakeHostTempDirectory(int& error);
+// Removes a directory and everything in it; links are removed, not followed.
+void RemoveHostTree(const std::string& path);
+
+// Whether anything (a dangling link included) has this name.
+bool HostPathExists(const std::string& path);
+
 }  // namespace vd

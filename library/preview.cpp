@@ -1,0 +1,37 @@
+#include "library/preview.h"
+
+#include <memory>
+#include <optional>
+
+#include "document/docdata.h"
+#include "document/layout.h"
+#include "common/errors.h"
+
+namespace vd {
+
+std::string ToolErrorText(int error) {
+  if (std::optional<std::string> text = DocumentErrorText(error)) return *text;
+  return "error " + std::to_string(error);
+}
+
+bool RenderSavedDocument(DocumentFileAccess& files, const std::string& document,
+                         std::string_view passwordKey, const LayoutSettings& settings,
+                         std::string& out, std::string& err) {
+  EngineHooks hooks;
+  hooks.report = [&err](const Failure& f) {
+    err += f.text + (f.reason.empty() ? ToolErrorText(f.error) : f.reason) + "\n";
+  };
+  DocumentEngine engine(files, std::move(hooks));
+  if (LoadDocumentInputs(engine, {document, std::string(passwordKey)}) != RunResult::kDone ||
+      ScanHeader(engine) != RunResult::kDone) {
+    return false;
+  }
+  auto sink = std::make_unique<StringSink>();
+  StringSink& text = *sink;
+  engine.output = std::move(sink);
+  if (GenerateDocument(engine, settings) != RunResult::kDone) return false;
+  out += text.Text();
+  return true;
+}
+
+}  // namespace vd
