@@ -358,9 +358,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   }
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
-  const bool sources =
-      !args.empty() &&
-      (args[0] == "build" || args[0] == "check" || args[0] == "dump" || args[0] == "test");
+  const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" ||
+                                         args[0] == "dump" || args[0] == "test");
   if (sources) {
     files.AllHost();
   } else {

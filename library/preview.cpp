@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/errors.h"
 #include "document/docdata.h"
 #include "document/layout.h"
-#include "common/errors.h"
 
 namespace vd {
 

@@ -24,7 +24,9 @@ struct ScriptedAnswer {
   bool used = false;
 };
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
 
 // The question screens, answering from the script. The first fault ends the
 // interview through the exit warning.
@@ -40,8 +42,8 @@ class ScriptScreens final : public InterviewScreens {
     const std::string& name = kind_.questions[static_cast<size_t>(prompt.number - 1)].name;
     const auto it = answers_.find(name);
     if (it == answers_.end()) {
-      Fail({scriptFile_, 0, 0}, "question " + Quoted(name) + " is asked and has no answer: " +
-                                    Cp437ToUtf8(prompt.text));
+      Fail({scriptFile_, 0, 0},
+           "question " + Quoted(name) + " is asked and has no answer: " + Cp437ToUtf8(prompt.text));
       return {EntryEnd::kExitRequest, {}};
     }
     ScriptedAnswer& answer = it->second;
@@ -113,13 +115,15 @@ class ScratchDrive {
   std::optional<std::string> path_;
 };
 
-std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(
-    const CompiledKind& kind, const AnswerScriptSource& script, Diagnostics& d) {
+std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(const CompiledKind& kind,
+                                                                   const AnswerScriptSource& script,
+                                                                   Diagnostics& d) {
   std::map<std::string, ScriptedAnswer> answers;
   bool ok = true;
   for (const AnswerScriptSource::Answer& a : script.answers) {
-    const bool known = std::any_of(kind.questions.begin(), kind.questions.end(),
-                                   [&](const CompiledQuestion& q) { return q.name == a.name.value; });
+    const bool known =
+        std::any_of(kind.questions.begin(), kind.questions.end(),
+                    [&](const CompiledQuestion& q) { return q.name == a.name.value; });
     if (!known) {
       d.Error(a.name.pos, "no question is named " + Quoted(a.name.value));
       ok = false;
@@ -144,7 +148,8 @@ CommonVars ScratchVars(const CompiledDocument& doc) {
   const std::string base = "C:\\" + doc.kind.base;
   CommonVars vars;
   vars.documentTitle = doc.title;
-  for (size_t k = 0; k < vars.dataFiles.size(); ++k) vars.dataFiles[k] = base + std::to_string(k + 1);
+  for (size_t k = 0; k < vars.dataFiles.size(); ++k)
+    vars.dataFiles[k] = base + std::to_string(k + 1);
   vars.helpFile = base + "HLP";
   vars.helpIndexFile = base + "HLX";
   vars.hintFile = base + "HNT";
@@ -180,8 +185,10 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
   for (const auto& [name, data] : KindDataFiles(doc.kind)) {
     int error = 0;
     if (!WriteHostFileAtomic(*drive.Path() + "/" + name, data, error)) {
-      diagnostics.Error(whole, "the data file " + name + " cannot be written to the scratch "
-                               "folder: " + ToolErrorText(error));
+      diagnostics.Error(whole, "the data file " + name +
+                                   " cannot be written to the scratch "
+                                   "folder: " +
+                                   ToolErrorText(error));
       return std::nullopt;
     }
   }
@@ -198,8 +205,8 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
   if (screens.Failed()) return std::nullopt;
   for (const auto& [name, answer] : *answers) {
     if (!answer.used) {
-      diagnostics.Warning(answer.namePos,
-                          "the answer to " + Quoted(name) + " is not used: the question is not asked");
+      diagnostics.Warning(answer.namePos, "the answer to " + Quoted(name) +
+                                              " is not used: the question is not asked");
     }
   }
   if (end == InterviewEnd::kLeaveWithoutSaving) {
@@ -247,8 +254,12 @@ std::string LineDiff(std::string_view expected, std::string_view got) {
   const std::vector<std::string_view> a = Lines(expected), b = Lines(got);
   const size_t n = a.size(), m = b.size();
   std::string diff;
-  const auto removed = [&](size_t i) { diff += "-" + std::to_string(i + 1) + ": " + std::string(a[i]) + "\n"; };
-  const auto added = [&](size_t j) { diff += "+" + std::to_string(j + 1) + ": " + std::string(b[j]) + "\n"; };
+  const auto removed = [&](size_t i) {
+    diff += "-" + std::to_string(i + 1) + ": " + std::string(a[i]) + "\n";
+  };
+  const auto added = [&](size_t j) {
+    diff += "+" + std::to_string(j + 1) + ": " + std::string(b[j]) + "\n";
+  };
   if ((n + 1) * (m + 1) > kMaxDiffCells) {
     for (size_t i = 0; i < std::max(n, m); ++i) {
       if (i < n && i < m && a[i] == b[i]) continue;
@@ -279,9 +290,9 @@ std::string LineDiff(std::string_view expected, std::string_view got) {
   return diff;
 }
 
-int RunScriptTest(DocumentFileAccess& files, const std::string& source,
-                  const std::string& answers, const std::string& expected, bool update,
-                  std::string_view passwordKey, std::string& out, std::string& err) {
+int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
+                  const std::string& expected, bool update, std::string_view passwordKey,
+                  std::string& out, std::string& err) {
   const auto read = [&](const std::string& name) {
     int error = 0;
     std::optional<std::string> data = files.ReadFile(name, error);
@@ -312,8 +323,8 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source,
     int error = 0;
     std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
     if (!sink || !sink->Write(*text) || !sink->Close()) {
-      err += "Unable to write " + expected + ". " +
-             ToolErrorText(sink ? sink->Error() : error) + "\n";
+      err +=
+          "Unable to write " + expected + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
       return 1;
     }
     out += "Wrote " + expected + "\n";
@@ -322,15 +333,14 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source,
   int error = 0;
   const std::optional<std::string> want = files.ReadFile(expected, error);
   if (!want) {
-    err += "Unable to read " + expected + ". " + ToolErrorText(error) +
-           " (--update writes it)\n";
+    err += "Unable to read " + expected + ". " + ToolErrorText(error) + " (--update writes it)\n";
     return 1;
   }
   if (*want == *text) return 0;
   std::string diff = LineDiff(*want, *text);
   if (diff.empty()) diff = "(the same lines; the line ends or the final line end differ)\n";
-  err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " +
-         answers + "\n" + diff;
+  err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " + answers +
+         "\n" + diff;
   return 1;
 }
 

@@ -28,8 +28,8 @@ std::string LineDiff(std::string_view expected, std::string_view got);
 
 // The whole command on host paths: 0 when the text matches (or `update` wrote
 // it), 1 with the messages or the diff in `err`.
-int RunScriptTest(DocumentFileAccess& files, const std::string& source,
-                  const std::string& answers, const std::string& expected, bool update,
-                  std::string_view passwordKey, std::string& out, std::string& err);
+int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
+                  const std::string& expected, bool update, std::string_view passwordKey,
+                  std::string& out, std::string& err);
 
 }  // namespace vd

@@ -81,8 +81,8 @@ bool MakeHostDirectory(const std::string& path, int& error) {
 
 std::optional<std::string> MakeHostTempDirectory(int& error) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
-                        "/verdano-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/verdano-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     error = DosErrorFromErrno(errno);
     return std::nullopt;
