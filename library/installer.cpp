@@ -93,7 +93,9 @@ std::string Trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-bool IsHelpSuffix(const std::string& suffix) { return suffix.size() == 3; }
+bool IsHelpSuffix(const std::string& suffix) {
+  return suffix.size() == 3;
+}
 
 // The menu files and the nine files of every kind they list, where the
 // layout puts them; nullopt with the message when the library is incomplete.
@@ -122,7 +124,7 @@ std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryD
         for (const char* suffix : {"1", "2", "3", "4", "5", "HLP", "HLX", "HNT", "HNX"}) {
           std::optional<std::string> data = read(base + suffix);
           if (!data) return std::nullopt;
-          const std::string folder = !floppy                 ? kLibraryFolder
+          const std::string folder = !floppy                ? kLibraryFolder
                                      : IsHelpSuffix(suffix) ? kFloppyAFolder
                                                             : kFloppyBFolder;
           files.push_back({folder + ("/" + base) + suffix, std::move(*data)});
@@ -175,22 +177,22 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   files->push_back({"VERDANO.INI", InstalledSettingsText(floppy, dir)});
   // Last: without it the main program refuses to start, so an installation cut
   // short is never taken for a finished one.
-  files->push_back({std::string(kConfigFileName),
-                    FormatConfig(InstalledConfig(floppy, displayType))});
+  files->push_back(
+      {std::string(kConfigFileName), FormatConfig(InstalledConfig(floppy, displayType))});
 
   if (!force) {
     std::string existing;
     int count = 0;
-    for (const InstallFile& f : *files) {
-      if (!HostPathExists(JoinHost(dir, f.path))) continue;
-      if (++count <= kExistingShown) existing += "  " + JoinHost(dir, f.path) + "\n";
+    // The configuration first: it holds what a user saved.
+    for (auto f = files->rbegin(); f != files->rend(); ++f) {
+      if (!HostPathExists(JoinHost(dir, f->path))) continue;
+      if (++count <= kExistingShown) existing += "  " + JoinHost(dir, f->path) + "\n";
     }
     if (count > kExistingShown) {
       existing += "  and " + std::to_string(count - kExistingShown) + " more\n";
     }
     if (count > 0) {
-      err += "These files exist already; nothing was written (--force replaces them):\n" +
-             existing;
+      err += "These files exist already; nothing was written (--force replaces them):\n" + existing;
       return kFailed;
     }
   }
