@@ -6,28 +6,15 @@
 
 #include "common/answerset.h"
 #include "library/libtool.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/library/tool_run.h"
 
 namespace vd {
 namespace {
 
+using testing::FixtureLibrary;
 using testing::TempDir;
-
-std::string FixtureLibrary() {
-  const char* dir = std::getenv("VERDANO_TEST_DATA");
-  return std::string(dir != nullptr ? dir : "tests/library") + "/fixtures/lib/library.yaml";
-}
-
-struct ToolRun {
-  int status = 0;
-  std::string out, err;
-};
-
-ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
-  ToolRun run;
-  run.status = RunLibraryToolIn(dir.path(), args, run.out, run.err);
-  return run;
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::string Repeat(const std::string& line, int times) {
   std::string text;

@@ -8,10 +8,9 @@
 #include <cstdlib>
 
 #include "common/config.h"
-#include "library/libtool.h"
 #include "platform/settings.h"
 #include "platform/terminal_colours.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/library/tool_run.h"
 
 namespace vd {
 namespace {
@@ -22,11 +21,9 @@ using testing::TempDir;
 class InstallTest : public ::testing::Test {
  protected:
   InstallTest() {
-    const char* data = std::getenv("VERDANO_TEST_DATA");
-    const std::string library =
-        std::string(data != nullptr ? data : "tests/library") + "/fixtures/lib/library.yaml";
-    std::string out, err;
-    EXPECT_EQ(RunLibraryToolIn(temp.path(), {"build", library, temp / "lib"}, out, err), 0) << err;
+    const testing::ToolRun build =
+        testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "lib"});
+    EXPECT_EQ(build.status, 0) << build.err;
     context.libraryDir = temp / "lib";
     context.currentDirectory = temp.path();
   }

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <ranges>
 
-#include "library/libtool.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/library/tool_run.h"
 
 namespace vd {
 namespace {
 
 using testing::TempDir;
+using testing::Tool;
+using testing::ToolRun;
 
 // A minor ends the interview without saving; otherwise amount and day are asked.
 const char kGift[] =
@@ -29,17 +30,6 @@ const char kGift[] =
     "  - {name: day, type: date, text: \"When?\"}\n"
     "segments:\n"
     "  - text: \"[giver] gives [amount] on [day].\"\n";
-
-struct ToolRun {
-  int status = 0;
-  std::string out, err;
-};
-
-ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
-  ToolRun run;
-  run.status = RunLibraryToolIn(dir.path(), args, run.out, run.err);
-  return run;
-}
 
 // The text line by line with the preview's padding and CR LF taken off.
 std::string Trimmed(const std::string& text) {
