@@ -79,28 +79,34 @@ bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
   return true;
 }
 
-bool DocumentCompiler::Cp437(const SourceText& t, const char* what, std::string& out) {
+}  // namespace
+
+bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d) {
   out.clear();
   for (size_t i = 0; i < t.value.size(); ++i) {
     const size_t at = i;
     char32_t cp = 0;
     if (!DecodeUtf8(t.value, i, cp)) {
-      Error(t, at, std::string(what) + ": not valid UTF-8");
+      d.Error(t.At(at), std::string(what) + ": not valid UTF-8");
       return false;
     }
     const int code = cp == '\n' ? '\n' : (cp < 32 || cp == 127) ? -1 : UnicodeToCp437(cp);
     if (code < 0 || (code < 32 && cp != '\n')) {
-      Error(
-          t, at, std::string(what) + ": the character U+" + [&] {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-            return std::string(hex);
-          }() + " has no place in the screen's character set");
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
+      d.Error(t.At(at), std::string(what) + ": the character U+" + hex +
+                            " has no place in the screen's character set");
       return false;
     }
     out += static_cast<char>(code);
   }
   return true;
+}
+
+namespace {
+
+bool DocumentCompiler::Cp437(const SourceText& t, const char* what, std::string& out) {
+  return SourceToCp437(t, what, out, d_);
 }
 
 std::vector<std::string> DocumentCompiler::TextLines(const SourceText& t, const char* what,
@@ -233,8 +239,8 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
     Cp437(converted, "the question text", out.text);
   }
   questionRefs_[index] = text.references;
-  out.help = TextLines(q.help, "the help text", kMaxHelpLines, kHelpLineWidth, false);
-  out.hint = TextLines(q.hint, "the hint text", kMaxHelpLines, kHintLineWidth, false);
+  out.help = TextLines(q.help, "the help text", kMaxHelpSourceLines, kHelpLineWidth, false);
+  out.hint = TextLines(q.hint, "the hint text", kMaxHelpSourceLines, kHintLineWidth, false);
   out.when = When(q.when, number).value_or(AlwaysCondition());
   if (number == 1 && q.when.given && out.when != AlwaysCondition()) {
     Error(q.when, 0, "the first question is always asked");
@@ -538,9 +544,17 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   std::map<std::string, SourcePos> bases;
   for (size_t c = 0; c < library.categories.size(); ++c) {
     const CategorySource& category = library.categories[c];
-    if (c == static_cast<size_t>(kMaxCategories)) {
-      diagnostics.Error(category.pos, "a library has at most 4 categories");
+    if (c > static_cast<size_t>(kMaxCategories)) {
+      diagnostics.Error(category.pos,
+                        "a library has at most 4 categories and a fifth entry that leaves Verdano");
       break;
+    }
+    // The main program leaves from every entry past the fourth.
+    const bool leaves = c == static_cast<size_t>(kMaxCategories);
+    if (leaves && category.documentsGiven) {
+      diagnostics.Error(category.documentsPos,
+                        "the fifth entry leaves Verdano: it has a title and a description and "
+                        "no documents");
     }
     std::vector<std::string> entry =
         CategoryLines(category.title, "the category title", 1, kCategoryTitleWidth, diagnostics);
@@ -552,6 +566,7 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
     entry.insert(entry.end(), description.begin(), description.end());
     entry.emplace_back();
     categories.push_back(entry);
+    if (leaves) continue;
     if (category.documents.size() > static_cast<size_t>(kMaxDocumentEntries)) {
       diagnostics.Error(category.documents[kMaxDocumentEntries].pos,
                         "a document menu holds at most 16 entries");

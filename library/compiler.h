@@ -19,7 +19,8 @@ constexpr int kCategoryTitleWidth = 31;
 constexpr int kDocumentTitleWidth = 33;
 constexpr int kHelpLineWidth = 68;
 constexpr int kHintLineWidth = 27;
-constexpr int kMaxHelpLines = 15;
+// Lines a help or hint source may have: the window keeps one for the final line end.
+constexpr int kMaxHelpSourceLines = 15;
 
 // A compiled kind with its menu entry.
 struct CompiledDocument {
@@ -28,6 +29,10 @@ struct CompiledDocument {
   std::vector<std::string> description;  // 14 lines
   std::string files;                     // "*.WIL"
 };
+
+// A source text in the screen's character set (CP437), line ends kept; false
+// with an error at the offending character (`what` names the text).
+bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d);
 
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
                                                 Diagnostics& diagnostics);

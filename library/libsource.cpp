@@ -225,6 +225,42 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
   return doc;
 }
 
+std::optional<AnswerScriptSource> ParseAnswerScript(const std::string& file,
+                                                    const std::string& text,
+                                                    Diagnostics& diagnostics) {
+  SourceFile f(file, text, diagnostics);
+  const std::optional<YAML::Node> root = f.Load(text);
+  if (!root) return std::nullopt;
+  AnswerScriptSource script;
+  script.file = file;
+  bool answersGiven = false;
+  const bool mapping =
+      f.Fields(*root, "an answer script", {"about", "answers"},
+               [&](const std::string& key, const YAML::Node& v) {
+                 if (key == "about") {
+                   f.Scalar(v, key, script.about);
+                   return;
+                 }
+                 answersGiven = true;
+                 if (v.IsNull()) return;
+                 if (!v.IsMap()) {
+                   f.Error(v, "\"answers\" must be a mapping of question names and answers");
+                   return;
+                 }
+                 for (auto it = v.begin(); it != v.end(); ++it) {
+                   AnswerScriptSource::Answer answer;
+                   if (!f.Scalar(it->first, "a question name", answer.name) ||
+                       !f.Scalar(it->second, answer.name.value, answer.value)) {
+                     continue;
+                   }
+                   script.answers.push_back(std::move(answer));
+                 }
+               });
+  if (!mapping) return std::nullopt;
+  if (!answersGiven) diagnostics.Error({file, 0, 0}, "an answer script needs \"answers:\"");
+  return script;
+}
+
 namespace {
 
 std::string Folder(const std::string& path) {
@@ -256,7 +292,10 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
                         [&](const std::string& k, const YAML::Node& v) {
                           if (k == "title") f.Scalar(v, k, category.title);
                           if (k == "description") f.Scalar(v, k, category.description);
-                          if (k != "documents" || !f.Sequence(v, k)) return;
+                          if (k != "documents") return;
+                          category.documentsGiven = true;
+                          category.documentsPos = f.Pos(v.Mark());
+                          if (!f.Sequence(v, k)) return;
                           for (const YAML::Node& d : v) {
                             SourceText name;
                             if (!f.Scalar(d, "documents", name)) continue;

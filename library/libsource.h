@@ -76,6 +76,8 @@ struct DocumentSource {
 struct CategorySource {
   SourcePos pos;
   SourceText title, description;
+  bool documentsGiven = false;
+  SourcePos documentsPos;
   std::vector<DocumentSource> documents;
 };
 
@@ -90,6 +92,22 @@ using SourceFileReader =
 // Parses the text of one document source named `file`.
 std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const std::string& text,
                                                   Diagnostics& diagnostics);
+
+// A scripted answer set: question name to the answer as typed, in file order.
+struct AnswerScriptSource {
+  std::string file;
+  SourceText about;
+  struct Answer {
+    SourceText name, value;
+  };
+  std::vector<Answer> answers;
+};
+
+// Parses the text of an answer script named `file`: a mapping with `answers:`
+// (a mapping of single values) and an optional `about:`.
+std::optional<AnswerScriptSource> ParseAnswerScript(const std::string& file,
+                                                    const std::string& text,
+                                                    Diagnostics& diagnostics);
 
 // Reads a library file and every document source it names (paths relative to
 // the library file's folder). Problems go to `diagnostics`; what could be read

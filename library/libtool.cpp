@@ -11,6 +11,8 @@
 #include "document/layout.h"
 #include "library/compiler.h"
 #include "library/dump.h"
+#include "library/preview.h"
+#include "library/scripttest.h"
 #include "common/menufile.h"
 #include "document/printrun.h"
 #include "platform/dos.h"
@@ -27,6 +29,7 @@ const char kLibraryToolUsage[] =
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
+    "       verdano-lib test [--update] SOURCE ANSWERS.yaml EXPECTED\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
     "verdano-lib COMMAND --help describes one command.\n";
 
@@ -35,17 +38,6 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-
-// The document program's text of an error number; a number outside its table
-// (the program's fatal box shows the bare number) is given as the number.
-std::string ErrorText(int error) {
-  if (std::optional<std::string> text = DocumentErrorText(error)) return *text;
-  return "error " + std::to_string(error);
-}
-
-std::string Message(const Failure& f) {
-  return f.text + (f.reason.empty() ? ErrorText(f.error) : f.reason) + "\n";
-}
 
 int Usage(std::string& err) {
   err += kLibraryToolUsage;
@@ -57,7 +49,7 @@ std::optional<std::string> ReadInput(DocumentFileAccess& files, const std::strin
                                      std::string& err) {
   int error = 0;
   std::optional<std::string> data = files.ReadFile(name, error);
-  if (!data) err += "Unable to read " + name + ". " + ErrorText(error) + "\n";
+  if (!data) err += "Unable to read " + name + ". " + ToolErrorText(error) + "\n";
   return data;
 }
 
@@ -75,11 +67,11 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
   int error = 0;
   std::unique_ptr<OutputSink> out = files.CreateFile(outName, error);
   if (!out) {
-    err += "Unable to open output file. " + ErrorText(error) + "\n";
+    err += "Unable to open output file. " + ToolErrorText(error) + "\n";
     return kFailed;
   }
   if (!out->Write(EncodeSegmentText(text)) || !out->Close()) {
-    err += "Error writing data. " + ErrorText(out->Error()) + "\n";
+    err += "Error writing data. " + ToolErrorText(out->Error()) + "\n";
     return kFailed;
   }
   return kDone;
@@ -87,7 +79,7 @@ int Encode(DocumentFileAccess& files, const std::string& plainName, const std::s
 
 // The message of a failed write to the tool's output.
 int OutputFailed(const OutputSink& out, std::string& err) {
-  err += "Error writing data. " + ErrorText(out.Error()) + "\n";
+  err += "Error writing data. " + ToolErrorText(out.Error()) + "\n";
   return kFailed;
 }
 
@@ -120,12 +112,12 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
     int error = 0;
     const std::optional<std::string> cfg = files.ReadFile(options.cfg, error);
     if (!cfg) {
-      err += "Unable to access configuration file. " + ErrorText(error) + "\n";
+      err += "Unable to access configuration file. " + ToolErrorText(error) + "\n";
       return kFailed;
     }
     ProgramConfig config;
     if (!ParseConfig(*cfg, kAllConfigFields, config, error)) {
-      err += "Unable to read configuration file. " + ErrorText(error) + "\n";
+      err += "Unable to read configuration file. " + ToolErrorText(error) + "\n";
       return kFailed;
     }
     // As a print run to DISK writes it.
@@ -138,15 +130,7 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
     }
     settings = PrintLayout(config.print);
   }
-  EngineHooks hooks;
-  hooks.report = [&err](const Failure& f) { err += Message(f); };
-  DocumentEngine engine(files, std::move(hooks));
-  if (LoadDocumentInputs(engine, {options.document, std::string(key)}) != RunResult::kDone ||
-      ScanHeader(engine) != RunResult::kDone) {
-    return kFailed;
-  }
-  engine.output = std::make_unique<BorrowedSink>(out);
-  return GenerateDocument(engine, settings) == RunResult::kDone ? kDone : kFailed;
+  return RenderSavedDocument(files, options.document, key, settings, out, err) ? kDone : kFailed;
 }
 
 const char kBuildHelp[] =
@@ -174,6 +158,21 @@ const char kRenderHelp[] =
     "Shows a saved document as the document program prepares it; with --print as a\n"
     "print run to DISK writes it with the print settings of configuration FILE.\n";
 
+const char kTestHelp[] =
+    "usage: verdano-lib test [--update] SOURCE ANSWERS.yaml EXPECTED\n"
+    "Runs the interview of the document source SOURCE with the answers of\n"
+    "ANSWERS.yaml, prepares the document as the preview shows it and compares it\n"
+    "with the text file EXPECTED, showing the lines that differ. --update writes\n"
+    "EXPECTED instead. The answers file:\n"
+    "  about: what the answers test      (optional)\n"
+    "  answers:                          question name: the answer as typed\n"
+    "    married: yes                    yes/no questions: yes or no\n"
+    "    children: 2                     numbers and dates as typed\n"
+    "    name: |                         text, one line of the editor a line\n"
+    "      Mary Smith\n"
+    "A question asked without an answer and an answer the interview refuses are\n"
+    "errors; answers to questions never asked are warnings.\n";
+
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;
   return dir + "/" + name;
@@ -183,7 +182,7 @@ SourceFileReader SourceReader(DocumentFileAccess& files) {
   return [&files](const std::string& path, std::string& reason) {
     int error = 0;
     std::optional<std::string> data = files.ReadFile(path, error);
-    if (!data) reason = ErrorText(error);
+    if (!data) reason = ToolErrorText(error);
     return data;
   };
 }
@@ -201,11 +200,11 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     int error = 0;
     std::unique_ptr<OutputSink> out = files.CreateFile(path, error);
     if (!out) {
-      err += "Unable to open output file " + path + ". " + ErrorText(error) + "\n";
+      err += "Unable to open output file " + path + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
     if (!out->Write(data) || !out->Close()) {
-      err += "Error writing " + path + ". " + ErrorText(out->Error()) + "\n";
+      err += "Error writing " + path + ". " + ToolErrorText(out->Error()) + "\n";
       return kFailed;
     }
   }
@@ -238,7 +237,7 @@ int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, Ou
   const DataFileReader read = [&](const std::string& name) {
     int error = 0;
     std::optional<std::string> data = files.ReadFile(JoinPath(dir, name), error);
-    if (!data) problem = JoinPath(dir, name) + ": " + ErrorText(error);
+    if (!data) problem = JoinPath(dir, name) + ": " + ToolErrorText(error);
     return data;
   };
   std::optional<CompiledKind> kind = ReadKindDataFiles(read, base, problem);
@@ -257,6 +256,7 @@ const char* CommandHelp(const std::string& command) {
   if (command == "encode") return kEncodeHelp;
   if (command == "decode") return kDecodeHelp;
   if (command == "render") return kRenderHelp;
+  if (command == "test") return kTestHelp;
   return nullptr;
 }
 
@@ -279,6 +279,15 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
   if (command == "dump" && args.size() == 3) return Dump(files, args[1], args[2], out, err);
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
   if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
+  if (command == "test") {
+    const bool update = args.size() == 5 && args[1] == "--update";
+    if (args.size() != (update ? 5u : 4u)) return Usage(err);
+    const size_t at = update ? 2 : 1;
+    std::string report;
+    const int status = RunScriptTest(files, args[at], args[at + 1], args[at + 2], update,
+                                     passwordKey, report, err);
+    return out.Write(report) ? status : OutputFailed(out, err);
+  }
   if (command != "render") return Usage(err);
   RenderOptions options;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -368,8 +377,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   }
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
-  const bool sources =
-      !args.empty() && (args[0] == "build" || args[0] == "check" || args[0] == "dump");
+  const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" ||
+                                         args[0] == "dump" || args[0] == "test");
   if (sources) {
     files.AllHost();
   } else {
@@ -382,7 +391,7 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   if (args.size() == 3 && args[0] == "build") {
     int error = 0;
     if (!MakeHostDirectory(args[2], error)) {
-      err += "Unable to create " + args[2] + ". " + ErrorText(error) + "\n";
+      err += "Unable to create " + args[2] + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
   }

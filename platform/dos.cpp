@@ -1,5 +1,7 @@
 #include "platform/dos.h"
+
 #include "platform/dos_errors.h"
+#include "platform/fd_read.h"
 #include "platform/fd_write.h"
 
 #include <dirent.h>
@@ -706,23 +708,11 @@ std::optional<std::string> Dos::ReadWholeFile(std::string_view name) {
 }
 
 std::optional<std::string> Dos::ReadToEndAndClose(int handle) {
-  std::string data;
-  char block[65536];
+  const int fd = HostFd(handle);
+  if (fd < 0) return std::nullopt;
   int error = kOk;
-  for (;;) {
-    const int64_t n = FileReadBlock(handle, block, sizeof block);
-    if (lastError_ != kOk) {
-      error = lastError_;
-      break;
-    }
-    if (n == 0) break;
-    if (static_cast<int64_t>(data.size()) + n > kMaxWholeFileBytes) {
-      error = errnum::kOutOfStringSpace;
-      break;
-    }
-    data.append(block, static_cast<size_t>(n));
-  }
-  if (error != kOk) {
+  std::optional<std::string> data = ReadFdToEnd(fd, error);
+  if (!data) {
     FileClose(handle);
     lastError_ = error;
     return std::nullopt;

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/dos.h"
+#include "platform/fd_read.h"
 #include "platform/fd_write.h"
 
 namespace vd {
 
-std::optional<std::string> ReadHostFile(const std::string& path, int& error, size_t maxBytes) {
+std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = DosErrorFromErrno(errno);
@@ -23,26 +27,8 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error, siz
     close(fd);
     return std::nullopt;
   }
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = DosErrorFromErrno(errno);
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    if (data.size() + static_cast<size_t>(n) > maxBytes) {
-      error = errnum::kOutOfMemory;
-      close(fd);
-      return std::nullopt;
-    }
-    data.append(buffer, static_cast<size_t>(n));
-  }
+  std::optional<std::string> data = ReadFdToEnd(fd, error);
   close(fd);
-  error = 0;
   return data;
 }
 
@@ -91,6 +77,28 @@ bool MakeHostDirectory(const std::string& path, int& error) {
   }
   error = DosErrorFromErrno(errno);
   return false;
+}
+
+std::optional<std::string> MakeHostTempDirectory(int& error) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/verdano-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error = DosErrorFromErrno(errno);
+    return std::nullopt;
+  }
+  error = 0;
+  return pattern;
+}
+
+void RemoveHostTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+bool HostPathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace vd

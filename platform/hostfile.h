@@ -11,9 +11,8 @@
 namespace vd {
 
 // The whole file; nullopt with the error number when it cannot be read, is a
-// directory, or is larger than `maxBytes` (out of memory, 7).
-std::optional<std::string> ReadHostFile(const std::string& path, int& error,
-                                        size_t maxBytes = 16u << 20);
+// directory, or is larger than kMaxWholeFileBytes (out of string space, 14).
+std::optional<std::string> ReadHostFile(const std::string& path, int& error);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`,
 // so a failure leaves the old file (or none) and no half-written one.
@@ -21,5 +20,14 @@ bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& er
 
 // Creates the directory unless it exists already.
 bool MakeHostDirectory(const std::string& path, int& error);
+
+// A new empty directory of this process's own under the system's temporary
+// folder; nullopt with the error number when none can be made.
+std::optional<std::string> MakeHostTempDirectory(int& error);
+// Removes a directory and everything in it; links are removed, not followed.
+void RemoveHostTree(const std::string& path);
+
+// Whether anything (a dangling link included) has this name.
+bool HostPathExists(const std::string& path);
 
 }  // namespace vd

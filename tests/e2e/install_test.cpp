@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/config.h"
 #include "platform/input_event.h"
@@ -101,6 +105,49 @@ TEST(InstallTest, AMissingProgramIsNamedAndEndsTheSystem) {
   EXPECT_FALSE(session.AltScreen());
   EXPECT_NE(session.ScreenDump().find(message), std::string::npos) << session.ScreenDump();
 }
+
+// The first line a command prints, and its exit status.
+std::pair<std::string, int> FirstLineOf(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"", -1};
+  char line[256] = "";
+  if (fgets(line, sizeof line, pipe) == nullptr) line[0] = '\0';
+  const int status = pclose(pipe);
+  return {line, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(InstallTest, TheToolsTheirManPagesAndTheMainProgramsOptions) {
+  for (const char* relative : {"/bin/verdano-install", "/bin/verdano-lib"}) {
+    EXPECT_EQ(access((kPrefix + relative).c_str(), X_OK), 0) << relative;
+  }
+  for (const char* page : {"verdano.1", "verdano-lib.1", "verdano-install.1"}) {
+    EXPECT_EQ(access((kPrefix + "/share/man/man1/" + page).c_str(), R_OK), 0) << page;
+  }
+  const std::string verdano = kPrefix + "/bin/verdano";
+  EXPECT_EQ(FirstLineOf(verdano + " --version"), std::make_pair(std::string("verdano 2.0\n"), 0));
+  EXPECT_EQ(FirstLineOf(verdano + " --help"),
+            std::make_pair(std::string("usage: verdano [--help | --version]\n"), 0));
+  // Usage goes to standard error: nothing on the pipe.
+  EXPECT_EQ(FirstLineOf(verdano + " office 2>/dev/null"), std::make_pair(std::string(), 2));
+}
+
+#ifdef VD_E2E_SAMPLE_LIBRARY
+TEST(InstallTest, TheMainProgramStartsInAnOfficeTheInstallerSetUp) {
+  ScratchDir dir;
+  const std::string office = dir.path() + "/office";
+  ASSERT_EQ(FirstLineOf(kPrefix + "/bin/verdano-install --mono " + office).second, 0);
+  const std::string categories = dir.Read("office/GROUP0.MNU");
+  const std::string first = categories.substr(0, categories.find('\r'));
+  ASSERT_FALSE(first.empty());
+  PtySession session;
+  ASSERT_TRUE(session.Start(kPrefix + "/bin/verdano", office));
+  ASSERT_TRUE(session.WaitForText(7, 4, first));
+  session.SendKey(key::kEsc);
+  ASSERT_TRUE(session.WaitForText(11, 24, "Exit program and return to DOS?"));
+  session.SendKey(key::kEnter);
+  EXPECT_EQ(session.WaitForExit(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace vd::e2e

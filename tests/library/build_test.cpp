@@ -7,30 +7,15 @@
 
 #include "common/answerset.h"
 #include "library/libtool.h"
-#include "tests/support/temp_dir.h"
+#include "tests/library/tool_run.h"
 
 namespace vd {
 namespace {
 
+using testing::FixtureLibrary;
 using testing::TempDir;
-
-std::string FixtureLibrary() {
-  const char* dir = std::getenv("VERDANO_TEST_DATA");
-  return std::string(dir != nullptr ? dir : "tests/library") + "/fixtures/lib/library.yaml";
-}
-
-struct ToolRun {
-  int status = 0;
-  std::string out, err;
-};
-
-ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
-  ToolRun run;
-  StringSink out;
-  run.status = RunLibraryToolIn(dir.path(), args, out, run.err);
-  run.out = out.Text();
-  return run;
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::string Repeat(const std::string& line, int times) {
   std::string text;
@@ -142,6 +127,40 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   const ToolRun help = Tool(dir, {"build", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR\n", 0), 0u);
+}
+
+TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {
+  TempDir dir;
+  std::string categories = "categories:\n";
+  for (const char* title : {"A", "B", "C", "D"}) {
+    categories += "  - title: " + std::string(title) + "\n    documents: []\n";
+  }
+  const std::string leave = "  - title: Leave Verdano\n    description: Back to the system.\n";
+  dir.Write("lib.yaml", categories + leave);
+  const ToolRun run = Tool(dir, {"build", dir / "lib.yaml", dir / "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string entry = Repeat("\r\n", 16);
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GROUP0.MNU"),
+            "A" + entry + "B" + entry + "C" + entry + "D" + entry +
+                "Leave Verdano\r\nBack to the system.\r\n" + Repeat("\r\n", 14));
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GROUP4.MNU"), "");
+
+  const struct {
+    std::string tail;
+    std::string message;
+  } refused[] = {
+      {"  - title: Leave\n    documents: []\n",
+       ":11:16: the fifth entry leaves Verdano: it has a title and a description and no "
+       "documents\n"},
+      {leave + "  - title: Sixth\n",
+       ":12:5: a library has at most 4 categories and a fifth entry that leaves Verdano\n"},
+  };
+  for (const auto& c : refused) {
+    dir.Write("bad.yaml", categories + c.tail);
+    const ToolRun bad = Tool(dir, {"check", dir / "bad.yaml"});
+    EXPECT_EQ(bad.status, 1) << c.tail;
+    EXPECT_EQ(bad.err, dir / "bad.yaml" + c.message) << c.tail;
+  }
 }
 
 TEST(LibraryTool, CommandLineNamesAreHostPaths) {

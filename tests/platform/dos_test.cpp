@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/hostfile.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -312,6 +313,13 @@ TEST_F(DosTest, OnlyRegularFilesOpenAndNothingBlocks) {
   EXPECT_EQ(dos->LastDosError(), errnum::kOutOfStringSpace);
   tmp.Write("c/FULL.TXT", std::string(static_cast<size_t>(kMaxWholeFileBytes), 'x'));
   EXPECT_EQ(dos->ReadWholeFile("FULL.TXT")->size(), static_cast<size_t>(kMaxWholeFileBytes));
+  // The tools' host paths share the reader and its limit.
+  int error = 0;
+  EXPECT_FALSE(vd::ReadHostFile(C("BIG.TXT"), error));
+  EXPECT_EQ(error, errnum::kOutOfStringSpace);
+  EXPECT_EQ(vd::ReadHostFile(C("FULL.TXT"), error)->size(),
+            static_cast<size_t>(kMaxWholeFileBytes));
+  EXPECT_EQ(error, 0);
   dos->CloseAll();
 }
 

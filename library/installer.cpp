@@ -1,0 +1,226 @@
+#include "library/installer.h"
+
+#include <optional>
+
+#include "library/preview.h"
+#include "common/menufile.h"
+#include "platform/hostfile.h"
+#include "toolkit/fastfile.h"
+
+namespace vd {
+
+const char kInstallerUsage[] =
+    "usage: verdano-install [--mono] [--floppy] [--force] DIR\n"
+    "Sets up DIR for Verdano: VERDANO.CFG, VERDANO.INI, the menu files and the\n"
+    "sample library. Run verdano in DIR afterwards.\n"
+    "  --mono    the monochrome display (default: colour when the terminal shows it)\n"
+    "  --floppy  the two-floppy layout: data files on B:, help and hint files on A:\n"
+    "  --force   replace files that exist already (VERDANO.CFG keeps the print\n"
+    "            options saved as defaults: it is never replaced without this)\n";
+
+ProgramConfig InstalledConfig(bool floppy, int displayType) {
+  ProgramConfig config;
+  config.installType = floppy ? 2 : 1;
+  config.displayType = displayType;
+  if (!floppy) {
+    config.dataPath = std::string("C:\\") + kLibraryFolder + "\\";
+    config.helpPath = config.dataPath;
+  }
+  PrintSettings& p = config.print;
+  p.leftMargin = 8;
+  p.rightMargin = 72;
+  p.topMargin = 3;
+  p.bottomMargin = 3;
+  p.pageWidth = 80;
+  p.pageLength = 66;
+  p.copies = 1;
+  p.paperFeed = "C";
+  p.outputPort = kDiskPort;
+  // 9600 baud, 8 data bits, 1 stop bit, no parity.
+  p.baudIndex = 8;
+  p.dataBitsCode = 2;
+  p.stopBits = 1;
+  p.parityIndex = 3;
+  return config;
+}
+
+std::string InstalledSettingsText(bool floppy, const std::string& dir) {
+  std::string text =
+      "; VERDANO.INI: the platform settings of this Verdano directory. One\r\n"
+      "; NAME = VALUE a line; lines starting with \";\" are comments.\r\n"
+      ";\r\n"
+      "; Drives: a letter and a colon, then an absolute host directory. C: is this\r\n"
+      "; directory and Z: the host's \"/\"; an empty value removes a drive.\r\n";
+  if (floppy) {
+    text += "; The two floppy drives: help and hint files on A:, data files on B:.\r\n";
+    text += "A: = " + dir + "/" + kFloppyAFolder + "\r\n";
+    text += "B: = " + dir + "/" + kFloppyBFolder + "\r\n";
+  }
+  text +=
+      ";Z: = /\r\n"
+      ";\r\n"
+      "; Output ports LPT1 to LPT3, COM1 and COM2: \"| command args\" feeds a print\r\n"
+      "; spooler on its standard input (run without a shell), \"/path\" writes to a\r\n"
+      "; device or a plain file, an empty value makes the port unavailable.\r\n"
+      "LPT1 = | lp\r\n"
+      "LPT2 =\r\n"
+      "LPT3 =\r\n"
+      "COM1 =\r\n"
+      "COM2 =\r\n"
+      ";\r\n"
+      "; The key that scrambles document passwords, 1 to 8 printable characters.\r\n"
+      "; Documents open only with the key they were saved with.\r\n"
+      "PasswordKey = KTR\r\n";
+  return text;
+}
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+// Existing files named before the rest are counted.
+constexpr int kExistingShown = 5;
+
+struct InstallFile {
+  std::string path;  // relative to DIR
+  std::string data;
+};
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool IsHelpSuffix(const std::string& suffix) {
+  return suffix.size() == 3;
+}
+
+// The menu files and the nine files of every kind they list, where the
+// layout puts them; nullopt with the message when the library is incomplete.
+std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryDir, bool floppy,
+                                                     std::string& err) {
+  std::vector<InstallFile> files;
+  const auto read = [&](const std::string& name) {
+    int error = 0;
+    std::optional<std::string> data = ReadHostFile(libraryDir + "/" + name, error);
+    if (!data) {
+      err += "The library file " + libraryDir + "/" + name + " cannot be read. " +
+             ToolErrorText(error) + "\n";
+    }
+    return data;
+  };
+  for (int n = 0; n <= 4; ++n) {
+    const std::string name = "GROUP" + std::to_string(n) + ".MNU";
+    std::optional<std::string> menu = read(name);
+    if (!menu) return std::nullopt;
+    if (n > 0) {
+      const MenuFile parsed =
+          ParseMenuFile(SplitLines(*menu), kDocumentEntryLines, kMaxDocumentEntries);
+      for (int e = 1; e <= parsed.entries; ++e) {
+        const std::string base = Trim(parsed.Line(e, 16));
+        if (base.empty()) continue;  // a separator
+        for (const char* suffix : {"1", "2", "3", "4", "5", "HLP", "HLX", "HNT", "HNX"}) {
+          std::optional<std::string> data = read(base + suffix);
+          if (!data) return std::nullopt;
+          const std::string folder = !floppy                ? kLibraryFolder
+                                     : IsHelpSuffix(suffix) ? kFloppyAFolder
+                                                            : kFloppyBFolder;
+          files.push_back({folder + ("/" + base) + suffix, std::move(*data)});
+        }
+      }
+    }
+    files.push_back({name, std::move(*menu)});
+  }
+  return files;
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+}  // namespace
+
+int RunInstaller(const std::vector<std::string>& args, const InstallerContext& context,
+                 std::string& out, std::string& err) {
+  bool mono = false, floppy = false, force = false;
+  std::string dir;
+  for (const std::string& a : args) {
+    if (a == "--help") {
+      out += kInstallerUsage;
+      return kDone;
+    }
+    if (a == "--mono") {
+      mono = true;
+    } else if (a == "--floppy") {
+      floppy = true;
+    } else if (a == "--force") {
+      force = true;
+    } else if (!a.empty() && a[0] != '-' && dir.empty()) {
+      dir = a;
+    } else {
+      err += kInstallerUsage;
+      return kUsage;
+    }
+  }
+  if (dir.empty()) {
+    err += kInstallerUsage;
+    return kUsage;
+  }
+  if (dir[0] != '/') dir = JoinHost(context.currentDirectory, dir);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+
+  std::optional<std::vector<InstallFile>> files = LibraryFiles(context.libraryDir, floppy, err);
+  if (!files) return kFailed;
+  const int displayType = mono || !context.terminalShowsColour ? -1 : 1;
+  files->push_back({"VERDANO.INI", InstalledSettingsText(floppy, dir)});
+  // Last: without it the main program refuses to start, so an installation cut
+  // short is never taken for a finished one.
+  files->push_back(
+      {std::string(kConfigFileName), FormatConfig(InstalledConfig(floppy, displayType))});
+
+  if (!force) {
+    std::string existing;
+    int count = 0;
+    // The configuration first: it holds what a user saved.
+    for (auto f = files->rbegin(); f != files->rend(); ++f) {
+      if (!HostPathExists(JoinHost(dir, f->path))) continue;
+      if (++count <= kExistingShown) existing += "  " + JoinHost(dir, f->path) + "\n";
+    }
+    if (count > kExistingShown) {
+      existing += "  and " + std::to_string(count - kExistingShown) + " more\n";
+    }
+    if (count > 0) {
+      err += "These files exist already; nothing was written (--force replaces them):\n" + existing;
+      return kFailed;
+    }
+  }
+  std::vector<std::string> folders = {dir};
+  if (floppy) {
+    folders.push_back(JoinHost(dir, kFloppyAFolder));
+    folders.push_back(JoinHost(dir, kFloppyBFolder));
+  } else {
+    folders.push_back(JoinHost(dir, kLibraryFolder));
+  }
+  for (const std::string& folder : folders) {
+    int error = 0;
+    if (!MakeHostDirectory(folder, error)) {
+      err += "Unable to create " + folder + ". " + ToolErrorText(error) + "\n";
+      return kFailed;
+    }
+  }
+  for (const InstallFile& f : *files) {
+    const std::string path = JoinHost(dir, f.path);
+    int error = 0;
+    if (!WriteHostFileAtomic(path, f.data, error)) {
+      err += "Unable to write " + path + ". " + ToolErrorText(error) + "\n";
+      return kFailed;
+    }
+  }
+  out += "Verdano is set up in " + dir + (floppy ? " for two floppy drives" : "") +
+         ". Start it there with: cd " + dir + " && verdano\n";
+  return kDone;
+}
+
+}  // namespace vd

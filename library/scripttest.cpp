@@ -1,0 +1,347 @@
+#include "library/scripttest.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "document/layout.h"
+#include "interview/answerfile.h"
+#include "interview/driver.h"
+#include "library/preview.h"
+#include "platform/cp437.h"
+#include "platform/hostfile.h"
+
+namespace vd {
+namespace {
+
+// A one-character password scrambles with the smallest shift, so that nearly
+// every character an answer holds can be kept.
+constexpr std::string_view kScriptPassword = "A";
+
+struct ScriptedAnswer {
+  std::string value;  // CP437
+  SourcePos namePos, valuePos;
+  bool used = false;
+};
+
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
+
+// The question screens, answering from the script. The first fault ends the
+// interview through the exit warning.
+class ScriptScreens final : public InterviewScreens {
+ public:
+  ScriptScreens(const CompiledKind& kind, std::map<std::string, ScriptedAnswer>& answers,
+                std::string scriptFile, Diagnostics& d)
+      : kind_(kind), answers_(answers), scriptFile_(std::move(scriptFile)), d_(d) {}
+
+  Entry AskQuestion(const QuestionPrompt& prompt) override {
+    if (failed_) return {EntryEnd::kExitRequest, {}};
+    if (UsesOkRow(prompt.kind)) return {EntryEnd::kNext, {}};
+    const std::string& name = kind_.questions[static_cast<size_t>(prompt.number - 1)].name;
+    const auto it = answers_.find(name);
+    if (it == answers_.end()) {
+      Fail({scriptFile_, 0, 0},
+           "question " + Quoted(name) + " is asked and has no answer: " + Cp437ToUtf8(prompt.text));
+      return {EntryEnd::kExitRequest, {}};
+    }
+    ScriptedAnswer& answer = it->second;
+    answer.used = true;
+    current_ = &answer;
+    currentName_ = name;
+    if (prompt.kind == QuestionKind::kYesNo) {
+      std::string word = answer.value;
+      std::transform(word.begin(), word.end(), word.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+      if (word != "yes" && word != "no") {
+        Fail(answer.valuePos, "the answer to " + Quoted(name) + " is yes or no");
+        return {EntryEnd::kExitRequest, {}};
+      }
+      return {EntryEnd::kNext, word == "yes" ? "Y" : "N"};
+    }
+    // As typed into the editor, a line at a time.
+    std::string text = answer.value;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return {EntryEnd::kNext, CollectAnswer(lines)};
+  }
+
+  void ShowProblem(std::string_view message) override {
+    Fail(current_ != nullptr ? current_->valuePos : SourcePos{scriptFile_, 0, 0},
+         "the answer to " + Quoted(currentName_) + " is refused: " + std::string(message));
+  }
+
+  bool ExitWarning(ExitCause) override { return true; }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  void Fail(SourcePos pos, std::string message) {
+    d_.Error(std::move(pos), std::move(message));
+    failed_ = true;
+  }
+
+  const CompiledKind& kind_;
+  std::map<std::string, ScriptedAnswer>& answers_;
+  std::string scriptFile_;
+  Diagnostics& d_;
+  ScriptedAnswer* current_ = nullptr;
+  std::string currentName_;
+  bool failed_ = false;
+};
+
+// The scratch C: drive of one run, removed with everything in it.
+class ScratchDrive {
+ public:
+  ScratchDrive() : path_(MakeHostTempDirectory(error_)) {}
+  ~ScratchDrive() {
+    if (path_) RemoveHostTree(*path_);
+  }
+  ScratchDrive(const ScratchDrive&) = delete;
+  ScratchDrive& operator=(const ScratchDrive&) = delete;
+  const std::optional<std::string>& Path() const { return path_; }
+  int Error() const { return error_; }
+
+ private:
+  int error_ = 0;
+  std::optional<std::string> path_;
+};
+
+std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(const CompiledKind& kind,
+                                                                   const AnswerScriptSource& script,
+                                                                   Diagnostics& d) {
+  std::map<std::string, ScriptedAnswer> answers;
+  bool ok = true;
+  for (const AnswerScriptSource::Answer& a : script.answers) {
+    const bool known =
+        std::any_of(kind.questions.begin(), kind.questions.end(),
+                    [&](const CompiledQuestion& q) { return q.name == a.name.value; });
+    if (!known) {
+      d.Error(a.name.pos, "no question is named " + Quoted(a.name.value));
+      ok = false;
+      continue;
+    }
+    ScriptedAnswer answer{{}, a.name.pos, a.value.pos};
+    if (!SourceToCp437(a.value, "the answer", answer.value, d)) {
+      ok = false;
+      continue;
+    }
+    if (!answers.emplace(a.name.value, std::move(answer)).second) {
+      d.Error(a.name.pos, "a second answer to " + Quoted(a.name.value));
+      ok = false;
+    }
+  }
+  if (!ok) return std::nullopt;
+  return answers;
+}
+
+// The compiled kind's data files on drive C: and the hand-over values naming them.
+CommonVars ScratchVars(const CompiledDocument& doc) {
+  const std::string base = "C:\\" + doc.kind.base;
+  CommonVars vars;
+  vars.documentTitle = doc.title;
+  for (size_t k = 0; k < vars.dataFiles.size(); ++k)
+    vars.dataFiles[k] = base + std::to_string(k + 1);
+  vars.helpFile = base + "HLP";
+  vars.helpIndexFile = base + "HLX";
+  vars.hintFile = base + "HNT";
+  vars.hintIndexFile = base + "HNX";
+  const size_t dot = doc.files.rfind('.');
+  vars.documentFile = "C:\\SCRIPT" + (dot == std::string::npos ? ".DOC" : doc.files.substr(dot));
+  vars.fileSpec = doc.files;
+  vars.newInterviewFlag = 1;
+  vars.installType = 1;
+  return vars;
+}
+
+std::string FailureText(const InterviewFailure& f) {
+  return f.reason.empty() ? ToolErrorText(f.error) : f.reason;
+}
+
+}  // namespace
+
+std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
+                                               const AnswerScriptSource& script,
+                                               std::string_view passwordKey,
+                                               Diagnostics& diagnostics) {
+  const std::string& scriptFile = script.file;
+  std::optional<std::map<std::string, ScriptedAnswer>> answers =
+      ScriptAnswers(doc.kind, script, diagnostics);
+  if (!answers) return std::nullopt;
+  const SourcePos whole{scriptFile, 0, 0};
+  ScratchDrive drive;
+  if (!drive.Path()) {
+    diagnostics.Error(whole, "no scratch folder can be made: " + ToolErrorText(drive.Error()));
+    return std::nullopt;
+  }
+  for (const auto& [name, data] : KindDataFiles(doc.kind)) {
+    int error = 0;
+    if (!WriteHostFileAtomic(*drive.Path() + "/" + name, data, error)) {
+      diagnostics.Error(whole, "the data file " + name +
+                                   " cannot be written to the scratch "
+                                   "folder: " +
+                                   ToolErrorText(error));
+      return std::nullopt;
+    }
+  }
+  Dos dos(DriveMap::Default(*drive.Path()));
+  Interview interview(dos, ScratchVars(doc), std::string(passwordKey));
+  interview.documentPassword = std::string(kScriptPassword);
+  if (std::optional<InterviewFailure> f =
+          LoadQuestionFiles(dos, interview.vars, interview.data, {})) {
+    diagnostics.Error(whole, "the interview cannot load the compiled files: " + FailureText(*f));
+    return std::nullopt;
+  }
+  ScriptScreens screens(doc.kind, *answers, scriptFile, diagnostics);
+  const InterviewEnd end = RunQuestionLoop(interview, screens);
+  if (screens.Failed()) return std::nullopt;
+  for (const auto& [name, answer] : *answers) {
+    if (!answer.used) {
+      diagnostics.Warning(answer.namePos, "the answer to " + Quoted(name) +
+                                              " is not used: the question is not asked");
+    }
+  }
+  if (end == InterviewEnd::kLeaveWithoutSaving) {
+    const int q = interview.state.current;
+    return "The interview leaves without saving at question " +
+           Quoted(doc.kind.questions[static_cast<size_t>(q - 1)].name) + ".\r\n";
+  }
+  if (std::optional<InterviewFailure> f = SaveAnswerSet(interview)) {
+    diagnostics.Error(whole, "the answers cannot be saved: " + FailureText(*f));
+    return std::nullopt;
+  }
+  DosFileAccess files(dos);
+  StringSink text;
+  std::string err;
+  if (!RenderSavedDocument(files, interview.vars.documentFile, passwordKey, PreviewLayout(), text,
+                           err)) {
+    if (!err.empty() && err.back() == '\n') err.pop_back();
+    diagnostics.Error(whole, "the document cannot be prepared: " + err);
+    return std::nullopt;
+  }
+  return text.Text();
+}
+
+namespace {
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// Beyond this many line pairs the lines are compared by position.
+constexpr size_t kMaxDiffCells = 4u << 20;
+
+}  // namespace
+
+std::string LineDiff(std::string_view expected, std::string_view got) {
+  const std::vector<std::string_view> a = Lines(expected), b = Lines(got);
+  const size_t n = a.size(), m = b.size();
+  std::string diff;
+  const auto removed = [&](size_t i) {
+    diff += "-" + std::to_string(i + 1) + ": " + std::string(a[i]) + "\n";
+  };
+  const auto added = [&](size_t j) {
+    diff += "+" + std::to_string(j + 1) + ": " + std::string(b[j]) + "\n";
+  };
+  if ((n + 1) * (m + 1) > kMaxDiffCells) {
+    for (size_t i = 0; i < std::max(n, m); ++i) {
+      if (i < n && i < m && a[i] == b[i]) continue;
+      if (i < n) removed(i);
+      if (i < m) added(i);
+    }
+    return diff;
+  }
+  // lcs[i][j]: the longest common run of lines of a[i..] and b[j..].
+  std::vector<uint32_t> lcs((n + 1) * (m + 1), 0);
+  const auto at = [&](size_t i, size_t j) -> uint32_t& { return lcs[i * (m + 1) + j]; };
+  for (size_t i = n; i-- > 0;) {
+    for (size_t j = m; j-- > 0;) {
+      at(i, j) = a[i] == b[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    }
+  }
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && a[i] == b[j]) {
+      ++i;
+      ++j;
+    } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
+      removed(i++);
+    } else {
+      added(j++);
+    }
+  }
+  return diff;
+}
+
+int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
+                  const std::string& expected, bool update, std::string_view passwordKey,
+                  std::string& out, std::string& err) {
+  const auto read = [&](const std::string& name) {
+    int error = 0;
+    std::optional<std::string> data = files.ReadFile(name, error);
+    if (!data) err += "Unable to read " + name + ". " + ToolErrorText(error) + "\n";
+    return data;
+  };
+  const std::optional<std::string> sourceText = read(source);
+  const std::optional<std::string> scriptText = read(answers);
+  if (!sourceText || !scriptText) return 1;
+  Diagnostics d;
+  std::optional<CompiledDocument> doc;
+  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, d)) {
+    doc = CompileDocument(*parsed, d);
+  }
+  if (!doc || d.HasErrors()) {
+    err += d.Text();
+    return 1;
+  }
+  // The path check's findings are for check and build to show.
+  Diagnostics run;
+  std::optional<std::string> text;
+  if (std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, run)) {
+    if (!run.HasErrors()) text = InterviewWithScript(*doc, *script, passwordKey, run);
+  }
+  err += run.Text();
+  if (!text) return 1;
+  if (update) {
+    int error = 0;
+    std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
+    if (!sink || !sink->Write(*text) || !sink->Close()) {
+      err +=
+          "Unable to write " + expected + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
+      return 1;
+    }
+    out += "Wrote " + expected + "\n";
+    return 0;
+  }
+  int error = 0;
+  const std::optional<std::string> want = files.ReadFile(expected, error);
+  if (!want) {
+    err += "Unable to read " + expected + ". " + ToolErrorText(error) + " (--update writes it)\n";
+    return 1;
+  }
+  if (*want == *text) return 0;
+  std::string diff = LineDiff(*want, *text);
+  if (diff.empty()) diff = "(the same lines; the line ends or the final line end differ)\n";
+  err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " + answers +
+         "\n" + diff;
+  return 1;
+}
+
+}  // namespace vd

@@ -1,0 +1,35 @@
+#pragma once
+// verdano-lib test: a kind's interview run through the interview engine with
+// answers from a script, the saved answers laid out by the document engine as
+// the preview shows them, and the result compared with an expected text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/output.h"
+#include "library/compiler.h"
+
+namespace vd {
+
+// The preview text of `doc` interviewed with the script's answers, or nullopt
+// with the errors in `diagnostics`: a question asked that the script does not
+// answer, an answer the interview refuses (with the PROBLEM box's text), a
+// name that is no question. An interview that leaves without saving gives one
+// line naming the question it left at. Answers never used are warnings.
+std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
+                                               const AnswerScriptSource& script,
+                                               std::string_view passwordKey,
+                                               Diagnostics& diagnostics);
+
+// The lines that differ: "-N: line" as expected, "+N: line" as got, each with
+// its line number; CR line ends are not shown. Empty when the texts are equal.
+std::string LineDiff(std::string_view expected, std::string_view got);
+
+// The whole command on host paths: 0 when the text matches (or `update` wrote
+// it), 1 with the messages or the diff in `err`.
+int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
+                  const std::string& expected, bool update, std::string_view passwordKey,
+                  std::string& out, std::string& err);
+
+}  // namespace vd

@@ -1,0 +1,148 @@
+// verdano-install on the fixture library: what each layout writes, file by
+// file, and that the programs' own readers find it; nothing existing replaced
+// without --force.
+#include "library/installer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/config.h"
+#include "platform/settings.h"
+#include "platform/terminal_colours.h"
+#include "tests/library/tool_run.h"
+
+namespace vd {
+namespace {
+
+using testing::ReadHostFile;
+using testing::TempDir;
+
+class InstallTest : public ::testing::Test {
+ protected:
+  InstallTest() {
+    const testing::ToolRun build =
+        testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "lib"});
+    EXPECT_EQ(build.status, 0) << build.err;
+    context.libraryDir = temp / "lib";
+    context.currentDirectory = temp.path();
+  }
+
+  int Install(std::vector<std::string> args) {
+    out.clear();
+    err.clear();
+    return RunInstaller(args, context, out, err);
+  }
+  std::string Installed(const std::string& name) { return ReadHostFile(temp / ("office/" + name)); }
+  std::string Built(const std::string& name) { return ReadHostFile(temp / ("lib/" + name)); }
+
+  TempDir temp;
+  InstallerContext context;
+  std::string out, err;
+};
+
+const char* const kDataFiles[] = {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5"};
+const char* const kHelpFiles[] = {"WILL.HLP", "WILL.HLX", "WILL.HNT", "WILL.HNX"};
+
+TEST_F(InstallTest, AHardDiskInstallationHasTheLibraryInItsFolder) {
+  ASSERT_EQ(Install({"office"}), 0) << err;  // relative to the current directory
+  EXPECT_EQ(Installed("VERDANO.CFG"),
+            " 1 \r\n 1 \r\nC:\\LIBRARY\\\r\nC:\\LIBRARY\\\r\n 8 \r\n 72 \r\n 3 \r\n 3 \r\n"
+            " 80 \r\n 66 \r\n 1 \r\nC\r\n 6 \r\n\"\"\r\n 8 \r\n 2 \r\n 1 \r\n 3 \r\n\"\"\r\n");
+  for (int n = 0; n <= 4; ++n) {
+    const std::string menu = "GROUP" + std::to_string(n) + ".MNU";
+    EXPECT_EQ(Installed(menu), Built(menu)) << menu;
+  }
+  for (const char* name : kDataFiles)
+    EXPECT_EQ(Installed("LIBRARY/" + std::string(name)), Built(name));
+  for (const char* name : kHelpFiles)
+    EXPECT_EQ(Installed("LIBRARY/" + std::string(name)), Built(name));
+
+  // The programs' own readers take both files, and the paths reach the data.
+  ProgramConfig config;
+  int error = 0;
+  ASSERT_TRUE(ParseConfig(Installed("VERDANO.CFG"), kAllConfigFields, config, error));
+  const SettingsResult settings = LoadPlatformSettings(temp / "office");
+  ASSERT_TRUE(settings.settings) << settings.error;
+  EXPECT_EQ(settings.settings->passwordKey, "KTR");
+  EXPECT_FALSE(settings.settings->drives.HostRoot('A'));
+  Dos dos(settings.settings->drives);
+  EXPECT_EQ(dos.ReadWholeFile(config.dataPath + "WILL.4"), Built("WILL.4"));
+  EXPECT_EQ(out, "Verdano is set up in " + temp / "office" + ". Start it there with: cd " +
+                     temp / "office" + " && verdano\n");
+}
+
+TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
+  ASSERT_EQ(Install({"--floppy", "--mono", temp / "office"}), 0) << err;
+  ProgramConfig config;
+  int error = 0;
+  ASSERT_TRUE(ParseConfig(Installed("VERDANO.CFG"), kAllConfigFields, config, error));
+  EXPECT_EQ(config.installType, 2);
+  EXPECT_EQ(config.displayType, -1);
+  EXPECT_EQ(config.dataPath, "");
+  EXPECT_EQ(config.helpPath, "");
+  const SettingsResult settings = LoadPlatformSettings(temp / "office");
+  ASSERT_TRUE(settings.settings) << settings.error;
+  Dos dos(settings.settings->drives);
+  // As the main program names them for an InstallType 2.
+  for (const char* name : kDataFiles) {
+    EXPECT_EQ(dos.ReadWholeFile("B:" + std::string(name)), Built(name)) << name;
+    EXPECT_FALSE(dos.FileExists("A:" + std::string(name))) << name;
+  }
+  for (const char* name : kHelpFiles) {
+    EXPECT_EQ(dos.ReadWholeFile("A:" + std::string(name)), Built(name)) << name;
+  }
+  EXPECT_FALSE(temp.Exists("office/LIBRARY"));
+}
+
+TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  temp.Write("office/VERDANO.CFG", "saved defaults");
+  temp.Write("office/GROUP2.MNU", "edited menu");
+  std::filesystem::remove(temp / "office/LIBRARY/WILL.1");
+  EXPECT_EQ(Install({"--mono", temp / "office"}), 1);
+  EXPECT_EQ(err.rfind("These files exist already; nothing was written (--force replaces them):\n"
+                      "  " +
+                          temp / "office/VERDANO.CFG\n  " + temp / "office/VERDANO.INI\n",
+                      0),
+            0u)
+      << err;
+  EXPECT_NE(err.find("  and "), std::string::npos) << err;
+  EXPECT_EQ(Installed("VERDANO.CFG"), "saved defaults");
+  EXPECT_EQ(Installed("GROUP2.MNU"), "edited menu");
+  EXPECT_FALSE(temp.Exists("office/LIBRARY/WILL.1"));
+
+  ASSERT_EQ(Install({"--force", "--mono", temp / "office"}), 0) << err;
+  EXPECT_EQ(Installed("VERDANO.CFG").substr(0, 10), " 1 \r\n-1 \r\n");
+  EXPECT_EQ(Installed("GROUP2.MNU"), Built("GROUP2.MNU"));
+  EXPECT_EQ(Installed("LIBRARY/WILL.1"), Built("WILL.1"));
+}
+
+TEST_F(InstallTest, UsageAndAMissingLibrary) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {{{}, 2}, {{"a", "b"}, 2}, {{"--colour", "a"}, 2}, {{"--help"}, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Install(c.args), c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ((c.status == 0 ? out : err).rfind("usage: verdano-install", 0), 0u);
+  }
+  context.libraryDir = temp / "none";
+  EXPECT_EQ(Install({temp / "office"}), 1);
+  EXPECT_EQ(err,
+            "The library file " + temp / "none/GROUP0.MNU" + " cannot be read. File not found\n");
+  EXPECT_FALSE(temp.Exists("office"));
+}
+
+TEST(TerminalColours, ColourWhenTheTerminalSaysSo) {
+  EXPECT_TRUE(ShowsColour("truecolor", -1));
+  EXPECT_TRUE(ShowsColour("", 256));
+  EXPECT_TRUE(ShowsColour("", 8));
+  EXPECT_FALSE(ShowsColour("", 2));
+  EXPECT_FALSE(ShowsColour("", -1));
+  EXPECT_EQ(TerminfoColours(nullptr), -1);
+  EXPECT_EQ(TerminfoColours("no-such-terminal-vd"), -1);
+}
+
+}  // namespace
+}  // namespace vd

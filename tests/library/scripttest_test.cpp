@@ -1,0 +1,142 @@
+// verdano-lib test on a small kind: the interview run with scripted answers,
+// its faults named in the answer script, and the comparison with the expected text.
+#include "library/scripttest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ranges>
+
+#include "tests/library/tool_run.h"
+
+namespace vd {
+namespace {
+
+using testing::TempDir;
+using testing::Tool;
+using testing::ToolRun;
+
+// A minor ends the interview without saving; otherwise amount and day are asked.
+const char kGift[] =
+    "title: Gift\n"
+    "base: GIFT\n"
+    "files: \"*.GIF\"\n"
+    "layout: lines\n"
+    "questions:\n"
+    "  - {name: giver, type: text, text: \"Who gives?\"}\n"
+    "  - {name: minor, type: yesno, text: \"Is [giver] under age?\"}\n"
+    "  - {name: stop, type: closing-leave, text: No gift., when: minor}\n"
+    "  - {name: amount, type: number, text: \"How much?\"}\n"
+    "  - {name: day, type: date, text: \"When?\"}\n"
+    "segments:\n"
+    "  - text: \"[giver] gives [amount] on [day].\"\n";
+
+// The text line by line with the preview's padding and CR LF taken off.
+std::string Trimmed(const std::string& text) {
+  std::string lines;
+  for (const std::string_view line :
+       std::views::split(text, '\n') |
+           std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+    const size_t end = line.find_last_not_of(" \r");
+    if (end != std::string_view::npos) lines += std::string(line.substr(0, end + 1)) + "\n";
+  }
+  return lines;
+}
+
+TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
+  TempDir dir;
+  const std::string source = dir.Write("gift.yaml", kGift);
+  const std::string full = "  giver: |\n    Ann\n    Lee\n  minor: no\n";
+  const struct {
+    std::string answers;  // after "answers:\n"
+    int status;
+    std::string text;  // the document's lines, trimmed
+    std::string err;
+  } cases[] = {
+      // Editor lines are joined as the interview joins them; the date in words.
+      {full + "  amount: 1200\n  day: 7-18-84\n", 0,
+       "Ann Lee gives 1200 on July 18, 1984.\nPage 1\n", ""},
+      {"  giver: Ann\n  minor: yes\n", 0,
+       "The interview leaves without saving at question \"stop\".\n", ""},
+      {"  giver: Ann\n  minor: Yes\n  amount: 5\n", 0,
+       "The interview leaves without saving at question \"stop\".\n",
+       ":5:3: warning: the answer to \"amount\" is not used: the question is not asked\n"},
+      {full + "  day: 1-1-84\n", 1, "",
+       ": question \"amount\" is asked and has no answer: How much?\n"},
+      {full + "  amount: 12a\n", 1, "",
+       ":7:11: the answer to \"amount\" is refused: You must enter numbers only\n"},
+      {full + "  amount: 1\n  day: 13-45-84\n", 1, "",
+       ":8:8: the answer to \"day\" is refused: Invalid Date. Proper format is mm-dd-yy. "
+       "(Example: 7-18-84)\n"},
+      {"  giver: Ann\n  minor: maybe\n", 1, "", ":4:10: the answer to \"minor\" is yes or no\n"},
+      {"  colour: red\n", 1, "", ":3:3: no question is named \"colour\"\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string answers = dir.Write("a.yaml", "about: a case\nanswers:\n" + c.answers);
+    std::filesystem::remove(dir / "want.txt");
+    const ToolRun run = Tool(dir, {"test", "--update", source, answers, dir / "want.txt"});
+    EXPECT_EQ(run.status, c.status) << c.answers << run.err;
+    EXPECT_EQ(run.err, c.err.empty() ? "" : answers + c.err) << c.answers;
+    if (c.status == 0) {
+      EXPECT_EQ(Trimmed(testing::ReadHostFile(dir / "want.txt")), c.text) << c.answers;
+    } else {
+      EXPECT_FALSE(dir.Exists("want.txt")) << c.answers;
+    }
+  }
+  const std::string noAnswers = dir.Write("none.yaml", "about: nothing\n");
+  EXPECT_EQ(Tool(dir, {"test", source, noAnswers, dir / "want.txt"}).err,
+            noAnswers + ": an answer script needs \"answers:\"\n");
+}
+
+TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {
+  TempDir dir;
+  const std::string source = dir.Write("gift.yaml", kGift);
+  const std::string answers =
+      dir.Write("a.yaml", "answers: {giver: Ann, minor: no, amount: 7, day: 1-2-84}\n");
+  const std::string want = dir / "want.txt";
+  EXPECT_EQ(Tool(dir, {"test", source, answers, want}).err,
+            "Unable to read " + want + ". File not found (--update writes it)\n");
+  const ToolRun update = Tool(dir, {"test", "--update", source, answers, want});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_EQ(update.out, "Wrote " + want + "\n");
+  const std::string text = testing::ReadHostFile(want);
+  const ToolRun same = Tool(dir, {"test", source, answers, want});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.err, "");
+
+  std::string changed = text;
+  changed.replace(changed.find("gives 7"), 7, "gives 8");
+  dir.Write("want.txt", changed);
+  const ToolRun differs = Tool(dir, {"test", source, answers, want});
+  EXPECT_EQ(differs.status, 1);
+  EXPECT_NE(differs.err.find(want + ": the document differs\n--- " + want +
+                             "\n+++ the document of " + answers + "\n-4: Ann gives 8 on"),
+            std::string::npos)
+      << differs.err;
+  EXPECT_NE(differs.err.find("\n+4: Ann gives 7 on January 2, 1984."), std::string::npos);
+  EXPECT_EQ(testing::ReadHostFile(want), changed);  // the expected text stays as it was
+
+  const ToolRun usage = Tool(dir, {"test", source, answers});
+  EXPECT_EQ(usage.status, 2);
+  const ToolRun broken = Tool(dir, {"test", dir.Write("bad.yaml", "title: [x\n"), answers, want});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("bad.yaml:2:1:"), std::string::npos) << broken.err;
+}
+
+TEST(ScriptTest, LineDiffShowsOnlyTheLinesThatDiffer) {
+  const struct {
+    const char* expected;
+    const char* got;
+    const char* diff;
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\n", ""},
+      {"a\nb\nc\n", "a\nx\nb\nc\n", "+2: x\n"},
+      {"a\nb\nc\n", "a\nc\n", "-2: b\n"},
+      {"a\nb\nc\n", "a\nB\nc\n", "-2: b\n+2: B\n"},
+      {"", "a\n", "+1: a\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineDiff(c.expected, c.got), c.diff) << c.got;
+}
+
+}  // namespace
+}  // namespace vd
