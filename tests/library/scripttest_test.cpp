@@ -34,11 +34,14 @@ const char kGift[] =
 // The text line by line with the preview's padding and CR LF taken off.
 std::string Trimmed(const std::string& text) {
   std::string lines;
-  for (const std::string_view line :
-       std::views::split(text, '\n') |
-           std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string_view line = std::string_view(text).substr(start, stop - start);
     const size_t end = line.find_last_not_of(" \r");
     if (end != std::string_view::npos) lines += std::string(line.substr(0, end + 1)) + "\n";
+    start = stop + 1;
   }
   return lines;
 }
