@@ -5,10 +5,10 @@
 #include <set>
 
 #include "common/answerset.h"
+#include "common/menufile.h"
 #include "document/engine.h"
 #include "library/markup.h"
 #include "library/pathcheck.h"
-#include "common/menufile.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 
@@ -41,6 +41,7 @@ class DocumentCompiler {
     };
   }
   void Question(size_t index, const QuestionSource& q);
+  void LiteralReferences(const SourceText& t, const char* what);
   std::optional<Condition> When(const SourceText& t, int before);
   void Segments();
   void Footer();
@@ -241,9 +242,28 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
   questionRefs_[index] = text.references;
   out.help = TextLines(q.help, "the help text", kMaxHelpSourceLines, kHelpLineWidth, false);
   out.hint = TextLines(q.hint, "the hint text", kMaxHelpSourceLines, kHintLineWidth, false);
+  LiteralReferences(q.help, "the help text");
+  LiteralReferences(q.hint, "the hint text");
   out.when = When(q.when, number).value_or(AlwaysCondition());
   if (number == 1 && q.when.given && out.when != AlwaysCondition()) {
     Error(q.when, 0, "the first question is always asked");
+  }
+}
+
+// Help and hint windows show their text as it stands: a question's name in
+// brackets there prints as written, not as the answer.
+void DocumentCompiler::LiteralReferences(const SourceText& t, const char* what) {
+  if (!t.given) return;
+  const std::string& text = t.value;
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+    const size_t close = text.find_first_of("]\n", open + 1);
+    if (close == std::string::npos || text[close] != ']') continue;
+    const std::string name = text.substr(open + 1, close - open - 1);
+    if (numbers_.count(name) != 0) {
+      d_.Warning(t.At(open), std::string(what) + " shows \"[" + name +
+                                 "]\" as written: answers are filled in only in question "
+                                 "texts, the footer and segments");
+    }
   }
 }
 

@@ -77,6 +77,9 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
   std::optional<size_t> centreOpen;
   std::optional<size_t> halfOpen;
   bool halfJustClosed = false;
+  // Flowed layout takes the character after a closing "}" or "|" as the piece's
+  // delimiter: a blank or a line end is laid out, anything else is lost.
+  bool pieceJustClosed = false;
   const auto problem = [&](size_t at, std::string message) {
     problems.push_back({at, std::move(message)});
   };
@@ -85,6 +88,12 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
     const unsigned char u = static_cast<unsigned char>(c);
     const bool barIsText = halfJustClosed && c == '|';
     halfJustClosed = false;
+    if (pieceJustClosed && c != ' ' && c != '\n') {
+      problem(i, Quoted(c) +
+                     " directly after a centred or half-line piece would never print: "
+                     "write a blank or a line end first");
+    }
+    pieceJustClosed = false;
     if (u >= 128 || (u < 32 && c != '\n')) {
       problem(i, u >= 128 ? "segments hold plain ASCII only; the document program reads 7 bits"
                           : "a control character cannot be in a segment");
@@ -157,6 +166,7 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
       out.text += c;
     } else if (flowed && c == '}') {
       if (!centreOpen) problem(i, "\"}\" without its \"{\"");
+      pieceJustClosed = centreOpen.has_value();
       centreOpen.reset();
       out.text += c;
       afterWord = true;
@@ -169,6 +179,7 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
       } else {
         halfOpen.reset();
         halfJustClosed = true;
+        pieceJustClosed = true;
         afterWord = true;
       }
       out.text += c;

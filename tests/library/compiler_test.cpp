@@ -48,6 +48,12 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
       {Doc(kTwoQuestions, "  - text: \"word{x}\"\n"),
        "doc.yaml:8:16: \"{\" directly after a word: the word would join the centred piece"},
       {Doc(kTwoQuestions, "  - text: \"x|half|\"\n"), "doc.yaml:8:13: \"|\" directly after a word"},
+      {Doc(kTwoQuestions, "  - text: \"{T}x\"\n"),
+       "doc.yaml:8:15: \"x\" directly after a centred or half-line piece would never print"},
+      {Doc(kTwoQuestions, "  - text: \"|half|x\"\n"), "doc.yaml:8:18: \"x\" directly after a"},
+      {Doc(kTwoQuestions, "  - text: \"|half||\"\n"), "doc.yaml:8:18: \"|\" directly after a"},
+      {Doc(kTwoQuestions, "  - text: \"{T}[b]\"\n"), "doc.yaml:8:15: \"[\" directly after a"},
+      {Doc(kTwoQuestions, "  - text: \"{T}\\\\s\"\n"), "doc.yaml:8:15: \"\\\" directly after a"},
       {Doc(kTwoQuestions, "  - text: |\n      one\n      ~{x}\n"),
        "doc.yaml:10:7: \"~\" does not escape \"{\""},
       {Doc(kTwoQuestions, "  - text: \"x ~~ y\"\n"), "doc.yaml:8:14: \"~~\" would end"},
@@ -97,6 +103,33 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
     EXPECT_FALSE(r.doc.has_value()) << c.yaml;
     EXPECT_NE(r.messages.find(c.message), std::string::npos) << c.yaml << "\n" << r.messages;
   }
+}
+
+TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
+  // Accepted: the piece's delimiter is laid out. In lines layout braces and
+  // bars delimit nothing.
+  for (const std::string segments :
+       {"  - text: \"{T} [b]\"\n", "  - text: \"{T}\\n|half|\"\n", "  - text: |\n      |x| y\n"}) {
+    const Result r = Compile(Doc(kTwoQuestions, segments));
+    EXPECT_TRUE(r.doc.has_value()) << segments << r.messages;
+    EXPECT_EQ(r.messages, "") << segments;
+  }
+  const Result lines = Compile("layout: lines\n" + Doc(kTwoQuestions, "  - text: \"{T}x\"\n"));
+  EXPECT_TRUE(lines.doc.has_value()) << lines.messages;
+}
+
+TEST(LibraryCompiler, WarnsOfAnswerNamesInHelpAndHint) {
+  const Result r = Compile(Doc(
+      "  - {name: a, type: yesno, text: A, help: \"Say [a] or [b].\", hint: \"[none] or [b]\"}\n"
+      "  - {name: b, type: text, text: B}\n"));
+  ASSERT_TRUE(r.doc.has_value()) << r.messages;
+  EXPECT_EQ(r.messages,
+            "doc.yaml:5:48: warning: the help text shows \"[a]\" as written: answers are filled "
+            "in only in question texts, the footer and segments\n"
+            "doc.yaml:5:55: warning: the help text shows \"[b]\" as written: answers are filled "
+            "in only in question texts, the footer and segments\n"
+            "doc.yaml:5:79: warning: the hint text shows \"[b]\" as written: answers are filled "
+            "in only in question texts, the footer and segments\n");
 }
 
 TEST(LibraryCompiler, ConditionsBecomeAtMostSixRows) {
