@@ -1,0 +1,143 @@
+// The answer entry of text, number and date questions on the question screen:
+// the editor polled in the answer window with the answer-entry row below it.
+#include <gtest/gtest.h>
+
+#include "tests/interview/screen_fixture.h"
+
+namespace vd {
+namespace {
+
+using testing::QuestionScreenTest;
+using testing::RowText;
+
+class AnswerEntryTest : public QuestionScreenTest {
+ protected:
+  AnswerEntryTest() { platform.input.MouseInit(); }
+
+  QuestionPrompt Prompt(int number, int type, std::string startingValue = {}) {
+    interview.state.current = number;
+    QuestionPrompt prompt;
+    prompt.number = number;
+    prompt.type = type;
+    prompt.kind = KindOfType(type);
+    prompt.text = "Question?";
+    prompt.startingValue = std::move(startingValue);
+    prompt.status = QuestionStatusText(number, prompt.kind);
+    return prompt;
+  }
+};
+
+// Each key typed changes the one cell it writes, and a question left alone
+// waits for input without a deadline.
+TEST_F(AnswerEntryTest, AKeyChangesOnlyItsCellAndAnIdleQuestionBlocks) {
+  HeadlessTerminal& keys = terminal.headless;
+  for (const char c : std::string("abc")) keys.Key(c, 0, 1000);
+  keys.Key(key::kEnter, 0, 1000);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2));
+  EXPECT_EQ(entry.answer, "abc");
+  // From the first key on, every pause in the script is spent in a wait
+  // without a deadline, and no wait with one lasts.
+  int typedWaits = 0;
+  for (size_t k = 1; k < terminal.screens.size(); ++k) {
+    const ScreenBuffer& before = terminal.screens[k - 1];
+    const ScreenBuffer& now = terminal.screens[k];
+    int changed = 0;
+    for (int r = 1; r <= kScreenRows; ++r) {
+      for (int c = 1; c <= kScreenCols; ++c) changed += before.at(r, c) == now.at(r, c) ? 0 : 1;
+    }
+    if (RowText(before, 15, 4, 3) != RowText(now, 15, 4, 3)) {
+      ++typedWaits;
+      EXPECT_EQ(changed, 1) << "wait " << k;
+    }
+  }
+  EXPECT_EQ(typedWaits, 3);
+  // Four pauses of a second: each ends in a blocking wait, and the clock moved
+  // only by the script's delays.
+  int blockingWaits = 0;
+  for (const int64_t deadline : terminal.deadlines) {
+    if (deadline < 0) ++blockingWaits;
+    EXPECT_LE(deadline, 4000);
+  }
+  EXPECT_GE(blockingWaits, 4);
+  EXPECT_LE(terminal.calls, 4 * 3 + 3);
+}
+
+TEST_F(AnswerEntryTest, AnUnlistedTypeIsAYesNoQuestionInTheTallWindow) {
+  FirstKey(key::kEnter);
+  const Entry entry = screens.AskQuestion(Prompt(2, 20));
+  EXPECT_EQ(entry.answer, "Y");
+  const ScreenBuffer& s = AtLastWait();
+  EXPECT_EQ(RowText(s, 15, 4, 42), std::string(kYesNoRow.text));
+  EXPECT_EQ(s.at(23, 2).ch, 0xC0);
+  EXPECT_EQ(s.at(21, 2).ch, 0xC3);
+}
+
+// Ctrl-C in the editor: after NO the entry goes on as it stood.
+TEST_F(AnswerEntryTest, AnExitRequestAnsweredNoResumesTheEntry) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstText("Ann");
+  keys.Key(key::kTab);  // Help selected
+  keys.Key(3);
+  QuestionPrompt prompt = Prompt(2, 2);
+  ASSERT_EQ(screens.AskQuestion(prompt).end, EntryEnd::kExitRequest);
+  keys.Key('n');
+  keys.Key(key::kEnter);
+  EXPECT_FALSE(screens.ExitWarning(ExitCause::kExitRequest));
+  const ScreenBuffer& warning = AtLastWait();
+  EXPECT_EQ(RowText(warning, 9, 37, 8), "WARNING!");
+  EXPECT_EQ(RowText(warning, 25, 73, 7), "       ");
+  EXPECT_EQ(warning.at(15, 43).attr, 15);
+  EXPECT_EQ(warning.cursor.col, 45);
+
+  terminal.Reset();
+  keys.Type("e");
+  keys.Key(key::kShiftTab);  // Next again
+  keys.Key(key::kEnter);
+  prompt.resumed = true;
+  const Entry entry = screens.AskQuestion(prompt);
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "Anne");
+  const ScreenBuffer* resumed = &terminal.screens.front();
+  EXPECT_EQ(RowText(*resumed, 15, 4, 4), "Ann ");
+  EXPECT_EQ(RowText(*resumed, 25, 73, 7), "F1=Help");
+  EXPECT_EQ(resumed->at(22, 33).attr, 15);  // Help still selected
+  EXPECT_EQ(resumed->cursor.row, 15);
+  EXPECT_EQ(resumed->cursor.col, 7);
+}
+
+// Clicks on the answer-entry row: Next on an empty first line stays, Help
+// stays selected after its window, Prior ends the entry.
+TEST_F(AnswerEntryTest, ClicksOnTheAnswerEntryRow) {
+  HeadlessTerminal& keys = terminal.headless;
+  keys.Press(22, 22, button::kLeft, 1);
+  keys.Release(22, 22);
+  keys.Click(22, 35);     // Help
+  keys.Key(key::kEnter);  // closes the help window
+  keys.Type("x");
+  keys.Click(22, 10);  // Prior
+  const Entry entry = screens.AskQuestion(Prompt(2, 2));
+  EXPECT_EQ(entry.end, EntryEnd::kPrior);
+  ASSERT_NE(WaitShowing(7, 7, "The full name, as on the marriage certificate."), nullptr);
+  const ScreenBuffer* typed = WaitShowing(15, 4, "x");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->at(22, 33).attr, 15);
+  EXPECT_EQ(typed->at(22, 21).attr, 23);
+}
+
+// A date question offers the entered part of its stored form and hands back
+// what is typed over it.
+TEST_F(AnswerEntryTest, ADateQuestionStartsFromTheEnteredText) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kEnd);
+  keys.Key(key::kBackspace);
+  keys.Type("5");
+  keys.Key(key::kEnter);
+  const Entry entry = screens.AskQuestion(
+      Prompt(2, 12, StartingValue(QuestionKind::kDate, "DATE 77-18-84July 18, 1984")));
+  EXPECT_EQ(entry.answer, "7-18-85");
+  const ScreenBuffer* start = WaitShowing(15, 4, "7-18-84 ");
+  ASSERT_NE(start, nullptr);
+}
+
+}  // namespace
+}  // namespace vd
