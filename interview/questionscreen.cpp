@@ -60,7 +60,7 @@ Entry QuestionScreen::AskQuestion(const QuestionPrompt& prompt) {
 }
 
 void QuestionScreen::ShowProblem(std::string_view message) {
-  alerts_.ProblemBox(message);
+  alerts_.ProblemBox(message, [this] { Help(); });
 }
 
 bool QuestionScreen::ExitWarning(ExitCause cause) {

@@ -141,3 +141,75 @@ TEST_F(AnswerEntryTest, ADateQuestionStartsFromTheEnteredText) {
 
 }  // namespace
 }  // namespace vd
+namespace vd {
+namespace {
+
+// The help window's OK cursor sits on the last two scan lines of the cell,
+// which lie higher on the short cells of adapters 3, 5 and 10; closing the
+// window gives the question its cursor back as it was.
+TEST_F(AnswerEntryTest, TheHelpCursorFollowsTheAdapter) {
+  const std::pair<int, std::pair<int, int>> cases[] = {
+      {3, {6, 7}}, {5, {6, 7}}, {10, {6, 7}}, {9, {11, 12}}, {1, {11, 12}}};
+  for (const auto& [adapter, shape] : cases) {
+    SCOPED_TRACE(adapter);
+    terminal.Reset();
+    platform.screen.SetDisplayAdapter(adapter);
+    platform.screen.SetCursorShape(4, 7);
+    FirstKey(key::kF1);
+    terminal.headless.Key(key::kEsc);
+    terminal.headless.Key(key::kEsc);  // Prior
+    ASSERT_EQ(screens.AskQuestion(Prompt(1, 0)).end, EntryEnd::kPrior);
+    const ScreenBuffer* help = WaitShowing(7, 7, "Married means a marriage in force today.");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->cursor.startLine, shape.first);
+    EXPECT_EQ(help->cursor.endLine, shape.second);
+    EXPECT_TRUE(help->cursor.visible);
+    EXPECT_EQ(AtLastWait().cursor.startLine, 4);
+    EXPECT_EQ(AtLastWait().cursor.row, 15);
+    EXPECT_EQ(AtLastWait().cursor.col, 11);  // OK of the OK row
+  }
+}
+
+// The PROBLEM box of a refused number; F1 there still opens the question's
+// help, and the box stays until OK.
+TEST_F(AnswerEntryTest, F1InTheProblemBoxShowsTheHelp) {
+  HeadlessTerminal& keys = terminal.headless;
+  keys.Key(key::kF1);
+  keys.Key(key::kEnter);  // closes the help
+  keys.Key(key::kEnter);  // closes the box
+  interview.state.current = 1;
+  screens.ShowProblem(kNumbersOnly);
+  EXPECT_TRUE(keys.ScriptEmpty());
+  const ScreenBuffer* help = WaitShowing(7, 7, "Married means a marriage in force today.");
+  ASSERT_NE(help, nullptr);
+  const ScreenBuffer& box = AtLastWait();
+  EXPECT_EQ(RowText(box, 11, 26, 27), std::string(kNumbersOnly));
+  EXPECT_EQ(RowText(box, 10, 35, 11), "* PROBLEM *");
+  EXPECT_EQ(box.cursor.row, 14);
+  EXPECT_EQ(box.cursor.col, 39);
+}
+
+// Nine lines of question text show their first eight; the cursor stands
+// after the eighth with a blank between.
+TEST_F(AnswerEntryTest, AQuestionShowsEightLinesAndPutsTheCursorAfterThem) {
+  std::string text;
+  for (int k = 1; k <= 9; ++k) text += "line" + std::to_string(k) + std::string(36, '.') + " ";
+  QuestionPrompt prompt = Prompt(2, 10);
+  prompt.text = text;
+  FirstKey(key::kEnter);
+  ASSERT_EQ(screens.AskQuestion(prompt).end, EntryEnd::kNext);
+  const ScreenBuffer* ask = WaitShowing(15, 8, std::string(kOkRow.text));
+  ASSERT_NE(ask, nullptr);
+  const ScreenBuffer& shown = terminal.screens.front();
+  EXPECT_EQ(RowText(shown, 4, 4, 43), "line1" + std::string(36, '.') + "  ");
+  EXPECT_EQ(RowText(shown, 11, 4, 43), "line8" + std::string(36, '.') + "  ");
+  EXPECT_EQ(RowText(shown, 12, 2, 3), "\xC0\xC4\xC4");
+  EXPECT_EQ(shown.cursor.row, 11);
+  EXPECT_EQ(shown.cursor.col, 46);
+  EXPECT_EQ(RowText(*ask, 25, 1, 80), QuestionStatusLine(kLaterQuestionStatus));
+  EXPECT_EQ(ask->cursor.row, 15);
+  EXPECT_EQ(ask->cursor.col, 11);
+}
+
+}  // namespace
+}  // namespace vd
