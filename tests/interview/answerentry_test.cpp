@@ -124,6 +124,32 @@ TEST_F(AnswerEntryTest, ClicksOnTheAnswerEntryRow) {
   EXPECT_EQ(typed->at(22, 21).attr, 23);
 }
 
+// Enter on Help shows the help and selects Next again; Tab and Shift-Tab walk
+// the row round; Enter with an empty first line stays in the entry.
+TEST_F(AnswerEntryTest, KeysOnTheAnswerEntryRow) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kTab);  // Help
+  keys.Key(key::kEnter);
+  keys.Key(key::kEsc);    // closes the help
+  keys.Key(key::kEnter);  // Next, but line 1 is empty
+  keys.Type("z");
+  keys.Key(key::kShiftTab);  // Prior
+  keys.Key(key::kShiftTab);  // Help
+  keys.Key(key::kTab);       // Prior
+  keys.Key(key::kTab);       // Next
+  keys.Key(key::kEnter);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2));
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "z");
+  ASSERT_NE(WaitShowing(7, 7, "The full name, as on the marriage certificate."), nullptr);
+  const ScreenBuffer* typed = WaitShowing(15, 4, "z");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->at(22, 21).attr, 15);
+  EXPECT_EQ(typed->at(22, 33).attr, 23);
+  EXPECT_EQ(typed->cursor.row, 15);
+  EXPECT_EQ(typed->cursor.col, 5);
+}
+
 // A date question offers the entered part of its stored form and hands back
 // what is typed over it.
 TEST_F(AnswerEntryTest, ADateQuestionStartsFromTheEnteredText) {
