@@ -16,10 +16,11 @@ constexpr int kAnswerDividerRow = 21;
 constexpr int kQuestionTextColumn = 4;
 constexpr size_t kQuestionRowsShown = 8;
 
-// The short answer window serves the questions answered by a row of buttons alone.
-bool ShortAnswerWindow(QuestionKind kind) {
-  return kind == QuestionKind::kYesNo || kind == QuestionKind::kStatement ||
-         kind == QuestionKind::kClosingSave || kind == QuestionKind::kClosingLeave;
+// The short answer window serves yes/no questions and statements by their own
+// codes; a notice and the codes outside the table, though answered by buttons
+// too, get the tall one.
+bool ShortAnswerWindow(int type) {
+  return type == 1 || type == 10 || type == 11 || type == 14;
 }
 
 const ButtonRowLayout& LayoutOf(RowKind kind) {
@@ -59,7 +60,7 @@ Entry QuestionScreen::AskQuestion(const QuestionPrompt& prompt) {
 }
 
 void QuestionScreen::ShowProblem(std::string_view message) {
-  alerts_.ProblemBox(message);
+  alerts_.ProblemBox(message, [this] { Help(); });
 }
 
 bool QuestionScreen::ExitWarning(ExitCause cause) {
@@ -83,7 +84,7 @@ void QuestionScreen::ShowQuestion(const QuestionPrompt& prompt) {
   statusLine_ = QuestionStatusLine(prompt.status);
   StatusLine(statusLine_);
   help_.ShowHint();
-  OpenAnswerWindow(!ShortAnswerWindow(prompt.kind));
+  OpenAnswerWindow(!ShortAnswerWindow(prompt.type));
 
   std::vector<std::string> lines = WrapQuestionText(prompt.text);
   if (lines.size() > kQuestionRowsShown) lines.resize(kQuestionRowsShown);

@@ -240,7 +240,7 @@ bool AlertWindows::ExitWarning(ExitCause cause) {
   return false;
 }
 
-void AlertWindows::ProblemBox(std::string_view message) {
+void AlertWindows::ProblemBox(std::string_view message, const std::function<void()>& help) {
   SavedCursor cursor(screen_);
   const ProblemLines lines = SplitProblemMessage(message);
   MessageBoxWindow box(screen_, input_, windows_);
@@ -250,7 +250,16 @@ void AlertWindows::ProblemBox(std::string_view message) {
   box.Print(lines.second, 12, lines.Column());
   box.Divider(13);
   ButtonRow ok(screen_, 14, kOkColumn, "<  OK  >", AlertAttr(), AlertButtonAttr());
-  box.WaitForButton(ok);
+  ok.Draw();
+  screen_.SetCursorVisible(true);
+  input_.MouseShow();
+  for (;;) {
+    int row = 0, col = 0;
+    const int code = input_.WaitKeyOrClick(row, col);
+    if (code == key::kEnter || code == key::kEsc) break;
+    if (code == key::kLeftClick && ok.ButtonAt(row, col) != ButtonRow::kNone) break;
+    if (code == key::kF1 && help) help();
+  }
   box.Close();
   cursor.Restore();
 }

@@ -4,6 +4,7 @@
 // warning, PROBLEM box), and the question screen that asks each question with
 // its button row or the answer editor.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,9 @@ class AlertWindows : InterviewScreen {
   explicit AlertWindows(InterviewProgram& program) : InterviewScreen(program) {}
   // True for YES.
   bool ExitWarning(ExitCause cause);
-  void ProblemBox(std::string_view message);
+  // Until Enter, Esc or OK; F1 calls `help` (the answer entry's help trap is
+  // still armed) and the box goes on waiting.
+  void ProblemBox(std::string_view message, const std::function<void()>& help);
 };
 
 // The interview screen: title row, question and hint windows, the answer window

@@ -88,6 +88,22 @@ class InterviewTest : public ::testing::Test {
     session.SendKey(key::kEnter);
   }
 
+  // "Create" for the document SMITH with `password` typed twice.
+  void NewDocument(const std::string& password) {
+    ChooseMode(0);
+    ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+    session.SendText("smith");
+    session.SendKey(key::kEnter);
+    const std::pair<int, const char*> prompts[] = {
+        {15, "Enter a password that will protect this new document."},
+        {20, "Enter your password again for verification"}};
+    for (const auto& [col, prompt] : prompts) {
+      ASSERT_TRUE(session.WaitForText(13, col, prompt));
+      session.SendText(password);
+      session.SendKey(key::kEnter);
+    }
+  }
+
   // Keys are sent only once the question is on the screen: showing a question
   // drops keys typed ahead.
   void AtQuestion(const std::string& text) {
@@ -128,16 +144,7 @@ class InterviewTest : public ::testing::Test {
 };
 
 TEST_F(InterviewTest, ANewDocumentIsInterviewedSavedAndHandedToTheDocumentProgram) {
-  ChooseMode(0);
-  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
-  session.SendText("smith");
-  session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  session.SendText("a");
-  session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
-  session.SendText("a");
-  session.SendKey(key::kEnter);
+  NewDocument("a");
 
   // 1: the title above, the hint beside; F1 on the button row opens the help.
   AtQuestion("Is there a tenant?");
@@ -194,6 +201,36 @@ TEST_F(InterviewTest, ANewDocumentIsInterviewedSavedAndHandedToTheDocumentProgra
 
   EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
   EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Boo Mff"));
+}
+
+// Every button answered by a click as the terminal reports it: YES, Help and
+// its OK, Next, Prior twice back to question 1, then Prior and YES in the exit
+// warning leave for the main program with nothing saved.
+TEST_F(InterviewTest, ClickedButtonsAnswerGoBackAndLeaveWithoutSaving) {
+  NewDocument("");
+
+  AtQuestion("Is there a tenant?");
+  session.Click(15, 6);  // YES
+  AtQuestion("What is the tenant's name?");
+  Type("Ann");
+  session.Click(22, 36);  // Help: one line, so OK stands on row 9
+  ASSERT_TRUE(session.WaitForText(7, 7, "As signed."));
+  ASSERT_TRUE(session.WaitForText(9, 36, "<  OK  >"));
+  session.Click(9, 40);
+  ASSERT_TRUE(session.WaitForText(7, 7, "          "));
+  session.Click(22, 24);  // Next
+  AtQuestion("What is the monthly rent?");
+  session.Click(22, 12);  // Prior
+  AtQuestion("What is the tenant's name?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "Ann"));
+  session.Click(22, 8);  // Prior
+  AtQuestion("Is there a tenant?");
+  session.Click(15, 30);  // Prior: the exit warning
+  ASSERT_TRUE(session.WaitForText(9, 37, "WARNING!"));
+  session.Click(15, 33);  // YES
+  ASSERT_TRUE(session.WaitForText(7, 4, "Leases")) << session.ScreenDump();
+  EXPECT_EQ(dir.Read("SMITH.TST"), "");
+  EXPECT_EQ(dir.Read("SMITH.TS$"), "");
 }
 
 TEST_F(InterviewTest, ARevisedDocumentOffersItsAnswersAndSavesTheChangedOne) {

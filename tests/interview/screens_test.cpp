@@ -6,12 +6,12 @@
 
 #include "interview/answerfile.h"
 #include "interview/screentext.h"
-#include "tests/support/program_fixture.h"
-#include "tests/interview/engine_fixture.h"
+#include "tests/interview/screen_fixture.h"
 
 namespace vd {
 namespace {
 
+using testing::QuestionScreenTest;
 using testing::RowText;
 
 TEST(QuestionText, WrapsAtTheLastBlankWithin42Columns) {
@@ -143,43 +143,6 @@ TEST_F(ButtonRowTableTest, KeysAndClicksOfTheThreeRows) {
   }
 }
 
-// The fixture interview of the engine's tests, on the interview program's screens.
-class QuestionScreenTest : public testing::ProgramTest {
- protected:
-  QuestionScreenTest() {
-    std::filesystem::create_directories(Dir() / "DATA");
-    for (const char* name :
-         {"WILL.1", "WILL.2", "WILL.3", "WILL.HLP", "WILL.HLX", "WILL.HNT", "WILL.HNX"}) {
-      std::filesystem::copy_file(testing::FixturePath(name), Dir() / "DATA" / name);
-    }
-    session.vars = testing::FixtureVars();
-    session.colors = InterviewColorScheme(1);
-    session.documentPassword = "secret";
-    interview.documentPassword = "secret";
-    EXPECT_FALSE(LoadQuestionFiles(platform.dos, interview.vars, interview.data, {}));
-  }
-
-  // The screen at the first wait whose status line reads `status` and whose
-  // row `row` holds `text` at `col`.
-  const ScreenBuffer* WaitShowing(int row, int col, const std::string& text) const {
-    for (const ScreenBuffer& s : terminal.screens) {
-      if (RowText(s, row, col, static_cast<int>(text.size())) == text) return &s;
-    }
-    return nullptr;
-  }
-
-  // A question's first key comes after the screen drops keys typed ahead.
-  void FirstKey(int code) { terminal.headless.Key(code, 0, 1); }
-  void FirstText(const std::string& text) {
-    FirstKey(static_cast<unsigned char>(text[0]));
-    terminal.headless.Type(text.substr(1));
-  }
-
-  InterviewProgram session{platform, "KTR"};
-  Interview interview{platform.dos, testing::FixtureVars(), "KTR"};
-  QuestionScreen screens{session, interview};
-};
-
 TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey('n');  // selection only
@@ -189,6 +152,7 @@ TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
   interview.state.current = 1;
   QuestionPrompt prompt;
   prompt.number = 1;
+  prompt.type = 1;
   prompt.kind = QuestionKind::kYesNo;
   prompt.text = DisplayText(interview.data, interview.state, 1);
   prompt.status = QuestionStatusText(1, prompt.kind);
@@ -242,6 +206,7 @@ TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
   interview.state.current = 1;
   QuestionPrompt prompt;
   prompt.number = 1;
+  prompt.type = 1;
   prompt.kind = QuestionKind::kYesNo;
   prompt.text = "Married?";
   prompt.status = kFirstQuestionStatus;
@@ -317,6 +282,7 @@ TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   interview.state.current = 2;
   QuestionPrompt prompt;
   prompt.number = 2;
+  prompt.type = 2;
   prompt.kind = QuestionKind::kText;
   prompt.text = "Name?";
   prompt.status = kLaterQuestionStatus;
