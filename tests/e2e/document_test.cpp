@@ -240,5 +240,44 @@ TEST_F(DocumentProgramTest, PortsFileSpoolerSerialAndOneThatFails) {
   LeaveToMainProgram();
 }
 
+// Esc while the first page waits its second: the run stops there, with no
+// completion prompt, and the menu is back.
+TEST_F(DocumentProgramTest, EscDuringAPrintStopsIt) {
+  doc.segments.assign(10, {"[1] signs.\r", {}});  // five pages
+  StartAtMenu(Settings(1), "LPT1 = " + dir.path() + "/lpt1.out\n");
+  Write();
+  ASSERT_TRUE(session.WaitForText(12, 20, "Printing page"));
+  session.SendKey(key::kEsc);
+  WaitForMenu();
+  const std::string printed = dir.Read("lpt1.out");
+  EXPECT_NE(printed.find("Page 1 "), std::string::npos);
+  EXPECT_EQ(printed.find("Page 5 "), std::string::npos);
+  EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
+  LeaveToMainProgram();
+}
+
+// The word processor gets its arguments as they stand, the prepared text is
+// gone while it runs, and a key starts the document program afresh.
+TEST_F(DocumentProgramTest, WordProcessorRoundTrip) {
+  dir.Write(
+      "EDITOR.SH",
+      "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\n[ -e SMITH.LST ] && echo there > seen.txt\n");
+  chmod((dir.path() + "/EDITOR.SH").c_str(), 0755);
+  PrintSettings print = Settings(1);
+  print.wordProcessorCommand = "C:\\EDITOR.SH one $HOME;x";
+  StartAtMenu(print);
+  ASSERT_TRUE(Exists("SMITH.LST"));
+  session.SendKey(key::kUp);
+  ASSERT_TRUE(session.WaitForTextCp437(14, 28, "(\x07) Shell to word processor"));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(2, 1, "Press a key to return to Verdano..."));
+  EXPECT_EQ(dir.Read("args.txt"), "one|$HOME;x|");
+  EXPECT_EQ(dir.Read("seen.txt"), "");
+  session.SendKey('x');
+  WaitForMenu();
+  EXPECT_TRUE(Exists("SMITH.LST"));  // prepared again
+  LeaveToMainProgram();
+}
+
 }  // namespace
 }  // namespace vd::e2e
