@@ -23,14 +23,8 @@ constexpr int64_t kLater = 1;
 constexpr int64_t kAfterPrint = 60000;
 
 PrintSettings Settings(int port) {
-  PrintSettings p;
-  p.leftMargin = 5;
-  p.rightMargin = 60;
-  p.topMargin = 1;
-  p.bottomMargin = 2;
+  PrintSettings p = testing::DiskPrint(5, 60, 1, 2, 12);
   p.pageWidth = 80;
-  p.pageLength = 12;
-  p.copies = 1;
   p.paperFeed = "C";
   p.outputPort = port;
   p.controlCodes = "27,69";
@@ -59,16 +53,10 @@ class PrintMenuFlowTest : public testing::ProgramTest {
 
   // The document's files on drive C:.
   void WriteDocument() {
-    testing::MemoryFiles files;
-    doc.WriteTo(files);
-    for (const auto& [name, bytes] : files.files) {
-      std::string relative = name.substr(3);
-      for (char& c : relative) {
-        if (c == '\\') c = '/';
-      }
+    doc.WriteToDrive([this](const std::string& relative, const std::string& bytes) {
       std::filesystem::create_directories((Dir() / relative).parent_path());
       WriteFile(relative, bytes);
-    }
+    });
   }
 
   ProgramExit RunFlow() {

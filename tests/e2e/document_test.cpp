@@ -20,14 +20,8 @@ namespace vd::e2e {
 namespace {
 
 PrintSettings Settings(int port) {
-  PrintSettings p;
-  p.leftMargin = 3;
-  p.rightMargin = 50;
-  p.topMargin = 1;
-  p.bottomMargin = 2;
+  PrintSettings p = testing::DiskPrint(3, 50, 1, 2, 10);
   p.pageWidth = 80;
-  p.pageLength = 10;
-  p.copies = 1;
   p.paperFeed = "C";
   p.outputPort = port;
   p.controlCodes = "27,155";
@@ -60,15 +54,9 @@ class DocumentProgramTest : public ::testing::Test {
 
   // The hand-over, the configuration, the document and its data files.
   void WriteWorld(const PrintSettings& print, const std::string& ini = {}) {
-    testing::MemoryFiles files;
-    doc.WriteTo(files);
-    for (const auto& [name, bytes] : files.files) {
-      std::string relative = name.substr(3);
-      for (char& c : relative) {
-        if (c == '\\') c = '/';
-      }
+    doc.WriteToDrive([this](const std::string& relative, const std::string& bytes) {
       dir.Write(relative, bytes);
-    }
+    });
     CommonVars vars;
     vars.documentTitle = "Promissory note";
     vars.documentFile = doc.documentFile;
@@ -97,17 +85,18 @@ class DocumentProgramTest : public ::testing::Test {
         "the print mode menu"));
   }
   // Write document, then Print in PRINT DOCUMENT.
-  void Write() {
-    session.SendKey(key::kDown);
-    ASSERT_TRUE(session.WaitForTextCp437(12, 28, "(\x07) Write document"));
-    session.SendKey(key::kEnter);
-    ASSERT_TRUE(session.WaitFor(
+  void Write() { Write(session); }
+  static void Write(PtySession& pty) {
+    pty.SendKey(key::kDown);
+    ASSERT_TRUE(pty.WaitForTextCp437(12, 28, "(\x07) Write document"));
+    pty.SendKey(key::kEnter);
+    ASSERT_TRUE(pty.WaitFor(
         [&] {
-          return session.Text(9, 33, 14) == "PRINT DOCUMENT" &&
-                 session.Text(18, 28, 24) == "<Print>         <Cancel>";
+          return pty.Text(9, 33, 14) == "PRINT DOCUMENT" &&
+                 pty.Text(18, 28, 24) == "<Print>         <Cancel>";
         },
         "PRINT DOCUMENT"));
-    session.SendKey(key::kEnter);
+    pty.SendKey(key::kEnter);
   }
   void ExpectCompletionThenMenu() {
     ASSERT_TRUE(session.WaitForText(12, 30, "Printing Completed."));
@@ -143,11 +132,7 @@ TEST_F(DocumentProgramTest, DiskFilesInBothEncodingsHoldTheBytesOfThePage) {
     WriteWorld(Settings(6), std::string("DISK.Encoding = ") + c.encoding + "\n");
     ASSERT_TRUE(run.Start(DocumentPath(), dir.path()));
     ASSERT_TRUE(run.WaitForTextCp437(11, 28, "(\x07) Preview document"));
-    run.SendKey(key::kDown);
-    ASSERT_TRUE(run.WaitForTextCp437(12, 28, "(\x07) Write document"));
-    run.SendKey(key::kEnter);
-    ASSERT_TRUE(run.WaitForText(18, 28, "<Print>         <Cancel>"));
-    run.SendKey(key::kEnter);
+    Write(run);
     ASSERT_TRUE(run.WaitFor(
         [&] {
           return run.Text(10, 30, 22) == "PRINT DOCUMENT TO DISK" &&
