@@ -122,7 +122,7 @@ void EmitChar(DocumentEngine& engine, int c, int u) {
   }
   if (c == '^' && !layout.inField) {
     if (layout.ordinal >= static_cast<int>(kOrdinalWords.size())) {
-      engine.Fail({"Too many ordinal markers. ", errnum::kSubscriptOutOfRange, {}});
+      engine.Fail({"Too many ordinal markers. ", errnum::kSubscriptOutOfRange, {}, {}});
       return;
     }
     LayOutText(engine, kOrdinalWords[static_cast<size_t>(layout.ordinal++)]);
@@ -154,13 +154,19 @@ RunResult AssembleSegments(DocumentEngine& engine) {
       if (engine.Stopped()) break;
       SegmentChar ch;
       if (!DecodeByte(engine, ch)) {
-        engine.Fail({"Problem reading segments file. ", SegmentReadError(engine), {}});
+        engine.Fail({"Problem reading segments file. ",
+                     SegmentReadError(engine),
+                     {},
+                     engine.data.segmentTextFile});
         break;
       }
       if (ch.c == '~') {
         SegmentChar next;
         if (!DecodeByte(engine, next)) {
-          engine.Fail({"Problem reading input file. ", SegmentReadError(engine), {}});
+          engine.Fail({"Problem reading input file. ",
+                       SegmentReadError(engine),
+                       {},
+                       engine.data.segmentTextFile});
           break;
         }
         if (next.c == '~') {

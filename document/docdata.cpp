@@ -15,13 +15,17 @@ bool Cancelled(DocumentEngine& engine) {
   return engine.hooks.loadingCancelled && engine.hooks.loadingCancelled();
 }
 
-RunResult FailWith(DocumentEngine& engine, std::string text, int error, std::string reason = {}) {
-  engine.Fail({std::move(text), error, std::move(reason)});
+RunResult FailWith(DocumentEngine& engine, std::string text, int error, std::string reason = {},
+                   std::string file = {}) {
+  engine.Fail({std::move(text), error, std::move(reason), std::move(file)});
   return RunResult::kFailed;
 }
 
-std::string DataFilesText(int step) {
-  return "Unable to access data files (#" + std::to_string(step) + "). ";
+// A step of the loading that failed on `file`.
+RunResult DataFilesFailure(DocumentEngine& engine, int step, std::string_view file, int error,
+                           std::string reason = {}) {
+  return FailWith(engine, "Unable to access data files (#" + std::to_string(step) + "). ", error,
+                  std::move(reason), std::string(file));
 }
 
 // Reads one integer of the segment table from where the last read stopped.
@@ -86,26 +90,27 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
   DocumentData& data = engine.data;
   if (Cancelled(engine)) return RunResult::kCancelled;
   int error = 0;
-  const std::optional<std::string> stateFile =
-      engine.files.ReadFile(QuestionStateFileName(names.documentFile), error);
-  if (!stateFile) return FailWith(engine, DataFilesText(1), error);
+  const std::string stateName = QuestionStateFileName(names.documentFile);
+  const std::string& documentName = names.documentFile;
+  const std::optional<std::string> stateFile = engine.files.ReadFile(stateName, error);
+  if (!stateFile) return DataFilesFailure(engine, 1, stateName, error);
   QuestionStateReader states(*stateFile);
   QuestionStateHeader header;
-  if (!states.ReadHeader(header)) return FailWith(engine, DataFilesText(2), states.Error());
+  if (!states.ReadHeader(header)) return DataFilesFailure(engine, 2, stateName, states.Error());
   // Counts beyond the tables' bounds would index past them.
   if (header.rowCount < 0 || header.rowCount > kConditionRows || header.wordCount < 0 ||
       header.wordCount > kMaxStateWords || header.answerCount < 0 ||
       header.answerCount > kMaxQuestions || header.answerCount > 8 * header.wordCount) {
-    return FailWith(engine, DataFilesText(2), 0, "Question counts out of range");
+    return DataFilesFailure(engine, 2, stateName, 0, "Question counts out of range");
   }
-  const std::optional<std::string> documentFile = engine.files.ReadFile(names.documentFile, error);
-  if (!documentFile) return FailWith(engine, DataFilesText(3), error);
+  const std::optional<std::string> documentFile = engine.files.ReadFile(documentName, error);
+  if (!documentFile) return DataFilesFailure(engine, 3, documentName, error);
   DocumentFileReader answers(*documentFile);
   if (!answers.ReadPassword(names.passwordKey, data.password)) {
-    return FailWith(engine, DataFilesText(4), answers.Error());
+    return DataFilesFailure(engine, 4, documentName, answers.Error());
   }
   if (!states.ReadStateWords(header.wordCount, data.stateWords)) {
-    return FailWith(engine, DataFilesText(5), states.Error());
+    return DataFilesFailure(engine, 5, stateName, states.Error());
   }
   data.rowCount = header.rowCount;
   data.wordCount = header.wordCount;
@@ -115,20 +120,27 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
   if (Cancelled(engine)) return RunResult::kCancelled;
   for (int k = 1; k <= data.answerCount; ++k) {
     if (!answers.ReadAnswer(data.answers[static_cast<size_t>(k)])) {
-      return FailWith(engine, DataFilesText(6), answers.Error());
+      return DataFilesFailure(engine, 6, documentName, answers.Error());
     }
     if (Cancelled(engine)) return RunResult::kCancelled;
   }
-  if (!ReadDataFiles(engine, error)) return FailWith(engine, DataFilesText(7), error);
+  std::string failedFile;
+  if (!ReadDataFiles(engine, error, &failedFile)) {
+    return DataFilesFailure(engine, 7, failedFile, error);
+  }
   return RunResult::kDone;
 }
 
-bool ReadDataFiles(DocumentEngine& engine, int& error) {
+bool ReadDataFiles(DocumentEngine& engine, int& error, std::string* failedFile) {
   DocumentData& data = engine.data;
+  const auto failed = [failedFile](const std::string& name) {
+    if (failedFile != nullptr) *failedFile = name;
+    return false;
+  };
   std::unique_ptr<InputSource> text = engine.files.OpenFile(data.segmentTextFile, error);
-  if (!text) return false;
+  if (!text) return failed(data.segmentTextFile);
   std::optional<std::string> table = engine.files.ReadFile(data.segmentTableFile, error);
-  if (!table) return false;
+  if (!table) return failed(data.segmentTableFile);
   engine.segmentText.Open(std::move(text));
   engine.segmentTable = std::move(*table);
   engine.tableOffset = 0;
@@ -158,7 +170,7 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
   if (clash != nullptr) return FailWith(engine, "Unable to open output file. ", 0, clash);
   int error = 0;
   std::unique_ptr<OutputSink> output = engine.files.CreateFile(name, error);
-  if (!output) return FailWith(engine, "Unable to open output file. ", error);
+  if (!output) return FailWith(engine, "Unable to open output file. ", error, {}, name);
   engine.output = std::move(output);
   engine.createdOutputFile = name;
   return RunResult::kDone;
@@ -227,7 +239,8 @@ RunResult ScanHeader(DocumentEngine& engine) {
   int error = 0;
   if (!engine.segmentText.AtStart()) {
     std::unique_ptr<InputSource> text = engine.files.OpenFile(data.segmentTextFile, error);
-    if (!text) return FailWith(engine, "Problem reading text segments. ", error);
+    if (!text)
+      return FailWith(engine, "Problem reading text segments. ", error, {}, data.segmentTextFile);
     engine.segmentText.Open(std::move(text));
   }
   data.headerByteCount = 0;
@@ -236,13 +249,15 @@ RunResult ScanHeader(DocumentEngine& engine) {
   for (;;) {
     SegmentChar ch;
     if (!DecodeByte(engine, ch)) {
-      return FailWith(engine, "Problem reading text segments. ", SegmentReadError(engine));
+      return FailWith(engine, "Problem reading text segments. ", SegmentReadError(engine), {},
+                      data.segmentTextFile);
     }
     data.headerByteCount += static_cast<size_t>(ch.bytes);
     if (ch.c == '~') {
       SegmentChar next;
       if (!DecodeByte(engine, next)) {
-        return FailWith(engine, "Problem reading segment marker. ", SegmentReadError(engine));
+        return FailWith(engine, "Problem reading segment marker. ", SegmentReadError(engine), {},
+                        data.segmentTextFile);
       }
       data.headerByteCount += static_cast<size_t>(next.bytes);
       if (next.c == '~') {
@@ -280,9 +295,12 @@ RunResult ScanHeader(DocumentEngine& engine) {
   data.savedCounter = engine.segmentText.Counter();
 
   const std::optional<int> count = ReadTableInt(engine, error);
-  if (!count) return FailWith(engine, "Problem reading selection array. ", error);
+  if (!count) {
+    return FailWith(engine, "Problem reading selection array. ", error, {}, data.segmentTableFile);
+  }
   if (*count < 0 || *count > kMaxSegments) {
-    return FailWith(engine, "Problem reading selection array. ", 0, "Segment count out of range");
+    return FailWith(engine, "Problem reading selection array. ", 0, "Segment count out of range",
+                    data.segmentTableFile);
   }
   data.segmentCount = *count;
   const size_t words = static_cast<size_t>(data.segmentCount) * static_cast<size_t>(data.rowCount) *
@@ -290,7 +308,9 @@ RunResult ScanHeader(DocumentEngine& engine) {
   data.conditionTable.assign(words, 0);
   for (size_t i = 0; i < words; ++i) {
     const std::optional<int> word = ReadTableInt(engine, error);
-    if (!word) return FailWith(engine, "Problem reading segment array. ", error);
+    if (!word) {
+      return FailWith(engine, "Problem reading segment array. ", error, {}, data.segmentTableFile);
+    }
     data.conditionTable[i] = static_cast<uint16_t>(*word);
   }
   data.loaded = true;
@@ -300,10 +320,12 @@ RunResult ScanHeader(DocumentEngine& engine) {
 RunResult RestartSegmentText(DocumentEngine& engine) {
   int error = 0;
   std::unique_ptr<InputSource> text = engine.files.OpenFile(engine.data.segmentTextFile, error);
-  if (!text) return FailWith(engine, "Unable to open data file. ", error);
+  if (!text)
+    return FailWith(engine, "Unable to open data file. ", error, {}, engine.data.segmentTextFile);
   engine.segmentText.Open(std::move(text), engine.data.savedCounter);
   if (!engine.segmentText.Skip(engine.data.headerByteCount)) {
-    return FailWith(engine, "Problem reading data file. ", SegmentReadError(engine));
+    return FailWith(engine, "Problem reading data file. ", SegmentReadError(engine), {},
+                    engine.data.segmentTextFile);
   }
   return RunResult::kDone;
 }

@@ -26,8 +26,9 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
 
 // Reads both data files afresh and the six options from the table file; the
 // condition table is read by ScanHeader after them. False with the error number
-// of the file that could not be read; options that cannot be read keep their values.
-bool ReadDataFiles(DocumentEngine& engine, int& error);
+// and the name of the file that could not be read; options that cannot be read
+// keep their values.
+bool ReadDataFiles(DocumentEngine& engine, int& error, std::string* failedFile = nullptr);
 
 // One character of the segment text; false at the end of the file or on a read failure.
 inline bool DecodeByte(DocumentEngine& engine, SegmentChar& ch) {

@@ -28,6 +28,8 @@ struct Failure {
   std::string text;
   int error = 0;
   std::string reason;
+  // The file the step could not use, when one file is to blame.
+  std::string file;
 };
 
 enum class RunResult { kDone, kCancelled, kFailed };

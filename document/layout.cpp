@@ -13,18 +13,34 @@ namespace {
 
 constexpr int kMaxControlCodes = 22;
 
+// The output refused bytes: the run stops with its error.
+void OutputFailed(DocumentEngine& engine) {
+  engine.outputFailed = true;
+  engine.Fail({"Error writing data. ",
+               engine.output ? engine.output->Error() : errnum::kDeviceUnavailable,
+               {},
+               {}});
+}
+
 // Hands the collected bytes to the output; after a failure elsewhere (a read)
 // the output still keeps what was made.
 void Flush(DocumentEngine& engine) {
   std::string& pending = engine.pendingOutput;
   if (engine.outputFailed || pending.empty()) return;
-  if (!engine.output || !engine.output->Write(pending)) {
-    engine.outputFailed = true;
-    engine.Fail({"Error writing data. ",
-                 engine.output ? engine.output->Error() : errnum::kDeviceUnavailable,
-                 {}});
-  }
+  if (!engine.output || !engine.output->Write(pending)) OutputFailed(engine);
   pending.clear();
+}
+
+// The printer's control codes go out as bytes, never converted like text, so
+// the text before them is handed over first.
+void WriteControlCodes(DocumentEngine& engine) {
+  const std::vector<uint8_t>& codes = engine.layout.settings.controlCodes;
+  if (codes.empty() || engine.failed) return;
+  Flush(engine);
+  if (engine.outputFailed) return;
+  if (!engine.output || !engine.output->WriteRaw(std::string(codes.begin(), codes.end()))) {
+    OutputFailed(engine);
+  }
 }
 
 // Output is collected in blocks; it reaches the output at every block, before
@@ -368,9 +384,7 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   };
   for (l.copy = 1; l.copy <= settings.copies; ++l.copy) {
     l.pageCount = 0;
-    if (!settings.preview) {
-      Write(engine, std::string(settings.controlCodes.begin(), settings.controlCodes.end()));
-    }
+    if (!settings.preview) WriteControlCodes(engine);
     TopMargin(engine);
     if (engine.Stopped()) return stop();
     l.currentLine = settings.topMargin + 1;
@@ -385,7 +399,7 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   if (engine.failed) return stop();
   if (engine.output && !engine.output->Close()) {
     engine.outputFailed = true;
-    engine.Fail({"Error writing data. ", engine.output->Error(), {}});
+    engine.Fail({"Error writing data. ", engine.output->Error(), {}, {}});
     return stop();
   }
   if (hooks.beep) hooks.beep();

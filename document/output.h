@@ -20,6 +20,9 @@ class OutputSink {
   virtual ~OutputSink() = default;
   // False on failure, with Error() the layer's error number.
   virtual bool Write(std::string_view bytes) = 0;
+  // Bytes that reach the output as they are (printer control codes), where
+  // Write would convert text to the output's encoding.
+  virtual bool WriteRaw(std::string_view bytes) { return Write(bytes); }
   // Everything written reaches the output; the sink takes no more writes.
   virtual bool Close() = 0;
   virtual int Error() const = 0;
@@ -48,6 +51,7 @@ class BorrowedSink final : public OutputSink {
  public:
   explicit BorrowedSink(OutputSink& sink) : sink_(sink) {}
   bool Write(std::string_view bytes) override { return sink_.Write(bytes); }
+  bool WriteRaw(std::string_view bytes) override { return sink_.WriteRaw(bytes); }
   bool Close() override { return sink_.Close(); }
   int Error() const override { return sink_.Error(); }
 

@@ -45,6 +45,10 @@ class DeviceSink final : public OutputSink {
     if (error_ == 0) error_ = device_->Write(bytes);
     return error_ == 0;
   }
+  bool WriteRaw(std::string_view bytes) override {
+    if (error_ == 0) error_ = device_->WriteRaw(bytes);
+    return error_ == 0;
+  }
   bool Close() override {
     const int error = device_->Close();
     if (error_ == 0) error_ = error;
@@ -71,7 +75,7 @@ class FailedSink final : public OutputSink {
 
 // A report that does not end the program (the run ends, the menu stays).
 void Report(DocumentEngine& engine, std::string text, int error) {
-  if (engine.hooks.report) engine.hooks.report({std::move(text), error, {}});
+  if (engine.hooks.report) engine.hooks.report({std::move(text), error, {}, {}});
 }
 
 SerialSettings SerialOf(const PrintSettings& print) {
@@ -166,8 +170,9 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
     return PrintRunResult::kRefused;
   }
   int error = 0;
-  if (!ReadDataFiles(engine, error)) {
-    engine.Fail({"Unable to read options file. ", error, {}});
+  std::string failedFile;
+  if (!ReadDataFiles(engine, error, &failedFile)) {
+    engine.Fail({"Unable to read options file. ", error, {}, failedFile});
     return PrintRunResult::kFailed;
   }
   engine.output.reset();

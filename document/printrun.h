@@ -73,6 +73,7 @@ class Utf8Sink final : public OutputSink {
  public:
   explicit Utf8Sink(std::unique_ptr<OutputSink> sink) : sink_(std::move(sink)) {}
   bool Write(std::string_view bytes) override;
+  bool WriteRaw(std::string_view bytes) override { return sink_->WriteRaw(bytes); }
   bool Close() override { return sink_->Close(); }
   int Error() const override { return sink_->Error(); }
 

@@ -53,7 +53,4 @@ struct DocumentProgram {
   DisplayState display;
 };
 
-// The document program from its start screen to its end.
-ProgramExit RunDocumentProgram(DocumentProgram& session);
-
 }  // namespace vd

@@ -79,7 +79,8 @@ class FdDevice : public OutputDevice {
     if (fd_ >= 0) close(fd_);
   }
 
-  int Write(std::string_view bytes) override { return WriteRaw(bytes); }
+  int Write(std::string_view bytes) override { return Send(bytes, utf8_); }
+  int WriteRaw(std::string_view bytes) override { return Send(bytes, false); }
 
   int Close() override {
     if (fd_ < 0) return 0;
@@ -90,11 +91,11 @@ class FdDevice : public OutputDevice {
   }
 
  protected:
-  // Writes the bytes after the device's own changes, in the device's text encoding.
-  int WriteRaw(std::string_view bytes) {
+  // Writes the bytes after the device's own changes, as UTF-8 when `utf8`.
+  int Send(std::string_view bytes, bool utf8) {
     if (fd_ < 0) return errnum::kDeviceIoError;
     std::string converted;
-    if (utf8_) {
+    if (utf8) {
       AppendCp437TextAsUtf8(converted, bytes);
       bytes = converted;
     }
@@ -115,6 +116,9 @@ class FdDevice : public OutputDevice {
     }
     return 0;
   }
+
+ protected:
+  bool TextInUtf8() const { return utf8_; }
 
  private:
   int fd_;
@@ -157,7 +161,7 @@ class SerialDevice final : public FdDevice {
       }
       out += c;
     }
-    return WriteRaw(out);
+    return Send(out, TextInUtf8());
   }
 
   void SetLineWidth(int width) override { lineWidth_ = std::max(width, 0); }
@@ -205,10 +209,8 @@ class SpoolerDevice final : public FdDevice {
       : FdDevice(fd, clock, timeoutMs, encoding), pid_(pid) {}
   ~SpoolerDevice() override { Close(); }
 
-  int Write(std::string_view bytes) override {
-    const int error = WriteRaw(bytes);
-    return error == errnum::kDeviceFault ? errnum::kDeviceIoError : error;
-  }
+  int Write(std::string_view bytes) override { return Spooled(FdDevice::Write(bytes)); }
+  int WriteRaw(std::string_view bytes) override { return Spooled(FdDevice::WriteRaw(bytes)); }
 
   // The command's exit status shows here.
   int Close() override {
@@ -220,6 +222,10 @@ class SpoolerDevice final : public FdDevice {
   }
 
  private:
+  static int Spooled(int error) {
+    return error == errnum::kDeviceFault ? errnum::kDeviceIoError : error;
+  }
+
   pid_t pid_;
 };
 

@@ -85,7 +85,11 @@ std::optional<SerialLine> SerialLineFor(const SerialSettings& settings);
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
+  // Text: converted to the output's encoding.
   virtual int Write(std::string_view bytes) = 0;
+  // Bytes that must reach the printer as they are (control codes): never
+  // converted, and not counted as characters of a line.
+  virtual int WriteRaw(std::string_view bytes) { return Write(bytes); }
   int WriteByte(uint8_t byte) {
     const char c = static_cast<char>(byte);
     return Write(std::string_view(&c, 1));

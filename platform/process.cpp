@@ -80,8 +80,8 @@ int ExecProgramStarter::StartProgram(std::string_view name) {
   return error;
 }
 
-CommandResult ExecProgramStarter::RunCommand(std::string_view commandLine) {
-  const std::string command(commandLine);
+CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {errnum::kFileNotFound, 0};
   // As while any shell runs a foreground job: keyboard interrupts go to the
   // command, not to us.
   struct sigaction ignore {
@@ -101,11 +101,12 @@ CommandResult ExecProgramStarter::RunCommand(std::string_view commandLine) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
   terminal_.Suspend();
-  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
-                        const_cast<char*>(command.c_str()), nullptr};
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   pid_t pid = 0;
   CommandResult result;
-  const int spawned = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+  const int spawned = posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (spawned != 0) {
     result.error = DosErrorFromErrno(spawned);

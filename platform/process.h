@@ -34,8 +34,10 @@ class ProgramStarter {
   // Replaces the running program with the named one, without arguments. Returns
   // only when that failed, with the layer's code (53 unknown or missing program).
   virtual int StartProgram(std::string_view name) = 0;
-  // Runs a host command line through /bin/sh and waits for it.
-  virtual CommandResult RunCommand(std::string_view commandLine) = 0;
+  // Runs a host program with its arguments and waits for it. No shell comes
+  // between: argv[0] is the program's path and no character of any argument is
+  // interpreted.
+  virtual CommandResult RunProgram(const std::vector<std::string>& argv) = 0;
 };
 
 // The real one: suspends the terminal around exec and around the command.
@@ -45,7 +47,7 @@ class ExecProgramStarter final : public ProgramStarter {
   explicit ExecProgramStarter(Terminal& terminal, Dos* dos = nullptr)
       : terminal_(terminal), dos_(dos) {}
   int StartProgram(std::string_view name) override;
-  CommandResult RunCommand(std::string_view commandLine) override;
+  CommandResult RunProgram(const std::vector<std::string>& argv) override;
 
  private:
   Terminal& terminal_;
@@ -60,13 +62,13 @@ class RecordingProgramStarter final : public ProgramStarter {
     started.emplace_back(name);
     return startResult;
   }
-  CommandResult RunCommand(std::string_view commandLine) override {
-    commands.emplace_back(commandLine);
+  CommandResult RunProgram(const std::vector<std::string>& argv) override {
+    programs.push_back(argv);
     return commandResult;
   }
 
   std::vector<std::string> started;
-  std::vector<std::string> commands;
+  std::vector<std::vector<std::string>> programs;
   int startResult = 0;
   CommandResult commandResult;
 };

@@ -119,6 +119,21 @@ struct DocumentBuilder {
     return table;
   }
 
+  // The files of drive C: through `write`, given each one's path below the
+  // drive's root with "/" between folders, and its bytes.
+  template <typename WriteFn>
+  void WriteToDrive(const WriteFn& write) const {
+    MemoryFiles files;
+    WriteTo(files);
+    for (const auto& [name, bytes] : files.files) {
+      std::string relative = name.substr(3);
+      for (char& c : relative) {
+        if (c == '\\') c = '/';
+      }
+      write(relative, bytes);
+    }
+  }
+
   void WriteTo(MemoryFiles& files) const {
     QuestionStateFile state;
     state.header.rowCount = rowCount;

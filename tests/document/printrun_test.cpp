@@ -305,6 +305,39 @@ TEST(PrintRunDisk, TextIsUtf8UnlessSetToCp437AndLinesCountCharacters) {
   EXPECT_EQ(f.run.failures[0].error, errnum::kPathNotFound);
 }
 
+// Control codes are bytes for the printer: on a UTF-8 output the text is
+// converted, codes of 128 and above are not.
+TEST(PrintRunControlCodes, HighCodesReachUtf8OutputsAsTheyAre) {
+  vd::testing::TempDir tmp;
+  const std::string script = tmp.Write("spool.sh", "#!/bin/sh\ncat > \"$1\"\n");
+  chmod(script.c_str(), 0755);
+  DeviceMap map;
+  map.Set(2, DeviceTarget::Spooler({script, tmp / "spooled"}));
+  map.Set(4, DeviceTarget::Path(tmp / "com1.out"));
+  map.SetEncoding(4, TextEncoding::kUtf8);
+  FakeClock clock(0);
+  HostDevices devices(map, clock);
+  EngineRun run(Doc({"[1] signs."}));
+  PrintRunOutput output{devices, clock, TextEncoding::kUtf8};
+  struct Case {
+    int port;
+    std::string file;
+  };
+  for (const Case& c : {Case{6, ""}, Case{2, "spooled"}, Case{4, "com1.out"}}) {
+    SCOPED_TRACE(c.port);
+    PrintSettings p = Settings(c.port);
+    p.controlCodes = "27,128,200,13";
+    p.copies = 2;
+    ASSERT_EQ(PrintRun(*run.engine, p, output), PrintRunResult::kCompleted);
+    const std::string out = c.file.empty() ? run.files.written.at("C:\\DOCS\\SMITH.TXT")
+                                           : vd::testing::ReadHostFile(tmp / c.file);
+    const std::string codes = "\x1B\x80\xC8\r";
+    EXPECT_EQ(out.find(codes), c.port == 2 ? 2u : 0u) << ::testing::PrintToString(out);
+    EXPECT_NE(out.find(codes, 1), std::string::npos);  // the second copy's
+    EXPECT_NE(out.find("Jos\u00E9 signs."), std::string::npos);
+  }
+}
+
 // The host's devices: a file as a parallel port, a script as the spooler, a
 // missing printer, and a pseudo-terminal as the serial port.
 TEST(PrintRunHost, FileScriptMissingPortAndPseudoTerminal) {

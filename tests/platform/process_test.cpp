@@ -58,18 +58,24 @@ TEST(StartProgram, AProgramThatCannotBeFoundIsReportedWithTheTerminalKept) {
   EXPECT_EQ(OwnExecutablePath()->front(), '/');
 }
 
-TEST(StartProgram, RunCommandWaitsWithTheTerminalSuspended) {
+TEST(StartProgram, RunProgramWaitsWithTheTerminalSuspended) {
   vd::testing::TempDir tmp;
   CountingTerminal terminal;
   ExecProgramStarter starter(terminal);
-  const CommandResult made = starter.RunCommand("echo done > '" + (tmp / "out.txt") + "'");
+  // Every argument reaches the program as it is: nothing is expanded or split.
+  const std::string literal = "$HOME `id` a;b  'c'";
+  const CommandResult made = starter.RunProgram(
+      {"/bin/sh", "-c", "printf %s \"$1\" > \"$2\"", "sh", literal, tmp / "out.txt"});
   EXPECT_EQ(made.error, 0);
   EXPECT_EQ(made.exitStatus, 0);
-  EXPECT_EQ(vd::testing::ReadHostFile(tmp / "out.txt"), "done\n");
-  EXPECT_EQ(starter.RunCommand("exit 3").exitStatus, 3);
-  EXPECT_EQ(starter.RunCommand("kill -TERM $$").exitStatus, 128 + 15);
-  EXPECT_EQ(terminal.suspends, 3);
-  EXPECT_EQ(terminal.resumes, 3);
+  EXPECT_EQ(vd::testing::ReadHostFile(tmp / "out.txt"), literal);
+  EXPECT_EQ(starter.RunProgram({"/bin/sh", "-c", "exit 3"}).exitStatus, 3);
+  EXPECT_EQ(starter.RunProgram({"/bin/sh", "-c", "kill -TERM $$"}).exitStatus, 128 + 15);
+  // A program is never looked up through PATH.
+  EXPECT_NE(starter.RunProgram({"sh", "-c", "exit 0"}).error, 0);
+  EXPECT_NE(starter.RunProgram({tmp / "missing"}).error, 0);
+  EXPECT_EQ(terminal.suspends, 5);
+  EXPECT_EQ(terminal.resumes, 5);
 }
 
 TEST(StartProgram, RecordingStarterKeepsTheCalls) {
@@ -77,9 +83,9 @@ TEST(StartProgram, RecordingStarterKeepsTheCalls) {
   starter.startResult = 53;
   starter.commandResult.exitStatus = 1;
   EXPECT_EQ(starter.StartProgram("VERDANO.003"), 53);
-  EXPECT_EQ(starter.RunCommand("Z:\\USR\\BIN\\ED").exitStatus, 1);
+  EXPECT_EQ(starter.RunProgram({"/usr/bin/ed", "A B"}).exitStatus, 1);
   EXPECT_EQ(starter.started, std::vector<std::string>{"VERDANO.003"});
-  EXPECT_EQ(starter.commands, std::vector<std::string>{"Z:\\USR\\BIN\\ED"});
+  EXPECT_EQ(starter.programs, (std::vector<std::vector<std::string>>{{"/usr/bin/ed", "A B"}}));
 }
 
 }  // namespace

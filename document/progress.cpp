@@ -1,0 +1,168 @@
+#include "document/progress.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vd {
+namespace {
+
+constexpr int kTop = 9, kLeft = 9, kBottom = 17, kRight = 72;
+constexpr int kProgressRow = 12;
+constexpr int kNoticeRow = 13;
+constexpr int kCancelRow = 16, kCancelColumn = 36;
+constexpr int kWindowSlot = 5, kButtonSlot = 6;
+constexpr int kFeedSlot = 7, kFeedButtonSlot = 8;
+constexpr int kPreparingAttribute = 112;
+
+void WriteCancelNotice(Screen& screen, int attribute) {
+  screen.PrintAt("Processing CANCEL request...", kNoticeRow, 26, attribute);
+}
+
+}  // namespace
+
+bool EscWaiting(Input& input) {
+  for (int code = input.PeekKey(); code != 0; code = input.PeekKey()) {
+    if (code == key::kEsc) {
+      input.FlushKeyboard();
+      return true;
+    }
+    if (code == key::kEnter) return false;
+    input.ReadKey();
+  }
+  return false;
+}
+
+void PrintWindow::Open() {
+  if (window_ != 0) return;
+  const int attribute = colors_[kWindowSlot];
+  windows_.Open(0, kTop, kLeft, kBottom, kRight, attribute);
+  window_ = windows_.Level();
+  StatusLine(" Esc=Cancel");
+  screen_.PrintAt("PRINT DOCUMENT", 10, 33, attribute);
+  screen_.PrintAt(BoxDivider(62), 15, kLeft, attribute);
+  screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[kButtonSlot]);
+}
+
+void PrintWindow::Close() {
+  if (window_ == 0) return;
+  HidePointer();
+  windows_.Close(window_);
+  window_ = 0;
+  intercepting_ = false;
+}
+
+void PrintWindow::ProgressText() {
+  screen_.PrintAt("Printing page       line       copy   .", kProgressRow, 20,
+                  colors_[kWindowSlot]);
+}
+
+void PrintWindow::Numbers(int page, int line, int copy) {
+  const int attribute = colors_[kWindowSlot];
+  screen_.PrintAt(" " + std::to_string(page), kProgressRow, 34, attribute);
+  screen_.PrintAt(" " + std::to_string(line), kProgressRow, 45, attribute);
+  screen_.PrintAt(" " + std::to_string(copy), kProgressRow, 55, attribute);
+}
+
+void PrintWindow::CurrentNumbers(const DocumentEngine& engine) {
+  const LayoutState& l = engine.layout;
+  Numbers(l.pageCount + 1, l.currentLine, l.copy);
+}
+
+void PrintWindow::CancelNotice() {
+  WriteCancelNotice(screen_, colors_[kWindowSlot]);
+}
+
+bool PrintWindow::Interrupted() {
+  if (!intercepting_ || !EscWaiting(input_)) return false;
+  CancelNotice();
+  return true;
+}
+
+void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
+  const DocumentEngine* run = &engine;
+  hooks.loadingCancelled = nullptr;
+  hooks.checkCancel = nullptr;
+  hooks.interruptPending = nullptr;
+  hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
+  hooks.interrupt = [this] { return Interrupted(); };
+  hooks.escInterception = [this](bool on) { intercepting_ = on; };
+  hooks.mousePointer = [this](bool shown) {
+    if (shown) {
+      ShowPointer();
+    } else {
+      HidePointer();
+    }
+  };
+  hooks.segmentProgress = [this, run](int, int) {
+    ProgressText();
+    CurrentNumbers(*run);
+    if (Prompts(program_).CheckCancel() == 0) return false;
+    CancelNotice();
+    return true;
+  };
+  hooks.printProgress = [this](int page, int line, int copy) { Numbers(page, line, copy); };
+  hooks.manualFeed = [this, run] {
+    const bool ok =
+        Prompts(program_).ManualFeedPrompt(colors_[kFeedSlot], colors_[kFeedButtonSlot]) == 1;
+    if (ok) {
+      ProgressText();
+      CurrentNumbers(*run);
+      screen_.Locate(kNoticeRow, 20);
+    }
+    return ok;
+  };
+  hooks.pageWait = [this] { input_.WaitUntilMs(input_.NowMs() + kPagePauseMs); };
+  hooks.beep = [this] { input_.Beep(); };
+  hooks.completion = [this] {
+    Prompts(program_).CompletionPrompt(colors_[kWindowSlot], colors_[kButtonSlot]);
+  };
+}
+
+PrintRunHooks PrintWindow::RunHooks() {
+  PrintRunHooks hooks;
+  hooks.serialOpening = [this] {
+    const int attribute = colors_[kWindowSlot];
+    screen_.PrintAt("Attempting to initialize the COM port...please wait", kProgressRow, 16,
+                    attribute);
+    screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, attribute);
+    screen_.Flush();
+  };
+  hooks.serialOpened = [this] {
+    screen_.ClearArea(kProgressRow, kLeft + 1, kProgressRow, kRight - 1, colors_[kWindowSlot]);
+    screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[kButtonSlot]);
+  };
+  return hooks;
+}
+
+void PreparationProgress::Attach(EngineHooks& hooks) {
+  hooks.loadingCancelled = nullptr;
+  hooks.interruptPending = nullptr;
+  hooks.mousePointer = nullptr;
+  hooks.printProgress = nullptr;
+  hooks.manualFeed = nullptr;
+  hooks.pageWait = nullptr;
+  hooks.completion = nullptr;
+  hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
+  hooks.escInterception = [this](bool on) { intercepting_ = on; };
+  hooks.interrupt = [this] {
+    if (!intercepting_ || !EscWaiting(input_)) return false;
+    escTyped_ = true;
+    return true;
+  };
+  hooks.segmentProgress = [this](int segment, int count) {
+    const int percent = count > 0 ? segment * 100 / count : 100;
+    std::string digits = std::to_string(percent);
+    digits.insert(0, 3 - std::min<size_t>(digits.size(), 3), ' ');
+    screen_.PrintAt(digits, 13, 30, kPreparingAttribute);
+    screen_.PrintAt("Percent complete.", 13, 34, kPreparingAttribute);
+    return false;
+  };
+  hooks.checkCancel = [this] {
+    if (Prompts(program_).CheckCancel() == 0) return false;
+    WriteCancelNotice(screen_, colors_[kWindowSlot]);
+    return true;
+  };
+  hooks.beep = [this] { input_.Beep(); };
+}
+
+}  // namespace vd

@@ -1,0 +1,60 @@
+#pragma once
+// The two displays of long work: the print window of a print run (progress
+// line, cancel notice, manual-feed and completion prompts) and the percentage
+// of the text preparation in the "Preparing text" window. Each fills in the
+// engine's hooks for its work, the Esc interception included.
+
+#include "document/display.h"
+#include "document/engine.h"
+#include "document/printrun.h"
+
+namespace vd {
+
+class PrintWindow : DisplayScreen {
+ public:
+  explicit PrintWindow(DocumentProgram& program) : DisplayScreen(program) {}
+
+  // Rows 9-17, columns 9-72: "PRINT DOCUMENT", the divider and "<Cancel>".
+  void Open();
+  void Close();
+  bool IsOpen() const { return window_ != 0; }
+
+  // The progress, cancel paths, prompts and the pause after every footer of a
+  // print run on `engine`, written into `hooks` (the others stay as they are).
+  void Attach(EngineHooks& hooks, const DocumentEngine& engine);
+  // The notice around the opening of a serial port.
+  PrintRunHooks RunHooks();
+
+ private:
+  void ProgressText();
+  void Numbers(int page, int line, int copy);
+  void CurrentNumbers(const DocumentEngine& engine);
+  void CancelNotice();
+  // The Esc interception: true when Esc was typed since the last call.
+  bool Interrupted();
+
+  int window_ = 0;
+  bool intercepting_ = false;
+};
+
+class PreparationProgress : DisplayScreen {
+ public:
+  explicit PreparationProgress(DocumentProgram& program) : DisplayScreen(program) {}
+
+  // The percentage at every segment, the cancel check after the top-margin
+  // lines and the Esc interception of the preparation, written into `hooks`.
+  void Attach(EngineHooks& hooks);
+  // Esc was typed while the text was being prepared: the program leaves at once.
+  bool EscTyped() const { return escTyped_; }
+
+ private:
+  bool escTyped_ = false;
+  bool intercepting_ = false;
+};
+
+// The Esc interception's look at the keyboard: true when an Esc is waiting
+// (the keyboard is then emptied). An Enter is left for the cancel check of
+// the next segment; other keys are dropped.
+bool EscWaiting(Input& input);
+
+}  // namespace vd

@@ -1,0 +1,282 @@
+#include "document/verdano3.h"
+
+#include "common/startscreen.h"
+#include "common/textfile.h"
+#include "document/docdata.h"
+#include "document/layout.h"
+#include "document/printrun.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMessageRow = 12;
+constexpr std::string_view kOptionsFailure = "Unable to read options file. ";
+constexpr std::string_view kPathNotDefined =
+    "Path not defined. Select Edit print options to define path/filename.";
+
+// The word processor's command cut at its blanks: the program, then its arguments.
+std::vector<std::string> CommandWords(std::string_view command) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while ((at = command.find_first_not_of(' ', at)) != command.npos) {
+    const size_t end = command.find(' ', at);
+    words.emplace_back(command.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+DocumentFlow::DocumentFlow(DocumentProgram& program, ProgramStarter& starter,
+                           OutputDevices& devices)
+    : program_(program),
+      starter_(starter),
+      devices_(devices),
+      files_(program.platform.dos),
+      engine_(files_, {}),
+      pieces_(program),
+      prompts_(program),
+      menu_(program),
+      settingsDialog_(program),
+      printDialog_(program),
+      diskDialog_(program),
+      printWindow_(program),
+      preparation_(program),
+      viewer_(program.platform.screen, program.platform.input, program.platform.dos,
+              program.windows) {}
+
+EngineHooks DocumentFlow::CommonHooks() {
+  EngineHooks hooks;
+  hooks.report = [this](const Failure& failure) { Report(failure); };
+  return hooks;
+}
+
+void DocumentFlow::Report(const Failure& failure) {
+  if (fatal_) return;
+  std::string why = failure.reason;
+  if (why.empty() && failure.error != 0) {
+    if (std::optional<ProgramExit> end = program_.HandleError(failure.error)) {
+      fatal_ = std::move(end);
+      return;
+    }
+    why = program_.errorText;
+  }
+  const bool options = failure.text == kOptionsFailure;
+  program_.MessageBox(failure.text + why, options ? 10 : kMessageRow, options ? 14 : 0);
+  if (failure.file.empty()) return;
+  const std::string detail = failure.reason.empty() ? FileFaultText(failure.file, failure.error)
+                                                    : failure.file + ": " + failure.reason;
+  program_.MessageBox(detail, kMessageRow, 0);
+}
+
+bool DocumentFlow::LoadingCancelled() {
+  Input& input = program_.platform.input;
+  const int code = input.ReadKey();
+  if (code == key::kEsc) return true;
+  if (code != 0) input.FlushKeyboard();
+  return false;
+}
+
+std::optional<ProgramExit> DocumentFlow::Prepare() {
+  Screen& screen = program_.platform.screen;
+  const ColorScheme& colors = program_.colors;
+  DrawBackdrop(screen, colors[slot::kBackdrop]);
+  pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
+  pieces_.ShowPreparingWindow(1, colors[15]);
+  ShowStatusLine(screen, " Esc=Cancel and Return to Menu");
+
+  engine_.hooks = CommonHooks();
+  preparation_.Attach(engine_.hooks);
+  engine_.hooks.loadingCancelled = [this] { return LoadingCancelled(); };
+  if (LoadingCancelled()) return Leave();
+  const DocumentNames names{program_.vars.documentFile, program_.platform.passwordKey};
+  if (LoadDocumentData(engine_, names) != RunResult::kDone) return Leave();
+  if (LoadingCancelled() || ScanHeader(engine_) != RunResult::kDone) return Leave();
+  engine_.hooks.loadingCancelled = nullptr;
+  if (GenerateDocument(engine_, PreviewLayout()) != RunResult::kDone) return Leave();
+  engine_.output.reset();
+  return std::nullopt;
+}
+
+ProgramExit DocumentFlow::Run() {
+  const ColorScheme& colors = program_.colors;
+  const CommonVars& vars = program_.vars;
+  pieces_.ShowPreparingWindow(0, 0);
+  for (;;) {
+    pieces_.ShowTitleBanner(0, 0);
+    pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
+    int mode = 0;
+    if (menu_.Run(1, mode, vars.documentTitle, vars.documentFile, colors[1], colors[2]) == -1) {
+      if (prompts_.ExitConfirm(colors[slot::kMessageBox], colors[slot::kAlertButton]) == 1) {
+        return Leave();
+      }
+      continue;
+    }
+    std::optional<ProgramExit> exit;
+    switch (mode) {
+      case kModePreview:
+        Preview();
+        break;
+      case kModeWrite:
+        exit = Write();
+        break;
+      case kModePrintOptions:
+        exit = EditPrintOptions();
+        break;
+      case kModeWordProcessor:
+        exit = WordProcessor();
+        break;
+      default:
+        CloseMenu();
+        break;
+    }
+    if (exit) return *exit;
+  }
+}
+
+void DocumentFlow::CloseMenu() {
+  int mode = 0;
+  menu_.Run(0, mode, {}, {}, 0, 0);
+}
+
+void DocumentFlow::Preview() {
+  Screen& screen = program_.platform.screen;
+  ShowStatusLine(screen, " Esc=Exit Preview  \x18\x19 PgUp PgDn Home End=Scroll keys");
+  // The viewer takes its window's corner from the cursor.
+  screen.Locate(1, 3);
+  const std::string& name = engine_.createdOutputFile;
+  viewer_.ViewFile(name, 73, 19, program_.colors[1], 0, 1);
+  viewer_.ViewFile(name, 73, 19, program_.colors[1], 0, 5);
+  prompts_.WaitButtonsUp();
+  CloseMenu();
+}
+
+std::optional<ProgramExit> DocumentFlow::Write() {
+  const ColorScheme& colors = program_.colors;
+  PrintSettings& print = program_.config.print;
+  prompts_.WaitButtonsUp();
+  std::optional<ProgramExit> exit;
+  if (printDialog_.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) == kDialogPrint) {
+    exit = PrintDocument(print);
+  }
+  printDialog_.Run(0, print, 0, 0, 0);
+  if (exit) return exit;
+  prompts_.WaitButtonsUp();
+  CloseMenu();
+  return std::nullopt;
+}
+
+std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
+  Platform& platform = program_.platform;
+  const ColorScheme& colors = program_.colors;
+  // Settings outside the dialogs' ranges, from VERDANO.CFG, print nothing.
+  if (const std::optional<PrintSettingsFault> fault = ValidatePrintSettings(print)) {
+    program_.MessageBox(fault->message, kMessageRow, 0);
+    return std::nullopt;
+  }
+  ShowStatusLine(platform.screen, " Esc=Cancel and Return to Menu");
+  if (print.outputPort == kDiskOutput) {
+    const std::string& document = program_.vars.documentFile;
+    print.diskFileName =
+        document.substr(0, document.size() - std::min<size_t>(document.size(), 4)) + ".TXT";
+    print.diskFormat = 1;
+    if (diskDialog_.Run(print, colors[5], colors[6], colors[slot::kMessageBox]) != kDialogPrint) {
+      return std::nullopt;
+    }
+  }
+  printWindow_.Open();
+  engine_.hooks = CommonHooks();
+  printWindow_.Attach(engine_.hooks, engine_);
+  const PrintRunResult result =
+      PrintRun(engine_, print, {devices_, platform.clock, platform.devices.Encoding(kDiskOutput)},
+               printWindow_.RunHooks());
+  printWindow_.Close();
+  if (fatal_) return fatal_;
+  if (result == PrintRunResult::kFailed) return Leave();
+  return std::nullopt;
+}
+
+std::optional<ProgramExit> DocumentFlow::EditPrintOptions() {
+  const ColorScheme& colors = program_.colors;
+  PrintSettings& print = program_.config.print;
+  prompts_.WaitButtonsUp();
+  std::optional<ProgramExit> exit;
+  if (settingsDialog_.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) ==
+      kDialogSaveDefaults) {
+    exit = SaveDefaults(program_);
+  }
+  settingsDialog_.Run(0, print, 0, 0, 0);
+  if (exit) return exit;
+  prompts_.WaitButtonsUp();
+  CloseMenu();
+  return std::nullopt;
+}
+
+std::optional<ProgramExit> DocumentFlow::WordProcessor() {
+  Platform& platform = program_.platform;
+  Screen& screen = platform.screen;
+  prompts_.WaitButtonsUp();
+  // The command is started directly, so that no character of it is taken as
+  // anything but the program's name and its arguments.
+  std::vector<std::string> argv = CommandWords(program_.config.print.wordProcessorCommand);
+  std::optional<std::string> host;
+  if (!argv.empty() && argv[0].find_first_of("*?") == std::string::npos &&
+      platform.dos.FileExists(argv[0])) {
+    host = platform.dos.HostPath(argv[0]);
+  }
+  if (!host) {
+    program_.MessageBox(kPathNotDefined, kMessageRow, 0);
+    CloseMenu();
+    return std::nullopt;
+  }
+  argv[0] = *host;
+  CloseFiles();
+  DeletePreparedText();
+  pieces_.ShowPreparingWindow(0, 0);
+  screen.Cls(kPlainAttribute);
+  screen.Flush();
+  const CommandResult ran = starter_.RunProgram(argv);
+  if (ran.error != 0) {
+    if (std::optional<ProgramExit> end = program_.HandleError(ran.error)) return end;
+    program_.MessageBox("Unable to start the word processor. " + program_.errorText, kMessageRow,
+                        0);
+  }
+  screen.Cls(kPlainAttribute);
+  screen.PrintAt("Press a key to return to Verdano...", 2, 1, kPlainAttribute);
+  screen.Locate(3, 1);
+  for (int row = 0, col = 0; platform.input.WaitKeyOrClick(row, col) >= key::kLeftClick;) {
+  }
+  // A fresh start reads the hand-over and the configuration again and prepares
+  // the text again.
+  return ProgramExit::Start(kDocumentProgramName);
+}
+
+void DocumentFlow::CloseFiles() {
+  engine_.output.reset();
+  engine_.segmentText.Open(nullptr);
+  program_.platform.dos.CloseAll();
+}
+
+void DocumentFlow::DeletePreparedText() {
+  if (engine_.createdOutputFile.empty()) return;
+  program_.platform.dos.DeleteFile(engine_.createdOutputFile);
+  engine_.createdOutputFile.clear();
+}
+
+ProgramExit DocumentFlow::Leave() {
+  CloseFiles();
+  DeletePreparedText();
+  if (fatal_) return *fatal_;
+  pieces_.ShowPreparingWindow(0, 0);
+  return program_.ReturnToMainProgram();
+}
+
+ProgramExit RunDocumentProgram(DocumentProgram& program, ProgramStarter& starter) {
+  HostDevices devices(program.platform.devices, program.platform.clock);
+  DocumentFlow flow(program, starter, devices);
+  if (std::optional<ProgramExit> exit = flow.Prepare()) return *exit;
+  return flow.Run();
+}
+
+}  // namespace vd
