@@ -24,7 +24,10 @@ for variant in build build-asan; do
 done
 
 cmake -S . -B build-release "${common[@]}" -DCMAKE_BUILD_TYPE="$demo_type" >/dev/null
-cmake --build build-release -j "$jobs"
+# What the run command builds and installs, and the end-to-end tests; the unit tests
+# already ran above.
+cmake --build build-release -j "$jobs" --target menu/all interview/all document/all \
+  library/all tests/e2e/all
 ctest --test-dir build-release --output-on-failure -j "$jobs" -L e2e </dev/null
 
 # Tests and benchmarks are compiled too, so that the whole tree keeps building with clang.
