@@ -277,5 +277,75 @@ TEST_F(DocumentFlowTest, PreviewPagesThroughThePreparedText) {
   WaitForMenu();
 }
 
+// DEFAULT SETTINGS: a number out of range is refused with its message, the
+// control codes come back in their plain form, and "Save defaults" rewrites
+// VERDANO.CFG with the first four fields as they were.
+TEST_F(DocumentFlowTest, DefaultSettingsRefuseNormaliseAndSave) {
+  WriteDocumentWorld(DiskSettings());
+  const std::string before =
+      Lines({" 1 ", " 1 ", "C:\\DATA\\", "C:\\HELP\\", " 3 ", " 50 ", " 1 ", " 2 ", " 80 ", " 10 ",
+             " 1 ", "C", " 6 ", "\"\"", " 5 ", " 1 ", " 2 ", " 2 ", "\"\""});
+  dir.Write("VERDANO.CFG", before);
+  ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
+  WaitForMenu();
+  ChooseMode(2);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.Text(2, 32, 16) == "DEFAULT SETTINGS" &&
+               session.Text(22, 19, 43) == "<Accept>      <Save defaults>      <Cancel>" &&
+               session.Text(4, 29, 2) == " 1";
+      },
+      "DEFAULT SETTINGS"));
+  const auto cursorAt = [&](int row, int col) {
+    return session.WaitFor([&] { return session.CursorRow() == row && session.CursorCol() == col; },
+                           "the cursor at " + std::to_string(row) + "," + std::to_string(col));
+  };
+  const auto refused = [&](const std::string& message, int row, int col) {
+    ASSERT_TRUE(session.WaitForText(row + 1, col + 2, message));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(
+        session.WaitFor([&] { return session.Text(row + 1, col + 2, 20) != message.substr(0, 20); },
+                        "the message box closed"));
+  };
+
+  session.SendKey(key::kDown);  // Copies
+  ASSERT_TRUE(cursorAt(4, 30));
+  session.SendText("150");
+  session.SendKey(key::kTab);
+  refused("Number out of range. Please enter a number between 1 and 99.", 5, 6);
+  ASSERT_TRUE(session.WaitForText(4, 29, " 1  "));
+  session.SendText("2");
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(4, 64));  // continuous feed
+  session.SendKey(key::kRight);
+  ASSERT_TRUE(session.WaitForTextCp437(4, 53, "(\x07)Manual ( )Continuous"));
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(6, 70));  // DISK
+  session.SendKey(key::kLeft);
+  ASSERT_TRUE(session.WaitForTextCp437(6, 61, "(\x07)COM2 ( )DISK"));
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(8, 29));
+  session.SendText("027 15/7");
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(session.WaitForText(8, 29, "27,15,7 "));
+  ASSERT_TRUE(cursorAt(10, 30));  // left margin
+  session.SendText("12");
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(10, 73));  // right margin
+  session.SendText("30");
+  session.SendKey(key::kTab);
+  refused("Number out of range. Please enter a number between 50 and 250.", 11, 14);
+  ASSERT_TRUE(session.WaitForText(10, 72, " 50 "));
+  // Through the rest of the fields to <Save defaults>.
+  for (int i = 0; i < 7; ++i) session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(22, 34));
+  session.SendKey(key::kEnter);
+  WaitForMenu();
+
+  EXPECT_EQ(dir.Read("VERDANO.CFG"),
+            Lines({" 1 ", " 1 ", "C:\\DATA\\", "C:\\HELP\\", " 12 ", " 50 ", " 1 ", " 2 ", " 80 ",
+                   " 10 ", " 2 ", "M", " 5 ", "\"27,15,7\"", " 5 ", " 1 ", " 2 ", " 2 ", "\"\""}));
+}
+
 }  // namespace
 }  // namespace vd::e2e
