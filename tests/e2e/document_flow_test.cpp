@@ -55,6 +55,13 @@ PrintSettings DiskSettings() {
   return p;
 }
 
+// One page of ten lines with one paragraph: the top margin, the paragraph and
+// the blank line after it, blank lines to the footer on line 8, two more.
+std::string OnePage(const std::string& paragraph, const std::string& footer) {
+  return "\r\n  " + paragraph + "\r\n\r\n" + "\r\n\r\n\r\n\r\n" + "  Page 1  " + footer + "\r\n" +
+         "\r\n\r\n";
+}
+
 class DocumentFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,6 +155,36 @@ class DocumentFlowTest : public ::testing::Test {
     ASSERT_TRUE(session.WaitForText(11, 24, " Exit and return to main menu?"));
     session.SendKey(key::kEnter);
     WaitForCategoryMenu();
+  }
+  // The main program with one kind of document, "Tenancy", in its first
+  // category: data files from `base`, documents matching *.LSE.
+  void StartMainProgram(const std::string& base) {
+    WriteConfig(DiskSettings());
+    std::vector<std::string> entry{"Tenancy"};
+    for (int i = 1; i <= 14; ++i) entry.push_back("Tenancy " + std::to_string(i));
+    entry.insert(entry.end(), {"  " + base + "  ", " *.LSE ", ""});
+    dir.Write("GROUP1.MNU", Lines(entry));
+    ASSERT_TRUE(session.Start(VerdanoPath(), dir.path()));
+    WaitForCategoryMenu();
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(8, 43, "Tenancy 1"));
+    session.SendKey(key::kEnter);
+    ASSERT_TRUE(session.WaitForText(9, 37, "Tenancy"));
+  }
+  // In the main program's mode selection.
+  void SelectMode(int downs) {
+    for (int i = 0; i < downs; ++i) session.SendKey(key::kDown);
+    ASSERT_TRUE(session.WaitForTextCp437(11 + downs, 24, "(\x07)"));
+    session.SendKey(key::kEnter);
+  }
+  void WriteAndLeave(const std::string& expected) {
+    WriteToDisk("C:\\SMITH.TXT");
+    ASSERT_TRUE(session.WaitForText(12, 30, "Printing Completed."));
+    EXPECT_EQ(dir.Read("SMITH.TXT"), expected);
+    session.SendKey(key::kEnter);
+    WaitForMenu();
+    LeaveToCategoryMenu();
+    EXPECT_FALSE(Exists("SMITH.LST"));
   }
   bool Exists(const std::string& name) const {
     return access((dir.path() + "/" + name).c_str(), F_OK) == 0;
@@ -345,6 +382,73 @@ TEST_F(DocumentFlowTest, DefaultSettingsRefuseNormaliseAndSave) {
   EXPECT_EQ(dir.Read("VERDANO.CFG"),
             Lines({" 1 ", " 1 ", "C:\\DATA\\", "C:\\HELP\\", " 12 ", " 50 ", " 1 ", " 2 ", " 80 ",
                    " 10 ", " 2 ", "M", " 5 ", "\"27,15,7\"", " 5 ", " 1 ", " 2 ", " 2 ", "\"\""}));
+}
+
+// "Print an existing document": the picker and the password lead straight to
+// the document program, whose way out leads back to the category menu.
+TEST_F(DocumentFlowTest, PrintAnExistingDocumentFromTheCategoryMenu) {
+  WriteDocument();
+  StartMainProgram("WILL.");
+  SelectMode(2);
+  ASSERT_TRUE(session.WaitForText(5, 4, "SMITH"));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(22, 30, "* Enter password *"));
+  session.SendText("secret");
+  session.SendKey(key::kEnter);
+  WaitForMenu();
+  EXPECT_EQ(session.Text(8, 37, 7), "Tenancy");
+  WriteAndLeave(OnePage("Ann signs.", "Note of Ann"));
+}
+
+// The whole road: a new document of a two-question kind, interviewed, then
+// written by the document program with the answers, and back to the menu.
+TEST_F(DocumentFlowTest, ANewDocumentFromTheCategoryMenuToADiskFile) {
+  dir.Write("DATA/LEASE.1", Lines({"Is the lease for a house?", "What is the tenant's name?"}));
+  dir.Write("DATA/LEASE.2", Lines({" 0 , 5 , 0 , 2 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+                                   " 3 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 "}));
+  dir.Write("DATA/LEASE.3", Lines({"\"1\",\"0\"", "\"2\",\"0\""}));
+  const HelpFilePair help = HelpFiles({"A flat counts as a house.", "As signed."});
+  for (const char* ext : {"HLP", "HNT"}) dir.Write(std::string("LEASE.") + ext, help.text);
+  for (const char* ext : {"HLX", "HNX"}) dir.Write(std::string("LEASE.") + ext, help.index);
+  // The segments, chosen by the first answer, and the footer naming the second.
+  testing::DocumentBuilder kind;
+  kind.answers.resize(2);
+  kind.header = "Lease of [2]";
+  kind.segments = {{"[2] rents a house.\r", {{1, 3}}}, {"[2] rents a flat.\r", {{2, 3}}}};
+  dir.Write("DATA/LEASE.4", kind.SegmentText());
+  dir.Write("DATA/LEASE.5", kind.SegmentTable());
+
+  StartMainProgram("LEASE.");
+  SelectMode(0);
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText("smith");
+  session.SendKey(key::kEnter);
+  for (const auto& [col, prompt] :
+       {std::pair{15, "Enter a password that will protect this new document."},
+        std::pair{20, "Enter your password again for verification"}}) {
+    ASSERT_TRUE(session.WaitForText(13, col, prompt));
+    session.SendText("a");
+    session.SendKey(key::kEnter);
+  }
+  const auto atQuestion = [&](const std::string& text) {
+    return session.WaitFor(
+        [&] {
+          return session.Text(4, 4, static_cast<int>(text.size())) == text &&
+                 session.Text(25, 73, 7) == "F1=Help";
+        },
+        text);
+  };
+  ASSERT_TRUE(atQuestion("Is the lease for a house?"));
+  session.SendKey(key::kEnter);  // YES
+  ASSERT_TRUE(atQuestion("What is the tenant's name?"));
+  session.SendText("Ann Lee");
+  ASSERT_TRUE(session.WaitForText(15, 4, "Ann Lee"));
+  session.SendKey(key::kEnter);  // Next, past the last question
+  WaitForMenu();
+  EXPECT_EQ(session.Text(8, 37, 7), "Tenancy");
+  WriteAndLeave(OnePage("Ann Lee rents a house.", "Lease of Ann Lee"));
+  EXPECT_TRUE(Exists("SMITH.LSE"));
+  EXPECT_TRUE(Exists("SMITH.LS$"));
 }
 
 }  // namespace
