@@ -42,16 +42,12 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// An easy page on a disk file: margins 2 and 50, one top and two bottom lines,
-// ten lines a page.
+// An easy page on a disk file: left margin 3, right margin 50, one top and two
+// bottom lines, ten lines a page.
 PrintSettings DiskSettings() {
   PrintSettings p = testing::DiskPrint(3, 50, 1, 2, 10);
   p.pageWidth = 80;
   p.paperFeed = "C";
-  p.baudIndex = 5;
-  p.dataBitsCode = 1;
-  p.stopBits = 2;
-  p.parityIndex = 2;
   return p;
 }
 
