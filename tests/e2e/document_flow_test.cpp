@@ -194,6 +194,8 @@ class DocumentFlowTest : public ::testing::Test {
 // Esc while the percentage of the preparation climbs: the main program is back
 // at once, without the print mode menu, and the prepared text is gone.
 TEST_F(DocumentFlowTest, EscWhileTheTextIsPreparedReturnsToTheMainProgram) {
+  // The most segments a document holds, long ones: the preparation lasts long
+  // enough to be caught before its half.
   std::string paragraph;
   for (int i = 0; i < 1000; ++i) paragraph += "clause" + std::to_string(i) + " ";
   doc.segments.assign(110, {paragraph + "\r", {}});
