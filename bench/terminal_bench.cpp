@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,15 +78,6 @@ std::string Script(const ScratchDir& dir, const std::string& command) {
   const std::string path = dir.path() + "/run.sh";
   chmod(path.c_str(), 0755);
   return path;
-}
-
-void CopySample(const ScratchDir& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(VD_BENCH_SAMPLE)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    dir.Write(entry.path().filename().string(),
-              std::string(std::istreambuf_iterator<char>(in), {}));
-  }
 }
 
 bool Installed(const char* program) {

@@ -27,6 +27,9 @@ class HeadlessTerminal final : public Terminal {
   // Press and release at one cell.
   void Click(int row, int col, int whichButton = button::kLeft);
   bool ScriptEmpty() const { return script_.empty(); }
+  // Waits answered with the Esc of a script that ran out: 0 when the script alone
+  // drove the code.
+  int ExhaustedWaits() const { return exhaustedWaits_; }
 
   // What was last presented.
   const ScreenBuffer& Shown() const { return shown_; }

@@ -45,17 +45,16 @@ void Input::Apply(const InputEvent& event) {
       mouse_.col = col;
       if (event.kind == EventKind::kMouseMove) break;
       MouseButtonCounters& counters = CountersFor(event.button);
-      if (event.kind == EventKind::kMousePress) {
+      const bool press = event.kind == EventKind::kMousePress;
+      if (press) {
         mouse_.buttons |= event.button;
-        ++counters.presses;
-        counters.pressRow = row;
-        counters.pressCol = col;
       } else {
         mouse_.buttons &= ~event.button;
-        ++counters.releases;
-        counters.releaseRow = row;
-        counters.releaseCol = col;
       }
+      MouseButtonCount& counted = press ? counters.presses : counters.releases;
+      ++counted.count;
+      counted.row = row;
+      counted.col = col;
       break;
     }
   }
@@ -84,15 +83,15 @@ void Input::WaitButtonsUp() {
 int Input::WaitKeyOrClick(int& row, int& col) {
   WaitButtonsUp();
   // Presses counted before this wait began are not new clicks.
-  for (auto& counters : mouse_.counters) counters.presses = 0;
+  for (auto& counters : mouse_.counters) counters.presses.count = 0;
   for (;;) {
     if (!keys_.empty()) return ReadKey();
     for (int i = 0; i < 3; ++i) {
-      MouseButtonCounters& counters = mouse_.counters[i];
-      if (counters.presses > 0) {
-        counters.presses = 0;
-        row = counters.pressRow;
-        col = counters.pressCol;
+      MouseButtonCount& presses = mouse_.counters[i].presses;
+      if (presses.count > 0) {
+        presses.count = 0;
+        row = presses.row;
+        col = presses.col;
         return key::kLeftClick + i;
       }
     }
@@ -140,27 +139,24 @@ void Input::MouseState(int& row, int& col, int& buttons) {
 }
 
 void Input::MousePresses(int whichButton, int& count, int& row, int& col) {
-  if (!mousePresent_) {
-    count = row = col = 0;
-    return;
-  }
-  MouseButtonCounters& counters = CountersFor(whichButton);
-  count = counters.presses;
-  row = counters.pressRow;
-  col = counters.pressCol;
-  counters.presses = 0;
+  TakeCount(&MouseButtonCounters::presses, whichButton, count, row, col);
 }
 
 void Input::MouseReleases(int whichButton, int& count, int& row, int& col) {
+  TakeCount(&MouseButtonCounters::releases, whichButton, count, row, col);
+}
+
+void Input::TakeCount(MouseButtonCount MouseButtonCounters::*which, int whichButton, int& count,
+                      int& row, int& col) {
   if (!mousePresent_) {
     count = row = col = 0;
     return;
   }
-  MouseButtonCounters& counters = CountersFor(whichButton);
-  count = counters.releases;
-  row = counters.releaseRow;
-  col = counters.releaseCol;
-  counters.releases = 0;
+  MouseButtonCount& counted = CountersFor(whichButton).*which;
+  count = counted.count;
+  row = counted.row;
+  col = counted.col;
+  counted.count = 0;
 }
 
 void Input::MouseSetRange(int top, int left, int bottom, int right) {

@@ -15,11 +15,15 @@
 
 namespace vd {
 
+// How many presses (or releases) of one button since they were last asked for,
+// and the cell of the last.
+struct MouseButtonCount {
+  int count = 0;
+  int row = 0, col = 0;
+};
+
 struct MouseButtonCounters {
-  int presses = 0;
-  int pressRow = 0, pressCol = 0;
-  int releases = 0;
-  int releaseRow = 0, releaseCol = 0;
+  MouseButtonCount presses, releases;
 };
 
 // What the mouse driver would hold; saved and restored to leave a press pending.
@@ -94,6 +98,8 @@ class Input {
   bool PumpOne(std::optional<int64_t> deadlineMs);
   void Apply(const InputEvent& event);
   MouseButtonCounters& CountersFor(int whichButton);
+  void TakeCount(MouseButtonCount MouseButtonCounters::*which, int whichButton, int& count,
+                 int& row, int& col);
   void Confine(int& row, int& col) const;
 
   Terminal& terminal_;

@@ -384,14 +384,15 @@ VerticalMenu::Outcome VerticalMenu::HandleMouse(const MouseDriverState& before,
   const MouseButtonCounters& leftNow = now.counters[0];
   int count = 0, row = 0, col = 0;
 
-  if (now.counters[1].presses > before.counters[1].presses || (now.buttons & button::kRight)) {
+  if (now.counters[1].presses.count > before.counters[1].presses.count ||
+      (now.buttons & button::kRight)) {
     input_.MousePresses(button::kRight, count, row, col);
     ReleasePointer();
     key = "\x1b";
     return Outcome::kEscape;
   }
 
-  if (leftNow.presses > leftBefore.presses) {
+  if (leftNow.presses.count > leftBefore.presses.count) {
     if (held_) return Outcome::kHandled;
     const MouseDriverState saved = input_.SaveMouseState();
     input_.MousePresses(button::kLeft, count, row, col);
@@ -412,8 +413,9 @@ VerticalMenu::Outcome VerticalMenu::HandleMouse(const MouseDriverState& before,
     return Outcome::kHandled;
   }
 
-  if (held_ && (leftNow.releases > leftBefore.releases || !(now.buttons & button::kLeft))) {
-    if (leftNow.releases > leftBefore.releases) {
+  if (held_ &&
+      (leftNow.releases.count > leftBefore.releases.count || !(now.buttons & button::kLeft))) {
+    if (leftNow.releases.count > leftBefore.releases.count) {
       input_.MouseReleases(button::kLeft, count, row, col);
     } else {
       row = now.row;

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "common/config.h"
 #include "platform/input_event.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -49,10 +49,7 @@ TEST(InstallTest, TheInstalledProgramsStartTheInstalledMainProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ScratchDir dir;
-    ProgramConfig config;
-    config.installType = 1;
-    config.displayType = 1;
-    dir.Write("VERDANO.CFG", FormatConfig(config));
+    WriteInstalledConfig(dir);
     // A decoy where a lookup through PATH or the current directory would look.
     dir.Write("bin/verdano", "#!/bin/sh\nexit 99\n");
     dir.Write("verdano", "#!/bin/sh\nexit 99\n");
@@ -82,10 +79,7 @@ TEST(InstallTest, TheInstalledProgramsStartTheInstalledMainProgram) {
 // could not start, and the message stays on the normal screen after the end.
 TEST(InstallTest, AMissingProgramIsNamedAndEndsTheSystem) {
   ScratchDir dir;
-  ProgramConfig config;
-  config.installType = 1;
-  config.displayType = 1;
-  dir.Write("office/VERDANO.CFG", FormatConfig(config));
+  WriteInstalledConfig(dir, "", "office/VERDANO.CFG");
   const std::string interview = dir.path() + "/p/libexec/verdano/verdano-interview";
   std::filesystem::create_directories(dir.path() + "/p/libexec/verdano");
   std::filesystem::create_directories(dir.path() + "/p/bin");

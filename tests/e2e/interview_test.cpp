@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/config.h"
 #include "platform/input_event.h"
 #include "tests/e2e/interview_files.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // Seven questions, one word per condition row:
 // 1 yes/no; 2 text, asked when 1 is Yes; 3 number greater than 100; 4 a
@@ -61,11 +55,7 @@ std::string DocumentFile(const std::string& scrambledName) {
 class InterviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramConfig config;
-    config.installType = 1;
-    config.displayType = 1;
-    config.dataPath = "C:\\DATA\\";
-    dir.Write("VERDANO.CFG", FormatConfig(config));
+    WriteInstalledConfig(dir, "C:\\DATA\\");
     std::vector<std::string> category{"Leases"};
     for (int i = 1; i <= 15; ++i) category.push_back("Leases " + std::to_string(i));
     dir.Write("GROUP0.MNU", Lines(category));
@@ -91,17 +81,7 @@ class InterviewTest : public ::testing::Test {
   // "Create" for the document SMITH with `password` typed twice.
   void NewDocument(const std::string& password) {
     ChooseMode(0);
-    ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
-    session.SendText("smith");
-    session.SendKey(key::kEnter);
-    const std::pair<int, const char*> prompts[] = {
-        {15, "Enter a password that will protect this new document."},
-        {20, "Enter your password again for verification"}};
-    for (const auto& [col, prompt] : prompts) {
-      ASSERT_TRUE(session.WaitForText(13, col, prompt));
-      session.SendText(password);
-      session.SendKey(key::kEnter);
-    }
+    EnterNewDocument(session, "smith", password);
   }
 
   // Keys are sent only once the question is on the screen: showing a question

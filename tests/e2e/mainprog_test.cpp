@@ -10,19 +10,13 @@
 #include <vector>
 
 #include "common/comvars.h"
-#include "common/config.h"
 #include "platform/input_event.h"
 #include "tests/e2e/interview_files.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 std::vector<std::string> Entry(const std::string& title, int size,
                                const std::vector<std::string>& tail) {
@@ -36,11 +30,7 @@ std::vector<std::string> Entry(const std::string& title, int size,
 class MainProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramConfig config;
-    config.installType = 1;
-    config.displayType = 1;
-    config.dataPath = "C:\\DATA\\";
-    dir.Write("VERDANO.CFG", FormatConfig(config));
+    WriteInstalledConfig(dir, "C:\\DATA\\");
     std::vector<std::string> categories = Entry("Real estate", 16, {});
     const std::vector<std::string> business = Entry("Business", 16, {});
     categories.insert(categories.end(), business.begin(), business.end());
@@ -95,14 +85,7 @@ TEST_F(MainProgramTest, ANewDocumentIsNamedProtectedAndHandedToTheInterview) {
   ChooseMode(0);
   ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
   ASSERT_TRUE(session.WaitForText(9, 17, "C:\\ "));
-  session.SendText("clients\\smith");
-  session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  session.SendText("secret");
-  session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
-  session.SendText("secret");
-  session.SendKey(key::kEnter);
+  EnterNewDocument(session, "clients\\smith", "secret");
   ExpectInterviewStarted();
 
   const CommonVars vars = HandedOver();

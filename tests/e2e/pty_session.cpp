@@ -556,4 +556,13 @@ std::string FixturePath() {
   return VD_E2E_FIXTURE;
 }
 
+void CopySample(const ScratchDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(VD_E2E_SAMPLE)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    dir.Write(entry.path().filename().string(),
+              std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
 }  // namespace vd::e2e

@@ -210,4 +210,7 @@ std::string DocumentPath();
 // The harness's own test program (tests/e2e/e2e_fixture.cpp).
 std::string FixturePath();
 
+// The sample library's menus and configuration (library/sample), copied into `dir`.
+void CopySample(const ScratchDir& dir);
+
 }  // namespace vd::e2e

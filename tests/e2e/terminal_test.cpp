@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +13,6 @@
 
 namespace vd::e2e {
 namespace {
-
-// The sample library's menus and configuration, in a directory of their own.
-void CopySample(const ScratchDir& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(VD_E2E_SAMPLE)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    dir.Write(entry.path().filename().string(),
-              std::string(std::istreambuf_iterator<char>(in), {}));
-  }
-}
 
 // Rows 1-25 as text and colours, to compare two screens.
 std::string Snapshot(const PtySession& session) {

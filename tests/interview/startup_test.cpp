@@ -102,6 +102,7 @@ TEST_F(InterviewStartupTest, DiskFullRestartsTheMainProgramAfterAClickOnOk) {
   ASSERT_TRUE(outcome.exit);
   EXPECT_EQ(*outcome.exit, ProgramExit::Start("VERDANO.EXE"));
   EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  EXPECT_EQ(terminal.headless.ExhaustedWaits(), 0);  // the click closed it, not an Esc
   // An error outside the table shows the box with empty parentheses.
   terminal.headless.Key(key::kEsc);
   session.HandleError(5, InterviewStep::kReadConditionTable);

@@ -19,7 +19,11 @@ namespace vd::testing {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() : platform(terminal, clock, DriveMap::Default(dir_.string())) {}
+  // Every program switches its mouse on at start; without this, scripted
+  // clicks would be dropped unseen.
+  ProgramTest() : platform(terminal, clock, DriveMap::Default(dir_.string())) {
+    platform.input.MouseInit();
+  }
 
   void WriteFile(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
   std::string ReadFile(const std::string& name) const { return ReadHostFile(temp_ / name); }

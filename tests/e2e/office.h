@@ -1,0 +1,50 @@
+#pragma once
+// A Verdano directory for end-to-end tests, and the main program's steps in it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/config.h"
+#include "platform/input_event.h"
+#include "tests/e2e/pty_session.h"
+
+namespace vd::e2e {
+
+// Lines of a text file, each ended with CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// VERDANO.CFG (or `file`) of an installed colour system, its data files under `dataPath`.
+inline void WriteInstalledConfig(const ScratchDir& dir, const std::string& dataPath = "",
+                                 const std::string& file = "VERDANO.CFG") {
+  ProgramConfig config;
+  config.installType = 1;
+  config.displayType = 1;
+  config.dataPath = dataPath;
+  dir.Write(file, FormatConfig(config));
+}
+
+// The new-document dialog of the main program answered: the file `name`, then
+// `password` typed twice.
+inline void EnterNewDocument(PtySession& session, const std::string& name,
+                             const std::string& password) {
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText(name);
+  session.SendKey(key::kEnter);
+  const std::pair<int, const char*> prompts[] = {
+      {15, "Enter a password that will protect this new document."},
+      {20, "Enter your password again for verification"}};
+  for (const auto& [col, prompt] : prompts) {
+    ASSERT_TRUE(session.WaitForText(13, col, prompt));
+    session.SendText(password);
+    session.SendKey(key::kEnter);
+  }
+}
+
+}  // namespace vd::e2e
