@@ -197,7 +197,7 @@ TEST_F(DocumentFlowTest, EscWhileTheTextIsPreparedReturnsToTheMainProgram) {
   // The most segments a document holds, long ones: the preparation lasts long
   // enough to be caught before its half.
   std::string paragraph;
-  for (int i = 0; i < 1000; ++i) paragraph += "clause" + std::to_string(i) + " ";
+  for (int i = 0; i < 5000; ++i) paragraph += "clause" + std::to_string(i) + " ";
   doc.segments.assign(110, {paragraph + "\r", {}});
   WriteDocumentWorld(DiskSettings());
   ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
