@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "document/progress.h"
+#include "tests/document/fixture.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -202,6 +204,67 @@ TEST_F(DisplayTest, CheckCancelReportsEnterEscAndTheCancelButtonWithoutWaiting) 
     EXPECT_TRUE(script.ScriptEmpty());
     EXPECT_EQ(platform.input.ReadKey(), 0);  // the rest was dropped
   }
+}
+
+// The progress line of a print run: the text at every segment, the three
+// numbers after every step, each on its own blanks, so that a number that
+// grows shorter (the line after a page break) leaves no digit of the one before.
+TEST_F(DisplayTest, PrintWindowProgressAndItsCancelNotice) {
+  testing::MemoryFiles files;
+  DocumentEngine engine(files, {});
+  PrintWindow window(session);
+  window.Open();
+  EngineHooks hooks;
+  window.Attach(hooks, engine);
+  const int attr = session.colors[5];
+  const ScreenBuffer& s = platform.screen.Buffer();
+  EXPECT_EQ(RowText(s, 10, 33, 14), "PRINT DOCUMENT");
+  EXPECT_EQ(RowText(s, 15, 9, 64), "\xC3" + std::string(62, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(s, 16, 36, 8), "<Cancel>");
+  EXPECT_EQ(s.at(16, 36).attr, session.colors[6]);
+  EXPECT_EQ(RowText(s, 25, 1, 12), " Esc=Cancel ");
+
+  engine.layout.pageCount = 11;
+  engine.layout.currentLine = 64;
+  engine.layout.copy = 12;
+  EXPECT_FALSE(hooks.segmentProgress(3, 9));
+  EXPECT_EQ(RowText(s, 12, 20, 39), "Printing page  12   line  64   copy 12.");
+  EXPECT_EQ(s.at(12, 34).attr, attr);
+  const struct {
+    int page, line, copy;
+    const char* shown;
+  } steps[] = {
+      {13, 4, 2, "Printing page  13   line  4    copy 2 ."},
+      {9, 250, 99, "Printing page  9    line  250  copy 99."},
+      {1000, 1, 1, "Printing page  1000 line  1    copy 1 ."},
+  };
+  for (const auto& step : steps) {
+    hooks.printProgress(step.page, step.line, step.copy);
+    EXPECT_EQ(RowText(s, 12, 20, 39), step.shown);
+  }
+
+  // Esc while the output runs: the notice, and the keyboard emptied.
+  hooks.escInterception(true);
+  script.Key('a');
+  script.Key(key::kEsc);
+  script.Key('b');
+  EXPECT_TRUE(hooks.interrupt());
+  EXPECT_EQ(RowText(s, 13, 26, 28), "Processing CANCEL request...");
+  EXPECT_EQ(s.at(13, 26).attr, attr);
+  EXPECT_EQ(platform.input.ReadKey(), 0);
+  hooks.escInterception(false);
+  script.Key(key::kEsc);
+  EXPECT_FALSE(hooks.interrupt());
+  platform.input.FlushKeyboard();
+
+  // The manual-feed prompt answered OK: the line again, the cursor parked.
+  script.Key(key::kEnter);
+  EXPECT_TRUE(hooks.manualFeed());
+  EXPECT_EQ(RowText(s, 12, 20, 13), "Printing page");
+  EXPECT_EQ(s.cursor.row, 13);
+  EXPECT_EQ(s.cursor.col, 20);
+  window.Close();
+  EXPECT_EQ(session.windows.Level(), 0);
 }
 
 }  // namespace
