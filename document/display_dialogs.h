@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/chain.h"
 #include "common/config.h"
@@ -20,6 +22,12 @@ namespace vd {
 // Invalid: 1 (a directory name), 2 or 5 (the file part, or an existing
 // directory), with the message to show.
 int CheckOutputFileName(Dos& dos, std::string& name, std::string& message);
+
+// The word processor's command as it is started, without a shell: cut at its
+// blanks, the program first, given by its host path. nullopt when the command
+// is empty or its program part names no existing file (a wildcard names none).
+// The DEFAULT SETTINGS dialog and "Shell to word processor" both ask this.
+std::optional<std::vector<std::string>> WordProcessorArguments(Dos& dos, std::string_view command);
 
 // Writes all 19 fields of VERDANO.CFG from the program's configuration, fields
 // 1 to 4 as they were read; the old file is replaced only by a complete new one.

@@ -40,6 +40,23 @@ enum SettingsItem : int {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> WordProcessorArguments(Dos& dos, std::string_view command) {
+  std::vector<std::string> words;
+  for (size_t at = 0; (at = command.find_first_not_of(' ', at)) != command.npos;) {
+    const size_t end = command.find(' ', at);
+    words.emplace_back(command.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty() || words[0].find_first_of("*?") != std::string::npos ||
+      !dos.FileExists(words[0])) {
+    return std::nullopt;
+  }
+  std::optional<std::string> host = dos.HostPath(words[0]);
+  if (!host) return std::nullopt;
+  words[0] = std::move(*host);
+  return words;
+}
+
 std::optional<ProgramExit> SaveDefaults(DocumentProgram& program) {
   int error = 0;
   if (WriteConfigFile(program.platform.dos, program.config, error)) return std::nullopt;
@@ -133,7 +150,7 @@ bool DefaultSettingsDialog::CheckText(const Item& item, std::string& value, Leav
     ShowCodeError(kCodeErrorTop);
     return false;
   }
-  if (value.empty() || dos_.FileExists(value)) return true;
+  if (value.empty() || WordProcessorArguments(dos_, value)) return true;
   ShowWindowMessage(17, 6, 19, 58, {"Invalid path/filename. Please retype your entry."}, 8);
   return false;
 }

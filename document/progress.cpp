@@ -57,10 +57,16 @@ void PrintWindow::ProgressText() {
 }
 
 void PrintWindow::Numbers(int page, int line, int copy) {
-  const int attribute = colors_[kWindowSlot];
-  screen_.PrintAt(" " + std::to_string(page), kProgressRow, 34, attribute);
-  screen_.PrintAt(" " + std::to_string(line), kProgressRow, 45, attribute);
-  screen_.PrintAt(" " + std::to_string(copy), kProgressRow, 55, attribute);
+  // Each number fills the blanks of its gap in the text, so that a shorter one
+  // (the line after a page break) leaves no digit of the one before.
+  const auto number = [this](int value, int col, size_t cells) {
+    std::string text = " " + std::to_string(value);
+    if (text.size() < cells) text.resize(cells, ' ');
+    screen_.PrintAt(text, kProgressRow, col, colors_[kWindowSlot]);
+  };
+  number(page, 34, 6);
+  number(line, 45, 6);
+  number(copy, 55, 3);
 }
 
 void PrintWindow::CurrentNumbers(const DocumentEngine& engine) {

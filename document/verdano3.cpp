@@ -14,18 +14,6 @@ constexpr std::string_view kOptionsFailure = "Unable to read options file. ";
 constexpr std::string_view kPathNotDefined =
     "Path not defined. Select Edit print options to define path/filename.";
 
-// The word processor's command cut at its blanks: the program, then its arguments.
-std::vector<std::string> CommandWords(std::string_view command) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while ((at = command.find_first_not_of(' ', at)) != command.npos) {
-    const size_t end = command.find(' ', at);
-    words.emplace_back(command.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 }  // namespace
 
 DocumentFlow::DocumentFlow(DocumentProgram& program, ProgramStarter& starter,
@@ -219,24 +207,19 @@ std::optional<ProgramExit> DocumentFlow::WordProcessor() {
   prompts_.WaitButtonsUp();
   // The command is started directly, so that no character of it is taken as
   // anything but the program's name and its arguments.
-  std::vector<std::string> argv = CommandWords(program_.config.print.wordProcessorCommand);
-  std::optional<std::string> host;
-  if (!argv.empty() && argv[0].find_first_of("*?") == std::string::npos &&
-      platform.dos.FileExists(argv[0])) {
-    host = platform.dos.HostPath(argv[0]);
-  }
-  if (!host) {
+  const std::optional<std::vector<std::string>> argv =
+      WordProcessorArguments(platform.dos, program_.config.print.wordProcessorCommand);
+  if (!argv) {
     program_.MessageBox(kPathNotDefined, kMessageRow, 0);
     CloseMenu();
     return std::nullopt;
   }
-  argv[0] = *host;
   CloseFiles();
   DeletePreparedText();
   pieces_.ShowPreparingWindow(0, 0);
   screen.Cls(kPlainAttribute);
   screen.Flush();
-  const CommandResult ran = starter_.RunProgram(argv);
+  const CommandResult ran = starter_.RunProgram(*argv);
   if (ran.error != 0) {
     if (std::optional<ProgramExit> end = program_.HandleError(ran.error)) return end;
     program_.MessageBox("Unable to start the word processor. " + program_.errorText, kMessageRow,

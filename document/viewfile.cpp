@@ -84,6 +84,8 @@ void FileViewer::Open(std::string_view fileName, int width, int height, int attr
   hStart_ = 1;
   thumb_ = 0;
   longest_ = 0;
+  // Before the button row is drawn: the viewer may have been open before.
+  focus_ = kExit;
   buffer_.fill(' ');
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
@@ -119,7 +121,6 @@ void FileViewer::Open(std::string_view fileName, int width, int height, int attr
   next_ = 1;
   while (next_ <= height_ && ReadLineInto(next_, lines_[static_cast<size_t>(next_)])) ++next_;
   fileSize_ = dos_.FileSize(handle_);
-  focus_ = kExit;
 }
 
 void FileViewer::Close() {

@@ -11,6 +11,7 @@
 namespace vd {
 namespace {
 
+using testing::AnyShowsSomewhere;
 using testing::RowText;
 
 PrintSettings Sample() {
@@ -422,6 +423,38 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
     s.Key(key::kTab);
   });
   EXPECT_EQ(settings.wordProcessorCommand, "C:\\WP.EXE");
+}
+
+// The command is started as a program and its arguments, so the dialog looks
+// for the program part only, as "Shell to word processor" does.
+TEST_F(DialogTest, TheWordProcessorCommandIsCheckedByItsProgram) {
+  WriteFile("WP.EXE", "");
+  const struct {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  } cases[] = {
+      {"c:\\wp.exe /r c:\\docs\\smith.txt", "C:\\WP.EXE /R C:\\DOCS\\SMITH.TXT"},
+      {"  C:\\WP.EXE  ", "C:\\WP.EXE"},
+      {"C:\\NONE.EXE C:\\WP.EXE", nullptr},
+      {"C:\\W?.EXE -x", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    settings = Sample();
+    terminal.screens.clear();
+    RunDefaults([&](auto& s) {
+      s.Key(key::kUp);
+      s.Type(c.typed);
+      s.Key(key::kTab);
+      s.Key('x');  // closes the error window, if any
+    });
+    EXPECT_EQ(AnyShowsSomewhere(terminal.screens, "Invalid path/filename."), c.stored == nullptr);
+    EXPECT_EQ(settings.wordProcessorCommand, c.stored ? c.stored : "");
+  }
+  ASSERT_TRUE(WordProcessorArguments(platform.dos, "C:\\WP.EXE  /r  a"));
+  EXPECT_EQ(*WordProcessorArguments(platform.dos, "C:\\WP.EXE  /r  a"),
+            (std::vector<std::string>{(Dir() / "WP.EXE").string(), "/r", "a"}));
+  EXPECT_FALSE(WordProcessorArguments(platform.dos, "   "));
 }
 
 TEST_F(DialogTest, ControlCodesAreCheckedAndNormalised) {

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "document/display_dialogs.h"
+#include "document/modemenu.h"
+#include "document/progress.h"
+#include "document/viewfile.h"
+#include "tests/document/fixture.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -201,6 +206,138 @@ TEST_F(DisplayTest, CheckCancelReportsEnterEscAndTheCancelButtonWithoutWaiting) 
     EXPECT_EQ(clock.NowMs(), before);
     EXPECT_TRUE(script.ScriptEmpty());
     EXPECT_EQ(platform.input.ReadKey(), 0);  // the rest was dropped
+  }
+}
+
+// The progress line of a print run: the text at every segment, the three
+// numbers after every step, each on its own blanks, so that a number that
+// grows shorter (the line after a page break) leaves no digit of the one before.
+TEST_F(DisplayTest, PrintWindowProgressAndItsCancelNotice) {
+  testing::MemoryFiles files;
+  DocumentEngine engine(files, {});
+  PrintWindow window(session);
+  window.Open();
+  EngineHooks hooks;
+  window.Attach(hooks, engine);
+  const int attr = session.colors[5];
+  const ScreenBuffer& s = platform.screen.Buffer();
+  EXPECT_EQ(RowText(s, 10, 33, 14), "PRINT DOCUMENT");
+  EXPECT_EQ(RowText(s, 15, 9, 64), "\xC3" + std::string(62, '\xC4') + "\xB4");
+  EXPECT_EQ(RowText(s, 16, 36, 8), "<Cancel>");
+  EXPECT_EQ(s.at(16, 36).attr, session.colors[6]);
+  EXPECT_EQ(RowText(s, 25, 1, 12), " Esc=Cancel ");
+
+  engine.layout.pageCount = 11;
+  engine.layout.currentLine = 64;
+  engine.layout.copy = 12;
+  EXPECT_FALSE(hooks.segmentProgress(3, 9));
+  EXPECT_EQ(RowText(s, 12, 20, 39), "Printing page  12   line  64   copy 12.");
+  EXPECT_EQ(s.at(12, 34).attr, attr);
+  const struct {
+    int page, line, copy;
+    const char* shown;
+  } steps[] = {
+      {13, 4, 2, "Printing page  13   line  4    copy 2 ."},
+      {9, 250, 99, "Printing page  9    line  250  copy 99."},
+      {1000, 1, 1, "Printing page  1000 line  1    copy 1 ."},
+  };
+  for (const auto& step : steps) {
+    hooks.printProgress(step.page, step.line, step.copy);
+    EXPECT_EQ(RowText(s, 12, 20, 39), step.shown);
+  }
+
+  // Esc while the output runs: the notice, and the keyboard emptied.
+  hooks.escInterception(true);
+  script.Key('a');
+  script.Key(key::kEsc);
+  script.Key('b');
+  EXPECT_TRUE(hooks.interrupt());
+  EXPECT_EQ(RowText(s, 13, 26, 28), "Processing CANCEL request...");
+  EXPECT_EQ(s.at(13, 26).attr, attr);
+  EXPECT_EQ(platform.input.ReadKey(), 0);
+  hooks.escInterception(false);
+  script.Key(key::kEsc);
+  EXPECT_FALSE(hooks.interrupt());
+  platform.input.FlushKeyboard();
+
+  // The manual-feed prompt answered OK: the line again, the cursor parked.
+  script.Key(key::kEnter);
+  EXPECT_TRUE(hooks.manualFeed());
+  EXPECT_EQ(RowText(s, 12, 20, 13), "Printing page");
+  EXPECT_EQ(s.cursor.row, 13);
+  EXPECT_EQ(s.cursor.col, 20);
+  window.Close();
+  EXPECT_EQ(session.windows.Level(), 0);
+}
+
+// Cells that differ between two screens shown at waits for input.
+int ChangedCells(const ScreenBuffer& before, const ScreenBuffer& now) {
+  int changed = 0;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) changed += before.at(r, c) == now.at(r, c) ? 0 : 1;
+  }
+  return changed;
+}
+
+// Each key of the menu, a dialog and the preview changes only the cells it
+// must, nothing is presented between two waits, and a screen left alone waits
+// without a deadline.
+TEST_F(DisplayTest, KeysChangeOnlyTheirCellsAndIdleScreensBlock) {
+  constexpr int64_t kPause = 1000;
+  WriteFile("SHORT.TXT", "one\r\ntwo\r\n");
+  DefaultSettingsDialog dialog(session);
+  ModeMenu menu(session);
+  FileViewer viewer(platform.screen, platform.input, platform.dos, session.windows);
+  PrintSettings settings;
+  settings.copies = 1;
+  settings.outputPort = 1;
+  settings.paperFeed = "C";
+  const struct {
+    const char* name;
+    std::vector<int> keys;  // the last ends the screen
+    std::vector<int> changed;
+    std::function<void()> run;
+  } cases[] = {
+      {"mode menu: bullet, bullet, zone, button focus",
+       {key::kDown, key::kDown, key::kTab, key::kRight, key::kEsc},
+       {2, 2, 0, 16},
+       [&] {
+         int mode = 0;
+         menu.Run(1, mode, "Will", "C:\\W.WIL", 23, 15);
+       }},
+      {"DEFAULT SETTINGS: into Copies, a digit, on to the paper feed",
+       {key::kDown, '5', key::kTab, key::kEsc},
+       {12, 1, 4},
+       [&] {
+         dialog.Run(1, settings, 48, 15, 79);
+         dialog.Run(0, settings, 0, 0, 0);
+       }},
+      {"preview of a short file: button focus twice, nothing to scroll",
+       {key::kTab, key::kShiftTab, key::kDown, key::kPgDn, key::kEsc},
+       {16, 16, 0, 0},
+       [&] {
+         platform.screen.Locate(1, 3);
+         viewer.ViewFile("SHORT.TXT", 73, 19, 23, 0, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int k : c.keys) script.Key(k, 0, kPause);
+    terminal.Reset();
+    const int presentsBefore = script.PresentCount();
+    const int64_t start = clock.NowMs();
+    c.run();
+    EXPECT_TRUE(script.ScriptEmpty());
+    EXPECT_EQ(clock.NowMs(), start + kPause * static_cast<int64_t>(c.keys.size()));
+    EXPECT_EQ(terminal.blocking, terminal.calls);
+    EXPECT_EQ(terminal.calls, static_cast<int>(c.keys.size()));
+    EXPECT_LE(script.PresentCount() - presentsBefore, terminal.calls + 1);
+    ASSERT_EQ(terminal.screens.size(), c.keys.size());
+    for (size_t k = 1; k < terminal.screens.size(); ++k) {
+      EXPECT_EQ(ChangedCells(terminal.screens[k - 1], terminal.screens[k]), c.changed[k - 1])
+          << "after key " << k;
+    }
+    EXPECT_EQ(session.windows.Level(), 0);
   }
 }
 

@@ -14,6 +14,10 @@ using testing::RowText;
 
 class DocumentStartupTest : public testing::ProgramTest {
  protected:
+  // The mouse is on, as the program's start-up leaves it: a click that the
+  // driver would drop could not be told from one that was ignored.
+  DocumentStartupTest() { platform.input.MouseInit(); }
+
   DocumentProgram session{platform};
 };
 
@@ -67,13 +71,18 @@ TEST_F(DocumentStartupTest, MessageBoxSplitsLongTextsOverTwoLines) {
 }
 
 TEST_F(DocumentStartupTest, ClickOnOkCloses) {
-  terminal.headless.Click(13, 36);
-  session.MessageBox("Short", 10, 33);
-  // Box 33..41: OK at 33 + 4 - 4 = 33.
-  EXPECT_EQ(RowText(terminal.AtLastWait(), 13, 33, 8), "<  OK  >");
-  terminal.headless.Click(13, 33);
-  session.MessageBox("Short", 10, 33);
-  EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  // Box 33..41: OK at 33 + 4 - 4 = 33 to 40. The key after each click stays
+  // waiting when the click closed the box.
+  for (const int col : {33, 40}) {
+    SCOPED_TRACE(col);
+    terminal.headless.Click(13, 41);  // beside the button
+    terminal.headless.Click(13, col);
+    terminal.headless.Key('z');
+    session.MessageBox("Short", 10, 33);
+    EXPECT_EQ(RowText(terminal.AtLastWait(), 13, 33, 8), "<  OK  >");
+    EXPECT_EQ(platform.input.ReadKey(), 'z');
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  }
 }
 
 TEST_F(DocumentStartupTest, OkHeldDownWhileAKeyIsTypedWaitsForTheReleaseAndKeepsTheKey) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
@@ -156,6 +156,30 @@ TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
   viewer.ViewFile("", 0, 0, 0, 0, 3);
   viewer.ViewFile("", 0, 0, 0, 0, 5);
   EXPECT_EQ(windows.Level(), 0);
+}
+
+// The preview opens the same viewer again each time: Exit has the focus anew,
+// on the screen as for Enter.
+TEST_F(ViewFileTest, EveryOpeningFocusesExit) {
+  WriteLines(30);
+  terminal.Key(key::kTab);
+  terminal.Key(key::kTab);
+  View();
+  EXPECT_EQ(viewer.FocusedButton(), 3);
+  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  for (const char* name : {"DOC.TXT", "NONE.TXT"}) {
+    SCOPED_TRACE(name);
+    View(name);
+    EXPECT_EQ(viewer.FocusedButton(), 1);
+    EXPECT_EQ(screen.CellAt(22, 7).attr, 15);
+    EXPECT_EQ(screen.CellAt(22, 27).attr, 0x1F);
+    viewer.ViewFile("", 0, 0, 0, 0, 5);
+    terminal.Key(key::kTab);
+    terminal.Key(key::kTab);
+    terminal.Key(key::kEsc);
+    screen.Locate(1, 3);
+    viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, 0, 0);
+  }
 }
 
 TEST_F(ViewFileTest, HeldDownArrowScrollsAboutNineLinesASecond) {
