@@ -378,10 +378,14 @@ TEST(PrintRunHost, FileScriptMissingPortAndPseudoTerminal) {
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
   EXPECT_TRUE(t.c_cflag & CSTOPB);
-  std::string received(4096, '\0');
-  const ssize_t n = read(master, received.data(), received.size());
-  ASSERT_GT(n, 0);
-  received.resize(static_cast<size_t>(n));
+  // The control codes and the first line may arrive in separate reads.
+  std::string received;
+  while (received.size() < 4) {
+    char block[4096];
+    const ssize_t n = read(master, block, sizeof block);
+    ASSERT_GT(n, 0);
+    received.append(block, static_cast<size_t>(n));
+  }
   EXPECT_EQ(received.substr(0, 4), "\x1B\x0F\r\n");
   close(master);
   close(slave);
