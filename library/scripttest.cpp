@@ -33,11 +33,12 @@ std::string Quoted(const std::string& name) {
 class ScriptScreens final : public InterviewScreens {
  public:
   ScriptScreens(const CompiledKind& kind, std::map<std::string, ScriptedAnswer>& answers,
-                std::string scriptFile, Diagnostics& d)
-      : kind_(kind), answers_(answers), scriptFile_(std::move(scriptFile)), d_(d) {}
+                std::string scriptFile, Diagnostics& d, std::vector<AskedQuestion>* asked)
+      : kind_(kind), answers_(answers), scriptFile_(std::move(scriptFile)), d_(d), asked_(asked) {}
 
   Entry AskQuestion(const QuestionPrompt& prompt) override {
     if (failed_) return {EntryEnd::kExitRequest, {}};
+    if (asked_ != nullptr) asked_->push_back({prompt.number, prompt.kind, prompt.text, {}});
     if (UsesOkRow(prompt.kind)) return {EntryEnd::kNext, {}};
     const std::string& name = kind_.questions[static_cast<size_t>(prompt.number - 1)].name;
     const auto it = answers_.find(name);
@@ -58,7 +59,9 @@ class ScriptScreens final : public InterviewScreens {
         Fail(answer.valuePos, "the answer to " + Quoted(name) + " is yes or no");
         return {EntryEnd::kExitRequest, {}};
       }
-      return {EntryEnd::kNext, word == "yes" ? "Y" : "N"};
+      const std::string yesNo = word == "yes" ? "Y" : "N";
+      if (asked_ != nullptr) asked_->back().typed = {yesNo};
+      return {EntryEnd::kNext, yesNo};
     }
     // As typed into the editor, a line at a time.
     std::string text = answer.value;
@@ -71,6 +74,7 @@ class ScriptScreens final : public InterviewScreens {
       if (end == std::string::npos) break;
       start = end + 1;
     }
+    if (asked_ != nullptr) asked_->back().typed = lines;
     return {EntryEnd::kNext, CollectAnswer(lines)};
   }
 
@@ -93,6 +97,7 @@ class ScriptScreens final : public InterviewScreens {
   std::map<std::string, ScriptedAnswer>& answers_;
   std::string scriptFile_;
   Diagnostics& d_;
+  std::vector<AskedQuestion>* asked_;
   ScriptedAnswer* current_ = nullptr;
   std::string currentName_;
   bool failed_ = false;
@@ -171,7 +176,8 @@ std::string FailureText(const InterviewFailure& f) {
 std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
                                                const AnswerScriptSource& script,
                                                std::string_view passwordKey,
-                                               Diagnostics& diagnostics) {
+                                               Diagnostics& diagnostics,
+                                               std::vector<AskedQuestion>* asked) {
   const std::string& scriptFile = script.file;
   std::optional<std::map<std::string, ScriptedAnswer>> answers =
       ScriptAnswers(doc.kind, script, diagnostics);
@@ -200,7 +206,7 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
     diagnostics.Error(whole, "the interview cannot load the compiled files: " + FailureText(*f));
     return std::nullopt;
   }
-  ScriptScreens screens(doc.kind, *answers, scriptFile, diagnostics);
+  ScriptScreens screens(doc.kind, *answers, scriptFile, diagnostics, asked);
   const InterviewEnd end = RunQuestionLoop(interview, screens);
   if (screens.Failed()) return std::nullopt;
   for (const auto& [name, answer] : *answers) {

@@ -6,21 +6,35 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/output.h"
+#include "interview/questions.h"
 #include "library/compiler.h"
 
 namespace vd {
+
+// A question the scripted interview showed, and its answer as a user types it.
+struct AskedQuestion {
+  int number = 0;
+  QuestionKind kind = QuestionKind::kYesNo;
+  std::string text;  // as shown, CP437
+  // "Y" or "N" for a yes/no question, the editor's lines (CP437) for text,
+  // number and date questions; empty for those answered with OK.
+  std::vector<std::string> typed;
+};
 
 // The preview text of `doc` interviewed with the script's answers, or nullopt
 // with the errors in `diagnostics`: a question asked that the script does not
 // answer, an answer the interview refuses (with the PROBLEM box's text), a
 // name that is no question. An interview that leaves without saving gives one
 // line naming the question it left at. Answers never used are warnings.
+// `asked` (may be null) gets every question shown, in order.
 std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
                                                const AnswerScriptSource& script,
                                                std::string_view passwordKey,
-                                               Diagnostics& diagnostics);
+                                               Diagnostics& diagnostics,
+                                               std::vector<AskedQuestion>* asked = nullptr);
 
 // The lines that differ: "-N: line" as expected, "+N: line" as got, each with
 // its line number; CR line ends are not shown. Empty when the texts are equal.

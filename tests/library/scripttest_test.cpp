@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <ranges>
+#include <tuple>
+#include <vector>
 
 #include "tests/library/tool_run.h"
 
@@ -89,6 +91,35 @@ TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
   const std::string noAnswers = dir.Write("none.yaml", "about: nothing\n");
   EXPECT_EQ(Tool(dir, {"test", source, noAnswers, dir / "want.txt"}).err,
             noAnswers + ": an answer script needs \"answers:\"\n");
+}
+
+// What was asked, as shown and as typed: a skipped question is missing, a
+// reference shows its answer, editor answers keep their lines.
+TEST(ScriptTest, TheQuestionsAskedAreRecordedWithTheirAnswersAsTyped) {
+  Diagnostics d;
+  const std::optional<DocumentSource> source = ParseDocumentSource("gift.yaml", kGift, d);
+  ASSERT_TRUE(source) << d.Text();
+  const std::optional<CompiledDocument> doc = CompileDocument(*source, d);
+  ASSERT_TRUE(doc) << d.Text();
+  const std::optional<AnswerScriptSource> script =
+      ParseAnswerScript("a.yaml",
+                        "about: a case\nanswers:\n  giver: |\n    Ann\n    Lee\n  minor: no\n"
+                        "  amount: 1200\n  day: 7-18-84\n",
+                        d);
+  ASSERT_TRUE(script) << d.Text();
+  std::vector<AskedQuestion> asked;
+  ASSERT_TRUE(InterviewWithScript(*doc, *script, "KTR", d, &asked)) << d.Text();
+  const std::vector<std::tuple<int, QuestionKind, std::string, std::vector<std::string>>> want = {
+      {1, QuestionKind::kText, "Who gives?", {"Ann", "Lee"}},
+      {2, QuestionKind::kYesNo, "Is Ann Lee under age?", {"N"}},
+      {4, QuestionKind::kNumber, "How much?", {"1200"}},
+      {5, QuestionKind::kDate, "When?", {"7-18-84"}},
+  };
+  ASSERT_EQ(asked.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(std::tie(asked[k].number, asked[k].kind, asked[k].text, asked[k].typed), want[k])
+        << k;
+  }
 }
 
 TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {

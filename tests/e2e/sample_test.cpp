@@ -1,0 +1,268 @@
+// Every kind of the sample library end to end, as a user works in an office
+// the installer set up: the kind chosen in the menus, a new document
+// interviewed with the keys a user would press for one of the kind's answer
+// scripts, the document written to disk as standard ASCII, and the disk file
+// compared byte for byte with its reviewed copy.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interview/screentext.h"
+#include "library/compiler.h"
+#include "library/libsource.h"
+#include "library/scripttest.h"
+#include "platform/cp437.h"
+#include "platform/input_event.h"
+#include "tests/e2e/pty_session.h"
+
+namespace vd::e2e {
+namespace {
+
+const std::string kSample = VD_E2E_SAMPLE;
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The lines of a menu file, without their CR LF.
+std::vector<std::string> MenuLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The questions the kind's interview asks for the script, with the answers as
+// typed, from the interview engine run headless on the compiled kind.
+std::vector<AskedQuestion> QuestionsAsked(const std::string& source, const std::string& answers) {
+  Diagnostics d;
+  std::optional<CompiledDocument> doc;
+  const std::optional<std::string> sourceText = ReadFile(source);
+  const std::optional<std::string> scriptText = ReadFile(answers);
+  EXPECT_TRUE(sourceText && scriptText) << source << " " << answers;
+  if (!sourceText || !scriptText) return {};
+  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, d)) {
+    doc = CompileDocument(*parsed, d);
+  }
+  const std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, d);
+  std::vector<AskedQuestion> asked;
+  if (doc && script && !d.HasErrors()) InterviewWithScript(*doc, *script, "KTR", d, &asked);
+  EXPECT_FALSE(d.HasErrors()) << d.Text();
+  return asked;
+}
+
+struct Kind {
+  const char* base;  // also the name of the new document
+  int category;      // 0-based, in the category menu
+  int document;      // 0-based, in the category's document menu
+  int script;        // library/sample/tests/<base>-<script>.answers.yaml
+};
+
+class SampleKindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    office = dir.path() + "/office";
+    const std::string command = std::string(VD_E2E_INSTALLER) + " " + office + " >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    categories = MenuLines(dir.Read("office/GROUP0.MNU"));
+    ASSERT_GE(categories.size(), 16u);
+  }
+
+  // The category and its document by the bar and the description beside it,
+  // then "Create" and the document's name with the password typed twice.
+  void CreateDocument(const Kind& kind) {
+    ASSERT_TRUE(session->WaitForText(7, 4, categories[0]));
+    for (int i = 0; i < kind.category; ++i) session->SendKey(key::kDown);
+    ASSERT_TRUE(session->WaitForText(7, 41, categories[16 * kind.category + 1]));
+    session->SendKey(key::kEnter);
+    const std::vector<std::string> documents =
+        MenuLines(dir.Read("office/GROUP" + std::to_string(kind.category + 1) + ".MNU"));
+    ASSERT_GE(documents.size(), 18u * (kind.document + 1));
+    const std::string& title = documents[18 * kind.document];
+    ASSERT_TRUE(session->WaitForText(8, 43, documents[1]));
+    for (int i = 0; i < kind.document; ++i) session->SendKey(key::kDown);
+    ASSERT_TRUE(session->WaitForText(8, 43, documents[18 * kind.document + 1]));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          return session->Text(9, 1, 80).find(title) != std::string::npos &&
+                 session->TextCp437(11, 24, 3) == "(\x07)";
+        },
+        "the modes of " + title));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(13, 11, "Enter the filename for the new document"));
+    session->SendText(kind.base);
+    session->SendKey(key::kEnter);
+    for (const auto& [col, prompt] :
+         {std::pair{15, "Enter a password that will protect this new document."},
+          std::pair{20, "Enter your password again for verification"}}) {
+      ASSERT_TRUE(session->WaitForText(13, col, prompt));
+      session->SendText("a");
+      session->SendKey(key::kEnter);
+    }
+  }
+
+  // Keys go only to a question on the screen (showing one drops keys typed
+  // ahead): its whole text in the question window and F1=Help below.
+  void Answer(const AskedQuestion& q) {
+    std::vector<std::string> lines = WrapQuestionText(q.text);
+    lines.resize(std::min<size_t>(lines.size(), 8));
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          for (size_t k = 0; k < lines.size(); ++k) {
+            const std::string want =
+                lines[k] + std::string(kQuestionLineWidth + 1 - lines[k].size(), ' ');
+            if (session->TextCp437(4 + static_cast<int>(k), 4, kQuestionLineWidth + 1) != want)
+              return false;
+          }
+          return session->Text(25, 73, 7) == "F1=Help";
+        },
+        "question " + std::to_string(q.number) + ": " + q.text));
+    if (q.kind == QuestionKind::kYesNo) {
+      session->SendText(q.typed.at(0));  // the letter moves to its button
+      session->SendKey(key::kEnter);
+      return;
+    }
+    if (!UsesEditor(q.kind)) {
+      session->SendKey(key::kEnter);  // OK
+      return;
+    }
+    // Line by line as typed: a line longer than the editor wraps, and Down
+    // then Home start the next one below the cursor.
+    std::string typed;
+    for (size_t k = 0; k < q.typed.size(); ++k) {
+      if (k > 0) {
+        session->SendKey(key::kDown);
+        session->SendKey(key::kHome);
+        typed += ' ';
+      }
+      session->SendText(Cp437ToUtf8(q.typed[k]));
+      typed += q.typed[k];
+    }
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          std::string shown;
+          for (int row = 15; row <= 20; ++row) {
+            const std::string line = session->TextCp437(row, 4, 43);
+            const size_t end = line.find_last_not_of(' ');
+            if (end == std::string::npos) continue;
+            if (!shown.empty()) shown += ' ';
+            shown += line.substr(0, end + 1);
+          }
+          return shown == typed;
+        },
+        "the answer typed: " + typed));
+    session->SendKey(key::kEnter);  // Next
+  }
+
+  // Write document, Print in PRINT DOCUMENT, and PRINT DOCUMENT TO DISK with
+  // standard ASCII and the document's name.
+  void WriteToDisk(const std::string& diskName) {
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          return session->TextCp437(11, 28, 20) == "(\x07) Preview document" &&
+                 session->Text(17, 29, 23) == "<  OK  >       <Cancel>";
+        },
+        "the print mode menu"));
+    session->SendKey(key::kDown);
+    ASSERT_TRUE(session->WaitForTextCp437(12, 28, "(\x07) Write document"));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          return session->Text(9, 33, 14) == "PRINT DOCUMENT" &&
+                 session->TextCp437(13, 69, 7) == "(\x07)DISK";
+        },
+        "PRINT DOCUMENT to DISK"));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          return session->Text(10, 30, 22) == "PRINT DOCUMENT TO DISK" &&
+                 session->TextCp437(12, 15, 30) == "(\x07)Standard ASCII (with CR/LF)" &&
+                 session->Text(14, 15, static_cast<int>(diskName.size()) + 1) == diskName + " ";
+        },
+        "PRINT DOCUMENT TO DISK, standard ASCII to " + diskName));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(12, 30, "Printing Completed.", 30000));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForTextCp437(11, 28, "(\x07) Preview document"));
+  }
+
+  // Back in the main program, then out of it.
+  void LeaveVerdano() {
+    session->SendKey(key::kEsc);
+    ASSERT_TRUE(session->WaitForText(11, 24, " Exit and return to main menu?"));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(7, 4, categories[0]));
+    session->SendKey(key::kEsc);
+    ASSERT_TRUE(session->WaitForText(11, 24, "Exit program and return to DOS?"));
+    session->SendKey(key::kEnter);
+    EXPECT_EQ(session->WaitForExit(), 0);
+  }
+
+  ScratchDir dir;
+  std::string office;
+  std::vector<std::string> categories;
+  std::optional<PtySession> session;  // one for each kind
+};
+
+TEST_F(SampleKindTest, EachKindIsInterviewedAndWrittenToDiskAsReviewed) {
+  const Kind kinds[] = {
+      {"WILL", 0, 0, 1},   {"POWER", 0, 1, 2},   {"HEALTH", 0, 2, 1}, {"LEASE", 1, 0, 1},
+      {"NOTICE", 1, 1, 2}, {"PARTNER", 2, 0, 1}, {"SECRET", 2, 1, 1}, {"SEPARATE", 3, 0, 1},
+  };
+  for (const Kind& kind : kinds) {
+    const std::string base = std::string(kind.base);
+    const std::string set = base + "-" + std::to_string(kind.script);
+    SCOPED_TRACE(set);
+    std::string source = base + ".yaml";
+    for (char& c : source) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::vector<AskedQuestion> asked =
+        QuestionsAsked(kSample + "/src/" + source, kSample + "/tests/" + set + ".answers.yaml");
+    ASSERT_FALSE(asked.empty());
+
+    session.emplace();
+    ASSERT_TRUE(session->Start(VerdanoPath(), office));
+    CreateDocument(kind);
+    if (HasFatalFailure()) return;
+    for (const AskedQuestion& q : asked) {
+      Answer(q);
+      if (HasFatalFailure()) return;
+    }
+    WriteToDisk("C:\\" + base + ".TXT");
+    if (HasFatalFailure()) return;
+    LeaveVerdano();
+
+    const std::string got = dir.Read("office/" + base + ".TXT");
+    const std::string expectedFile = kSample + "/tests/" + set + ".disk.txt";
+    const std::optional<std::string> want = ReadFile(expectedFile);
+    if (!want || *want != got) {
+      // What was written, to review and take over as the expected file.
+      const std::string gotFile = set + ".disk.got.txt";
+      std::ofstream(gotFile, std::ios::binary) << got;
+      ADD_FAILURE() << expectedFile << (want ? " differs" : " is missing")
+                    << "; written: " << gotFile << "\n"
+                    << LineDiff(want.value_or(""), got);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vd::e2e
