@@ -1,5 +1,6 @@
 #include "document/verdano3.h"
 
+#include "common/answerset.h"
 #include "common/startscreen.h"
 #include "common/textfile.h"
 #include "document/docdata.h"
@@ -10,6 +11,9 @@ namespace vd {
 namespace {
 
 constexpr int kMessageRow = 12;
+// Writing the document out over its own answers or the prepared text would lose them.
+constexpr std::string_view kOwnFileRefused =
+    "Unable to open output file. The document's own files cannot be overwritten.";
 constexpr std::string_view kOptionsFailure = "Unable to read options file. ";
 constexpr std::string_view kPathNotDefined =
     "Path not defined. Select Edit print options to define path/filename.";
@@ -172,6 +176,10 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
     if (diskDialog_.Run(print, colors[5], colors[6], colors[slot::kMessageBox]) != kDialogPrint) {
       return std::nullopt;
     }
+    if (IsDocumentOwnFile(print.diskFileName)) {
+      program_.MessageBox(kOwnFileRefused, kMessageRow, 0);
+      return std::nullopt;
+    }
   }
   printWindow_.Open();
   engine_.hooks = CommonHooks();
@@ -233,6 +241,18 @@ std::optional<ProgramExit> DocumentFlow::WordProcessor() {
   // A fresh start reads the hand-over and the configuration again and prepares
   // the text again.
   return ProgramExit::Start(kDocumentProgramName);
+}
+
+bool DocumentFlow::IsDocumentOwnFile(std::string_view name) {
+  Dos& dos = program_.platform.dos;
+  const std::optional<std::string> target = dos.HostPath(name);
+  if (!target) return false;
+  const std::string& document = program_.vars.documentFile;
+  for (const std::string& own :
+       {document, QuestionStateFileName(document), PreparedTextFileName(document)}) {
+    if (dos.HostPath(own) == target) return true;
+  }
+  return false;
 }
 
 void DocumentFlow::CloseFiles() {

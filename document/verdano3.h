@@ -45,6 +45,9 @@ class DocumentFlow {
   // "Returning to main menu...", then the main program (or the error handler's
   // end when it has ended the program).
   ProgramExit Leave();
+  // Whether a disk output name means the document file, its state file or its
+  // prepared text file.
+  bool IsDocumentOwnFile(std::string_view name);
   void CloseFiles();
   // Deletes the prepared text file, only when this run created it.
   void DeletePreparedText();

@@ -327,6 +327,34 @@ TEST_F(PrintMenuFlowTest, WriteToDiskOffersTheDocumentsNameWithTxt) {
   EXPECT_NE(text.find("    Paragraph 1 of the will of Mary Smith."), std::string::npos);
 }
 
+// Writing to disk over the document's answers, its state file or the prepared
+// text would lose them: the name is refused and the files keep their bytes.
+TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
+  for (const char* own : {"C:\\SMITH.WIL", "C:\\SMITH.WI$", "C:\\SMITH.WIT"}) {
+    SCOPED_TRACE(own);
+    terminal.Reset();
+    session.config.print = Settings(6);
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);  // PRINT DOCUMENT
+    Key(key::kShiftTab);  // PRINT DOCUMENT TO DISK: the file name
+    Key(key::kAltC);
+    terminal.headless.Type(own);
+    Key(key::kTab);
+    Key(key::kEnter);
+    Key(key::kEnter);  // the message box
+    KeysToLeave();
+    WriteDocument();
+    const std::string answers = ReadFile("SMITH.WIL");
+    const std::string states = ReadFile("SMITH.WI$");
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "cannot be overwritten"));
+    EXPECT_EQ(ReadFile("SMITH.WIL"), answers);
+    EXPECT_EQ(ReadFile("SMITH.WI$"), states);
+    EXPECT_FALSE(Exists("SMITH.TXT"));
+  }
+}
+
 TEST_F(PrintMenuFlowTest, PreviewShowsThePreparedText) {
   Key(key::kEnter, kLater);
   Key(key::kEsc);  // leaves the viewer
