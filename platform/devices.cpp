@@ -53,17 +53,21 @@ int DeviceErrorFromErrno(int err, bool characterDevice) {
   }
 }
 
-// Waits until `fd` takes output, through the clock in small sleeps.
+// Waits until `fd` takes output or fails, in steps of the clock: each step
+// blocks on the descriptor itself, so that a reader that drains it or goes away
+// ends the wait at once; the clock then counts the step whether it is real or
+// a test's.
 int WaitWritable(int fd, Clock& clock, int timeoutMs) {
   const int64_t deadline = clock.NowMs() + timeoutMs;
   for (;;) {
+    const int64_t now = clock.NowMs();
+    const int64_t step = std::max<int64_t>(0, std::min(kPollStepMs, deadline - now));
     pollfd p{fd, POLLOUT, 0};
-    const int r = poll(&p, 1, 0);
+    const int r = poll(&p, 1, static_cast<int>(step));
     if (r > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? errnum::kDeviceFault : 0;
     if (r < 0 && errno != EINTR) return DeviceErrorFromErrno(errno, true);
-    const int64_t now = clock.NowMs();
-    if (now >= deadline) return errnum::kDeviceTimeout;
-    clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
+    if (clock.NowMs() >= deadline) return errnum::kDeviceTimeout;
+    clock.SleepUntilMs(std::min(now + step, deadline));
   }
 }
 

@@ -246,12 +246,12 @@ TEST_F(SerialPortTest, LineWidthCountsCharactersInUtf8) {
 TEST_F(SerialPortTest, WriteThatCannotGoOnTimesOut) {
   ASSERT_FALSE(slaveName.empty());
   HostDevices devices(map, clock);
-  devices.SetWriteTimeoutMs(3000);
+  devices.SetWriteTimeoutMs(200);  // each step of the wait also waits on the line itself
   auto device = OpenOk(devices, 4);
   ASSERT_TRUE(device);
   // Nobody reads the other end, so the terminal's buffer fills up.
   EXPECT_EQ(device->Write(std::string(4 << 20, 'x')), 24);
-  EXPECT_GE(clock.NowMs(), 5000 + 3000);  // the time passed without progress
+  EXPECT_GE(clock.NowMs(), 5000 + 200);  // the time passed without progress
 }
 
 TEST_F(SerialPortTest, OpenWaitsForClearToSendAndDataSetReady) {
