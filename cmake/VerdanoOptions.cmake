@@ -22,3 +22,14 @@ function(vd_set_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# The three programs replace one another at every hand-over, so each start is
+# felt; loading and relocating the shared C++ runtime is the largest part of it.
+# Sanitizer and fuzzing builds keep the shared runtime, which their interceptors
+# expect.
+#   vd_program_options(target)
+function(vd_program_options target)
+  if(NOT VERDANO_SANITIZE AND NOT VERDANO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
