@@ -78,6 +78,20 @@ bool OptionsDialog::BeginStayingDialog(int open, int windowAttribute, int button
   return true;
 }
 
+int OptionsDialog::FieldTarget(int item, int code, int first, int last, int afterLast) {
+  switch (code) {
+    case key::kTab:
+    case key::kEnter:
+    case key::kDown:
+      return item == last ? afterLast : item + 1;
+    case key::kShiftTab:
+    case key::kUp:
+      return item == first ? kLastButton : item - 1;
+    default:
+      return kStay;
+  }
+}
+
 void OptionsDialog::BeginDialog() {
   StatusLine(" Tab=next setting  Enter=accept selection  Escape=cancel");
   SetUpMouse();

@@ -67,6 +67,10 @@ class OptionsDialog : protected DisplayScreen {
   // Where `code` moves the focus from `item`: Tab, Shift-Tab, Up, Down, Enter
   // on a field or radio group, and those and Left and Right on a button.
   virtual int Target(int item, int code) const = 0;
+  // Target within a run of fields `first` to `last`: Tab, Enter and Down to the
+  // next field (from the last, to `afterLast`), Shift-Tab and Up to the one
+  // before (from the first, to the button that had the focus last).
+  static int FieldTarget(int item, int code, int first, int last, int afterLast);
   // A button chosen: its result, or 0 to go on with the focus in `focus`.
   virtual int Choose(int button, int& focus) = 0;
   // A text field left with `value` (trimmed, or the whole stored value when the

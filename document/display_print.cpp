@@ -91,19 +91,7 @@ int PrintDocumentDialog::Run(int open, PrintSettings& settings, int windowAttrib
 }
 
 int PrintDocumentDialog::Target(int item, int code) const {
-  if (item >= kCopies) {
-    switch (code) {
-      case key::kTab:
-      case key::kEnter:
-      case key::kDown:
-        return item == kCodes ? kPrint : item + 1;
-      case key::kShiftTab:
-      case key::kUp:
-        return item == kCopies ? kLastButton : item - 1;
-      default:
-        return kStay;
-    }
-  }
+  if (item >= kCopies) return FieldTarget(item, code, kCopies, kCodes, kPrint);
   switch (code) {
     case key::kTab:
       return item == kPrint ? kCancel : kCopies;
@@ -174,17 +162,7 @@ int PrintToDiskDialog::Target(int item, int code) const {
           return kStay;
       }
     case kName:
-      switch (code) {
-        case key::kTab:
-        case key::kEnter:
-        case key::kDown:
-          return kDiskPrint;
-        case key::kShiftTab:
-        case key::kUp:
-          return kFormat;
-        default:
-          return kStay;
-      }
+      return FieldTarget(item, code, kFormat, kName, kDiskPrint);
     case kDiskPrint:
       switch (code) {
         case key::kTab:

@@ -107,19 +107,7 @@ int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttr
 }
 
 int DefaultSettingsDialog::Target(int item, int code) const {
-  if (item < kAccept) {
-    switch (code) {
-      case key::kTab:
-      case key::kEnter:
-      case key::kDown:
-        return item + 1;
-      case key::kShiftTab:
-      case key::kUp:
-        return item == kCopies ? kLastButton : item - 1;
-      default:
-        return kStay;
-    }
-  }
+  if (item < kAccept) return FieldTarget(item, code, kCopies, kCommand, kAccept);
   switch (code) {
     case key::kTab:
       return item == kCancel ? kCopies : item + 1;
