@@ -64,18 +64,23 @@ std::optional<int> ReadFieldNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
-bool OptionsDialog::BeginStayingDialog(int open, int windowAttribute, int buttonAttribute,
-                                       int messageAttribute) {
+int StayingDialog::Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+                       int messageAttribute) {
   if (open == 0) {
     if (open_) windows_.Close(0);
     open_ = false;
-    return false;
+    return 0;
   }
-  if (open_) return false;
+  if (open_) return 0;
   open_ = true;
   SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
   BeginDialog();
-  return true;
+  Reset();
+  const int focus = SetUp(settings);
+  DrawItems();
+  const int result = RunItems(focus);
+  EndDialog();
+  return result;
 }
 
 int OptionsDialog::FieldTarget(int item, int code, int first, int last, int afterLast) {

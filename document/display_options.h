@@ -97,10 +97,6 @@ class OptionsDialog : protected DisplayScreen {
   // from the returned one. The control codes are the last.
   int AddPrintItems(PrintSettings& settings, int row);
 
-  // open 0 closes the window of a dialog that stays open; otherwise, unless the
-  // dialog is open already, marks it open, takes the attributes, shows the key
-  // help and sets up the mouse. True when the dialog is to run.
-  bool BeginStayingDialog(int open, int windowAttribute, int buttonAttribute, int messageAttribute);
   // The key help on the status line and the mouse set up, as every dialog opens.
   void BeginDialog();
   // Mouse buttons up, cursor and pointer hidden, status line cleared.
@@ -123,7 +119,6 @@ class OptionsDialog : protected DisplayScreen {
   std::optional<ButtonRow> buttons_;
   int windowAttr_ = 0, buttonAttr_ = 0, messageAttr_ = 0;
   int lastButton_ = 0;
-  bool open_ = false;
 
  private:
   std::string FieldCells(const Item& item) const;
@@ -137,6 +132,27 @@ class OptionsDialog : protected DisplayScreen {
   // A click at (row, col): 0 with the focus moved (or kept) by position, or the
   // result of a clicked button.
   int ClickAt(int& focus, int row, int col);
+};
+
+// A dialog whose window stays on the screen after its run (through the print
+// run that follows, say) until the caller closes it.
+class StayingDialog : protected OptionsDialog {
+ public:
+  explicit StayingDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  // open not 0: runs the dialog unless it is open (then 0 at once) and leaves
+  // its window on the screen, giving the chosen button's result. open 0 closes
+  // the window (0).
+  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+          int messageAttribute);
+  bool IsOpen() const { return open_; }
+
+ protected:
+  // Opens the window with its texts and adds the items over `settings`; the
+  // item that has the focus first.
+  virtual int SetUp(PrintSettings& settings) = 0;
+
+ private:
+  bool open_ = false;
 };
 
 }  // namespace vd

@@ -74,20 +74,13 @@ int CheckOutputFileName(Dos& dos, std::string& name, std::string& message) {
   return 0;
 }
 
-int PrintDocumentDialog::Run(int open, PrintSettings& settings, int windowAttribute,
-                             int buttonAttribute, int messageAttribute) {
-  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
+int PrintDocumentDialog::SetUp(PrintSettings& settings) {
   windows_.Open(0, 8, 3, 19, 78, windowAttr_);
   screen_.PrintAt("PRINT DOCUMENT", 9, 33, windowAttr_);
   screen_.PrintAt(BoxDivider(74), 17, 3, windowAttr_);
-  Reset();
   AddButtons(18, 28, "<Print>         <Cancel>");
   AddPrintItems(settings, 11);
-  DrawItems();
-
-  const int result = RunItems(kPrint);
-  EndDialog();
-  return result;
+  return kPrint;
 }
 
 int PrintDocumentDialog::Target(int item, int code) const {
