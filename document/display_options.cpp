@@ -424,19 +424,26 @@ int OptionsDialog::RunItems(int focus) {
   }
 }
 
-void OptionsDialog::ShowWindowMessage(int top, int left, int bottom, int right,
-                                      const std::vector<std::string_view>& lines, int textCol) {
+void OptionsDialog::MessageWindow(int top, int left, int bottom, int right,
+                                  const std::function<void(MessageBoxWindow& box)>& fill) {
   ShowPointer();
   MessageBoxWindow box(screen_, input_, windows_);
   box.Open(top, left, bottom, right, messageAttr_);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    box.Print(lines[i], top + 1 + static_cast<int>(i), textCol);
-  }
+  fill(box);
   input_.MouseShow();
   int row = 0, col = 0;
   input_.WaitKeyOrClick(row, col);
   box.Close();
   HidePointer();
+}
+
+void OptionsDialog::ShowWindowMessage(int top, int left, int bottom, int right,
+                                      const std::vector<std::string_view>& lines, int textCol) {
+  MessageWindow(top, left, bottom, right, [&](MessageBoxWindow& box) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      box.Print(lines[i], top + 1 + static_cast<int>(i), textCol);
+    }
+  });
 }
 
 void OptionsDialog::ShowCodeError(int top) {

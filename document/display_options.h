@@ -3,6 +3,7 @@
 // fields, radio groups, buttons) in Tab order, the key loop over them, the
 // checks on leaving a field and the moves by mouse position.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "toolkit/buttonrow.h"
 
 namespace vd {
+
+class MessageBoxWindow;
 
 // Dialog results.
 inline constexpr int kDialogAccept = 1;
@@ -109,6 +112,9 @@ class OptionsDialog : protected DisplayScreen {
 
   // The code error window at `top` (five rows, columns 6 to 62).
   void ShowCodeError(int top);
+  // A window in the message attribute, filled by `fill`, until a key or click.
+  void MessageWindow(int top, int left, int bottom, int right,
+                     const std::function<void(MessageBoxWindow& box)>& fill);
   // A window of one-line message in the message attribute until a key or click.
   void ShowWindowMessage(int top, int left, int bottom, int right,
                          const std::vector<std::string_view>& lines, int textCol);

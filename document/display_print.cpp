@@ -229,19 +229,13 @@ void PrintToDiskDialog::ProblemBox(std::string_view message) {
   if (message.empty()) message = kInvalidFilename;
   const int width = std::max(static_cast<int>(message.size()) + 13, 30);
   const int left = 40 - width / 2;
-  ShowPointer();
-  MessageBoxWindow box(screen_, input_, windows_);
-  box.Open(8, left, 13, left + width, messageAttr_);
-  box.Print("PROBLEM: " + std::string(message), 9, left + 3);
-  box.Print("Please re-type your entry.", 10, 27);
-  box.Divider(11);
-  screen_.PrintAt("<  OK  >", 12, 36, kProblemOkAttribute);
-  screen_.Locate(12, 39);
-  input_.MouseShow();
-  int row = 0, col = 0;
-  input_.WaitKeyOrClick(row, col);
-  box.Close();
-  HidePointer();
+  MessageWindow(8, left, 13, left + width, [&](MessageBoxWindow& box) {
+    box.Print("PROBLEM: " + std::string(message), 9, left + 3);
+    box.Print("Please re-type your entry.", 10, 27);
+    box.Divider(11);
+    screen_.PrintAt("<  OK  >", 12, 36, kProblemOkAttribute);
+    screen_.Locate(12, 39);
+  });
 }
 
 }  // namespace vd
