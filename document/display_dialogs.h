@@ -35,34 +35,28 @@ std::optional<std::vector<std::string>> WordProcessorArguments(Dos& dos, std::st
 // the error handler ends the program.
 std::optional<ProgramExit> SaveDefaults(DocumentProgram& program);
 
-// DEFAULT SETTINGS: every editable option, and the choice to save them.
-class DefaultSettingsDialog : OptionsDialog {
+// DEFAULT SETTINGS: every editable option, and the choice to save them. Run
+// gives kDialogAccept, kDialogSaveDefaults or kDialogCancel.
+class DefaultSettingsDialog : public StayingDialog {
  public:
-  explicit DefaultSettingsDialog(DocumentProgram& program) : OptionsDialog(program) {}
-  // open not 0: runs the dialog unless it is open (then 0 at once) and leaves
-  // its window on the screen: kDialogAccept, kDialogSaveDefaults or
-  // kDialogCancel. open 0 closes the window (0).
-  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
-          int messageAttribute);
-  bool IsOpen() const { return open_; }
+  using StayingDialog::StayingDialog;
 
  private:
+  int SetUp(PrintSettings& settings) override;
   int Target(int item, int code) const override;
   int Choose(int button, int& focus) override;
   bool CheckText(const Item& item, std::string& value, Leave how) override;
 };
 
 // PRINT DOCUMENT: copies, paper feed, port and control codes before a print.
-class PrintDocumentDialog : OptionsDialog {
+// Run gives kDialogPrint or kDialogCancel; the window stays open during the
+// print run.
+class PrintDocumentDialog : public StayingDialog {
  public:
-  explicit PrintDocumentDialog(DocumentProgram& program) : OptionsDialog(program) {}
-  // As DefaultSettingsDialog::Run: kDialogPrint or kDialogCancel. The window
-  // stays open during the print run.
-  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
-          int messageAttribute);
-  bool IsOpen() const { return open_; }
+  using StayingDialog::StayingDialog;
 
  private:
+  int SetUp(PrintSettings& settings) override;
   int Target(int item, int code) const override;
   int Choose(int button, int& focus) override;
   bool CheckText(const Item& item, std::string& value, Leave how) override;

@@ -64,18 +64,37 @@ std::optional<int> ReadFieldNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
-bool OptionsDialog::BeginStayingDialog(int open, int windowAttribute, int buttonAttribute,
-                                       int messageAttribute) {
+int StayingDialog::Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+                       int messageAttribute) {
   if (open == 0) {
     if (open_) windows_.Close(0);
     open_ = false;
-    return false;
+    return 0;
   }
-  if (open_) return false;
+  if (open_) return 0;
   open_ = true;
   SetAttributes(windowAttribute, buttonAttribute, messageAttribute);
   BeginDialog();
-  return true;
+  Reset();
+  const int focus = SetUp(settings);
+  DrawItems();
+  const int result = RunItems(focus);
+  EndDialog();
+  return result;
+}
+
+int OptionsDialog::FieldTarget(int item, int code, int first, int last, int afterLast) {
+  switch (code) {
+    case key::kTab:
+    case key::kEnter:
+    case key::kDown:
+      return item == last ? afterLast : item + 1;
+    case key::kShiftTab:
+    case key::kUp:
+      return item == first ? kLastButton : item - 1;
+    default:
+      return kStay;
+  }
 }
 
 void OptionsDialog::BeginDialog() {
@@ -405,19 +424,26 @@ int OptionsDialog::RunItems(int focus) {
   }
 }
 
-void OptionsDialog::ShowWindowMessage(int top, int left, int bottom, int right,
-                                      const std::vector<std::string_view>& lines, int textCol) {
+void OptionsDialog::MessageWindow(int top, int left, int bottom, int right,
+                                  const std::function<void(MessageBoxWindow& box)>& fill) {
   ShowPointer();
   MessageBoxWindow box(screen_, input_, windows_);
   box.Open(top, left, bottom, right, messageAttr_);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    box.Print(lines[i], top + 1 + static_cast<int>(i), textCol);
-  }
+  fill(box);
   input_.MouseShow();
   int row = 0, col = 0;
   input_.WaitKeyOrClick(row, col);
   box.Close();
   HidePointer();
+}
+
+void OptionsDialog::ShowWindowMessage(int top, int left, int bottom, int right,
+                                      const std::vector<std::string_view>& lines, int textCol) {
+  MessageWindow(top, left, bottom, right, [&](MessageBoxWindow& box) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      box.Print(lines[i], top + 1 + static_cast<int>(i), textCol);
+    }
+  });
 }
 
 void OptionsDialog::ShowCodeError(int top) {

@@ -3,6 +3,7 @@
 // fields, radio groups, buttons) in Tab order, the key loop over them, the
 // checks on leaving a field and the moves by mouse position.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "toolkit/buttonrow.h"
 
 namespace vd {
+
+class MessageBoxWindow;
 
 // Dialog results.
 inline constexpr int kDialogAccept = 1;
@@ -67,6 +70,10 @@ class OptionsDialog : protected DisplayScreen {
   // Where `code` moves the focus from `item`: Tab, Shift-Tab, Up, Down, Enter
   // on a field or radio group, and those and Left and Right on a button.
   virtual int Target(int item, int code) const = 0;
+  // Target within a run of fields `first` to `last`: Tab, Enter and Down to the
+  // next field (from the last, to `afterLast`), Shift-Tab and Up to the one
+  // before (from the first, to the button that had the focus last).
+  static int FieldTarget(int item, int code, int first, int last, int afterLast);
   // A button chosen: its result, or 0 to go on with the focus in `focus`.
   virtual int Choose(int button, int& focus) = 0;
   // A text field left with `value` (trimmed, or the whole stored value when the
@@ -93,10 +100,6 @@ class OptionsDialog : protected DisplayScreen {
   // from the returned one. The control codes are the last.
   int AddPrintItems(PrintSettings& settings, int row);
 
-  // open 0 closes the window of a dialog that stays open; otherwise, unless the
-  // dialog is open already, marks it open, takes the attributes, shows the key
-  // help and sets up the mouse. True when the dialog is to run.
-  bool BeginStayingDialog(int open, int windowAttribute, int buttonAttribute, int messageAttribute);
   // The key help on the status line and the mouse set up, as every dialog opens.
   void BeginDialog();
   // Mouse buttons up, cursor and pointer hidden, status line cleared.
@@ -109,6 +112,9 @@ class OptionsDialog : protected DisplayScreen {
 
   // The code error window at `top` (five rows, columns 6 to 62).
   void ShowCodeError(int top);
+  // A window in the message attribute, filled by `fill`, until a key or click.
+  void MessageWindow(int top, int left, int bottom, int right,
+                     const std::function<void(MessageBoxWindow& box)>& fill);
   // A window of one-line message in the message attribute until a key or click.
   void ShowWindowMessage(int top, int left, int bottom, int right,
                          const std::vector<std::string_view>& lines, int textCol);
@@ -119,7 +125,6 @@ class OptionsDialog : protected DisplayScreen {
   std::optional<ButtonRow> buttons_;
   int windowAttr_ = 0, buttonAttr_ = 0, messageAttr_ = 0;
   int lastButton_ = 0;
-  bool open_ = false;
 
  private:
   std::string FieldCells(const Item& item) const;
@@ -133,6 +138,27 @@ class OptionsDialog : protected DisplayScreen {
   // A click at (row, col): 0 with the focus moved (or kept) by position, or the
   // result of a clicked button.
   int ClickAt(int& focus, int row, int col);
+};
+
+// A dialog whose window stays on the screen after its run (through the print
+// run that follows, say) until the caller closes it.
+class StayingDialog : protected OptionsDialog {
+ public:
+  explicit StayingDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  // open not 0: runs the dialog unless it is open (then 0 at once) and leaves
+  // its window on the screen, giving the chosen button's result. open 0 closes
+  // the window (0).
+  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+          int messageAttribute);
+  bool IsOpen() const { return open_; }
+
+ protected:
+  // Opens the window with its texts and adds the items over `settings`; the
+  // item that has the focus first.
+  virtual int SetUp(PrintSettings& settings) = 0;
+
+ private:
+  bool open_ = false;
 };
 
 }  // namespace vd

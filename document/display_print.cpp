@@ -74,36 +74,17 @@ int CheckOutputFileName(Dos& dos, std::string& name, std::string& message) {
   return 0;
 }
 
-int PrintDocumentDialog::Run(int open, PrintSettings& settings, int windowAttribute,
-                             int buttonAttribute, int messageAttribute) {
-  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
+int PrintDocumentDialog::SetUp(PrintSettings& settings) {
   windows_.Open(0, 8, 3, 19, 78, windowAttr_);
   screen_.PrintAt("PRINT DOCUMENT", 9, 33, windowAttr_);
   screen_.PrintAt(BoxDivider(74), 17, 3, windowAttr_);
-  Reset();
   AddButtons(18, 28, "<Print>         <Cancel>");
   AddPrintItems(settings, 11);
-  DrawItems();
-
-  const int result = RunItems(kPrint);
-  EndDialog();
-  return result;
+  return kPrint;
 }
 
 int PrintDocumentDialog::Target(int item, int code) const {
-  if (item >= kCopies) {
-    switch (code) {
-      case key::kTab:
-      case key::kEnter:
-      case key::kDown:
-        return item == kCodes ? kPrint : item + 1;
-      case key::kShiftTab:
-      case key::kUp:
-        return item == kCopies ? kLastButton : item - 1;
-      default:
-        return kStay;
-    }
-  }
+  if (item >= kCopies) return FieldTarget(item, code, kCopies, kCodes, kPrint);
   switch (code) {
     case key::kTab:
       return item == kPrint ? kCancel : kCopies;
@@ -174,17 +155,7 @@ int PrintToDiskDialog::Target(int item, int code) const {
           return kStay;
       }
     case kName:
-      switch (code) {
-        case key::kTab:
-        case key::kEnter:
-        case key::kDown:
-          return kDiskPrint;
-        case key::kShiftTab:
-        case key::kUp:
-          return kFormat;
-        default:
-          return kStay;
-      }
+      return FieldTarget(item, code, kFormat, kName, kDiskPrint);
     case kDiskPrint:
       switch (code) {
         case key::kTab:
@@ -258,19 +229,13 @@ void PrintToDiskDialog::ProblemBox(std::string_view message) {
   if (message.empty()) message = kInvalidFilename;
   const int width = std::max(static_cast<int>(message.size()) + 13, 30);
   const int left = 40 - width / 2;
-  ShowPointer();
-  MessageBoxWindow box(screen_, input_, windows_);
-  box.Open(8, left, 13, left + width, messageAttr_);
-  box.Print("PROBLEM: " + std::string(message), 9, left + 3);
-  box.Print("Please re-type your entry.", 10, 27);
-  box.Divider(11);
-  screen_.PrintAt("<  OK  >", 12, 36, kProblemOkAttribute);
-  screen_.Locate(12, 39);
-  input_.MouseShow();
-  int row = 0, col = 0;
-  input_.WaitKeyOrClick(row, col);
-  box.Close();
-  HidePointer();
+  MessageWindow(8, left, 13, left + width, [&](MessageBoxWindow& box) {
+    box.Print("PROBLEM: " + std::string(message), 9, left + 3);
+    box.Print("Please re-type your entry.", 10, 27);
+    box.Divider(11);
+    screen_.PrintAt("<  OK  >", 12, 36, kProblemOkAttribute);
+    screen_.Locate(12, 39);
+  });
 }
 
 }  // namespace vd

@@ -65,9 +65,7 @@ std::optional<ProgramExit> SaveDefaults(DocumentProgram& program) {
   return std::nullopt;
 }
 
-int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttribute,
-                               int buttonAttribute, int messageAttribute) {
-  if (!BeginStayingDialog(open, windowAttribute, buttonAttribute, messageAttribute)) return 0;
+int DefaultSettingsDialog::SetUp(PrintSettings& settings) {
   windows_.Open(0, 1, 3, 23, 78, windowAttr_);
   const auto print = [&](std::string_view text, int row, int col) {
     screen_.PrintAt(text, row, col, windowAttr_);
@@ -82,7 +80,6 @@ int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttr
   print("Top Margin...........:                     Bottom Margin.........:", 12, 6);
   print("Page Width...........:                     Page Length...........:", 14, 6);
 
-  Reset();
   AddPrintItems(settings, 4);
   AddNumber(10, 29, &settings.leftMargin, 0, 250, kRange0To250);
   AddNumber(10, 72, &settings.rightMargin, 50, 250, kRange50To250);
@@ -99,27 +96,11 @@ int DefaultSettingsDialog::Run(int open, PrintSettings& settings, int windowAttr
   AddZone(14, 29, 32, kWidth);
   AddZone(14, 72, 75, kLength);
   AddZone(20, 8, 73, kCommand);
-  DrawItems();
-
-  const int result = RunItems(kAccept);
-  EndDialog();
-  return result;
+  return kAccept;
 }
 
 int DefaultSettingsDialog::Target(int item, int code) const {
-  if (item < kAccept) {
-    switch (code) {
-      case key::kTab:
-      case key::kEnter:
-      case key::kDown:
-        return item + 1;
-      case key::kShiftTab:
-      case key::kUp:
-        return item == kCopies ? kLastButton : item - 1;
-      default:
-        return kStay;
-    }
-  }
+  if (item < kAccept) return FieldTarget(item, code, kCopies, kCommand, kAccept);
   switch (code) {
     case key::kTab:
       return item == kCancel ? kCopies : item + 1;

@@ -144,19 +144,26 @@ void DocumentFlow::Preview() {
   CloseMenu();
 }
 
-std::optional<ProgramExit> DocumentFlow::Write() {
+std::optional<ProgramExit> DocumentFlow::RunOptionsDialog(
+    StayingDialog& dialog, int result,
+    const std::function<std::optional<ProgramExit>(PrintSettings&)>& chosen) {
   const ColorScheme& colors = program_.colors;
   PrintSettings& print = program_.config.print;
   prompts_.WaitButtonsUp();
   std::optional<ProgramExit> exit;
-  if (printDialog_.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) == kDialogPrint) {
-    exit = PrintDocument(print);
+  if (dialog.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) == result) {
+    exit = chosen(print);
   }
-  printDialog_.Run(0, print, 0, 0, 0);
+  dialog.Run(0, print, 0, 0, 0);
   if (exit) return exit;
   prompts_.WaitButtonsUp();
   CloseMenu();
   return std::nullopt;
+}
+
+std::optional<ProgramExit> DocumentFlow::Write() {
+  return RunOptionsDialog(printDialog_, kDialogPrint,
+                          [this](PrintSettings& print) { return PrintDocument(print); });
 }
 
 std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
@@ -194,19 +201,8 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
 }
 
 std::optional<ProgramExit> DocumentFlow::EditPrintOptions() {
-  const ColorScheme& colors = program_.colors;
-  PrintSettings& print = program_.config.print;
-  prompts_.WaitButtonsUp();
-  std::optional<ProgramExit> exit;
-  if (settingsDialog_.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) ==
-      kDialogSaveDefaults) {
-    exit = SaveDefaults(program_);
-  }
-  settingsDialog_.Run(0, print, 0, 0, 0);
-  if (exit) return exit;
-  prompts_.WaitButtonsUp();
-  CloseMenu();
-  return std::nullopt;
+  return RunOptionsDialog(settingsDialog_, kDialogSaveDefaults,
+                          [this](PrintSettings&) { return SaveDefaults(program_); });
 }
 
 std::optional<ProgramExit> DocumentFlow::WordProcessor() {

@@ -4,6 +4,7 @@
 // runs, until the program leaves to the main program or restarts after the
 // word processor.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,12 @@ class DocumentFlow {
 
  private:
   void Preview();
+  // A staying print-option dialog over the program's print settings; `chosen`
+  // runs, the dialog's window still up, when the dialog ends with `result`.
+  // Then the window closes and, unless the program ends, the menu.
+  std::optional<ProgramExit> RunOptionsDialog(
+      StayingDialog& dialog, int result,
+      const std::function<std::optional<ProgramExit>(PrintSettings&)>& chosen);
   std::optional<ProgramExit> Write();
   std::optional<ProgramExit> PrintDocument(PrintSettings& print);
   std::optional<ProgramExit> EditPrintOptions();

@@ -244,13 +244,16 @@ bool FileViewer::ReadLineInto(int n, std::string& screenLine) {
   return true;
 }
 
-void FileViewer::ReadScreenFrom(int first) {
+int FileViewer::ReadScreenFrom(int first) {
   next_ = first;
+  int rows = 0;
   for (int k = 1; k <= height_; ++k) {
     if (next_ >= kViewMaxLines || AtEndBefore(next_)) break;
     if (!ReadLineInto(next_, lines_[static_cast<size_t>(k)])) break;
     ++next_;
+    ++rows;
   }
+  return rows;
 }
 
 bool FileViewer::ScrollDown() {
@@ -290,13 +293,7 @@ bool FileViewer::Act(int button) {
       break;
     case kPgDn: {
       if (AtEndBefore(next_)) break;
-      int rows = 0;
-      for (int k = 1; k <= height_; ++k) {
-        if (next_ >= kViewMaxLines || AtEndBefore(next_)) break;
-        if (!ReadLineInto(next_, lines_[static_cast<size_t>(k)])) break;
-        ++next_;
-        ++rows;
-      }
+      const int rows = ReadScreenFrom(next_);
       // At the end: the last full screen rather than a part-filled one.
       if (rows < height_ && next_ - height_ >= 1) ReadScreenFrom(next_ - height_);
       break;

@@ -74,7 +74,8 @@ class FileViewer {
   void SetPosition(int64_t position);
   bool ReadLineInto(int n, std::string& screenLine);
   // Rows 1 to height from line `first`, stopping at the end; N follows the last.
-  void ReadScreenFrom(int first);
+  // The number of rows read.
+  int ReadScreenFrom(int first);
   bool ScrollDown();
   bool ScrollUp();
 
