@@ -79,7 +79,7 @@ void PrintWindow::CancelNotice() {
 }
 
 bool PrintWindow::Interrupted() {
-  if (!intercepting_ || !EscWaiting(input_)) return false;
+  if (!intercepting_ || !escPoll_.Due() || !EscWaiting(input_)) return false;
   CancelNotice();
   return true;
 }
@@ -91,7 +91,10 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
   hooks.interruptPending = nullptr;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
   hooks.interrupt = [this] { return Interrupted(); };
-  hooks.escInterception = [this](bool on) { intercepting_ = on; };
+  hooks.escInterception = [this](bool on) {
+    intercepting_ = on;
+    escPoll_.Restart();
+  };
   hooks.mousePointer = [this](bool shown) {
     if (shown) {
       ShowPointer();
@@ -149,9 +152,12 @@ void PreparationProgress::Attach(EngineHooks& hooks) {
   hooks.pageWait = nullptr;
   hooks.completion = nullptr;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
-  hooks.escInterception = [this](bool on) { intercepting_ = on; };
+  hooks.escInterception = [this](bool on) {
+    intercepting_ = on;
+    escPoll_.Restart();
+  };
   hooks.interrupt = [this] {
-    if (!intercepting_ || !EscWaiting(input_)) return false;
+    if (!intercepting_ || !escPoll_.Due() || !EscWaiting(input_)) return false;
     escTyped_ = true;
     return true;
   };
@@ -161,6 +167,7 @@ void PreparationProgress::Attach(EngineHooks& hooks) {
     digits.insert(0, 3 - std::min<size_t>(digits.size(), 3), ' ');
     screen_.PrintAt(digits, 13, 30, kPreparingAttribute);
     screen_.PrintAt("Percent complete.", 13, 34, kPreparingAttribute);
+    escPoll_.Restart();  // the segment's first test looks, and so shows the new figure
     return false;
   };
   hooks.checkCancel = [this] {

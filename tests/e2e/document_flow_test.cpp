@@ -194,10 +194,10 @@ class DocumentFlowTest : public ::testing::Test {
 // Esc while the percentage of the preparation climbs: the main program is back
 // at once, without the print mode menu, and the prepared text is gone.
 TEST_F(DocumentFlowTest, EscWhileTheTextIsPreparedReturnsToTheMainProgram) {
-  // The most segments a document holds, long ones: the preparation lasts long
-  // enough to be caught before its half.
+  // The most segments a document holds, long ones (about 50 MB of text, half a
+  // second of preparation): it lasts long enough to be caught before its half.
   std::string paragraph;
-  for (int i = 0; i < 5000; ++i) paragraph += "clause" + std::to_string(i) + " ";
+  for (int i = 0; i < 40000; ++i) paragraph += "clause" + std::to_string(i) + " ";
   doc.segments.assign(110, {paragraph + "\r", {}});
   WriteDocumentWorld(DiskSettings());
   ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
