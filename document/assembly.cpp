@@ -147,6 +147,7 @@ RunResult AssembleSegments(DocumentEngine& engine) {
     if (engine.hooks.segmentProgress && engine.hooks.segmentProgress(s, count)) {
       engine.cancelRequest = true;
     }
+    engine.AskInterruptNext();  // which also shows the segment's progress at once
     StartSegment(engine.layout);
     const bool included = SelectSegment(engine.data, s);
     bool inside = false;

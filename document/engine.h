@@ -4,8 +4,8 @@
 // Its operations are spread over docdata.h (loading and decoding), assembly.h
 // (segments and markup) and layout.h (pages and output).
 
+#include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,10 +48,9 @@ struct EngineHooks {
   // The Esc interception while an output runs, asked between steps: true sets
   // the cancel request (the preview's handler may also leave the program).
   std::function<bool()> interrupt;
-  // When given, `interrupt` is asked only while this flag is up, so that a step
-  // costs one load: the keyboard's signal handler raises it when a key arrives,
-  // and the handler lowers it once it has read the keys.
-  const volatile std::sig_atomic_t* interruptPending = nullptr;
+  // `interrupt` is asked at every stride-th test point only (the first, and the
+  // first of each segment, included), so that most test points cost a count.
+  unsigned interruptStride = 1;
   std::function<void(bool on)> escInterception;
   std::function<void(bool shown)> mousePointer;
   // Start of segment s of S: the percentage of the preview, or the whole progress
@@ -197,13 +196,17 @@ struct DocumentEngine {
   // A cancel test point: asks the Esc interception, then tells whether to stop.
   bool Stopped() {
     if (cancelRequest || failed) return true;
-    if (!hooks.interrupt) return false;
-    if (hooks.interruptPending != nullptr && *hooks.interruptPending == 0) return false;
+    if (!hooks.interrupt || --interruptCountdown_ != 0) return false;
+    interruptCountdown_ = std::max(hooks.interruptStride, 1u);
     return AskInterrupt();
   }
+  // The next test point asks the interrupt.
+  void AskInterruptNext() { interruptCountdown_ = 1; }
 
  private:
   bool AskInterrupt();
+
+  unsigned interruptCountdown_ = 1;
 };
 
 }  // namespace vd

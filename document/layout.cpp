@@ -365,6 +365,7 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   l = LayoutState{};
   l.settings = settings;
   engine.cancelRequest = false;
+  engine.AskInterruptNext();
   if (hooks.escInterception) hooks.escInterception(true);
   const bool pointer = !settings.preview;
   if (pointer && hooks.mousePointer) hooks.mousePointer(true);

@@ -13,6 +13,9 @@ constexpr int kCancelRow = 16, kCancelColumn = 36;
 constexpr int kWindowSlot = 5, kButtonSlot = 6;
 constexpr int kFeedSlot = 7, kFeedButtonSlot = 8;
 constexpr int kPreparingAttribute = 112;
+// A look at the keyboard costs a system call: one every 8192 characters is less
+// than a tenth of a millisecond of work apart, so Esc still stops at once.
+constexpr unsigned kEscLookStride = 8192;
 
 void WriteCancelNotice(Screen& screen, int attribute) {
   screen.PrintAt("Processing CANCEL request...", kNoticeRow, 26, attribute);
@@ -79,7 +82,7 @@ void PrintWindow::CancelNotice() {
 }
 
 bool PrintWindow::Interrupted() {
-  if (!intercepting_ || !escPoll_.Due() || !EscWaiting(input_)) return false;
+  if (!intercepting_ || !EscWaiting(input_)) return false;
   CancelNotice();
   return true;
 }
@@ -88,13 +91,10 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
   const DocumentEngine* run = &engine;
   hooks.loadingCancelled = nullptr;
   hooks.checkCancel = nullptr;
-  hooks.interruptPending = nullptr;
+  hooks.interruptStride = kEscLookStride;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
   hooks.interrupt = [this] { return Interrupted(); };
-  hooks.escInterception = [this](bool on) {
-    intercepting_ = on;
-    escPoll_.Restart();
-  };
+  hooks.escInterception = [this](bool on) { intercepting_ = on; };
   hooks.mousePointer = [this](bool shown) {
     if (shown) {
       ShowPointer();
@@ -145,19 +145,16 @@ PrintRunHooks PrintWindow::RunHooks() {
 
 void PreparationProgress::Attach(EngineHooks& hooks) {
   hooks.loadingCancelled = nullptr;
-  hooks.interruptPending = nullptr;
+  hooks.interruptStride = kEscLookStride;
   hooks.mousePointer = nullptr;
   hooks.printProgress = nullptr;
   hooks.manualFeed = nullptr;
   hooks.pageWait = nullptr;
   hooks.completion = nullptr;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
-  hooks.escInterception = [this](bool on) {
-    intercepting_ = on;
-    escPoll_.Restart();
-  };
+  hooks.escInterception = [this](bool on) { intercepting_ = on; };
   hooks.interrupt = [this] {
-    if (!intercepting_ || !escPoll_.Due() || !EscWaiting(input_)) return false;
+    if (!intercepting_ || !EscWaiting(input_)) return false;
     escTyped_ = true;
     return true;
   };
@@ -167,7 +164,6 @@ void PreparationProgress::Attach(EngineHooks& hooks) {
     digits.insert(0, 3 - std::min<size_t>(digits.size(), 3), ' ');
     screen_.PrintAt(digits, 13, 30, kPreparingAttribute);
     screen_.PrintAt("Percent complete.", 13, 34, kPreparingAttribute);
-    escPoll_.Restart();  // the segment's first test looks, and so shows the new figure
     return false;
   };
   hooks.checkCancel = [this] {

@@ -10,19 +10,6 @@
 
 namespace vd {
 
-// The engine asks for the Esc interception at every character; a look at the
-// keyboard costs a system call, so only every kStride-th test looks (the first
-// one included): a few microseconds of work apart, Esc still stops at once.
-class EscPoll {
- public:
-  static constexpr unsigned kStride = 1024;
-  bool Due() { return calls_++ % kStride == 0; }
-  void Restart() { calls_ = 0; }
-
- private:
-  unsigned calls_ = 0;
-};
-
 class PrintWindow : DisplayScreen {
  public:
   explicit PrintWindow(DocumentProgram& program) : DisplayScreen(program) {}
@@ -48,7 +35,6 @@ class PrintWindow : DisplayScreen {
 
   int window_ = 0;
   bool intercepting_ = false;
-  EscPoll escPoll_;
 };
 
 class PreparationProgress : DisplayScreen {
@@ -64,7 +50,6 @@ class PreparationProgress : DisplayScreen {
  private:
   bool escTyped_ = false;
   bool intercepting_ = false;
-  EscPoll escPoll_;
 };
 
 // The Esc interception's look at the keyboard: true when an Esc is waiting

@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include "tests/document/fixture.h"
 #include "tests/support/temp_dir.h"
@@ -224,29 +223,43 @@ TEST(PrintRunParallel, PrinterNotReadyWritesNothing) {
 }
 
 TEST(PrintRunCancel, EscBetweenStepsManualFeedAndWriteFailure) {
-  // Esc raised while page 1 is written: noticed at the next step, no completion.
-  volatile std::sig_atomic_t pending = 0;
+  // The interrupt asked at every fourth step only; Esc seen at its third
+  // asking, while page 1 is written: no footer, no completion.
   int asked = 0;
   bool completed = false;
   EngineHooks hooks;
-  hooks.interruptPending = &pending;
-  hooks.interrupt = [&] {
-    ++asked;
-    pending = 0;
-    return true;
-  };
+  hooks.interruptStride = 4;
+  hooks.interrupt = [&] { return ++asked == 3; };
   hooks.completion = [&] { completed = true; };
-  int progress = 0;
-  hooks.printProgress = [&](int, int, int) {
-    if (++progress == 3) pending = 1;
-  };
   PrintFixture esc(Doc({"one two three four five six seven"}), hooks);
   EXPECT_EQ(esc.Print(Settings(1)), PrintRunResult::kCancelled);
-  EXPECT_EQ(asked, 1);  // asked only when a key came
+  EXPECT_EQ(asked, 3);
   EXPECT_FALSE(completed);
   EXPECT_EQ(esc.devices.At(1).written.find("Page"), std::string::npos);
   EXPECT_FALSE(esc.run.engine->cancelRequest);
   EXPECT_EQ(esc.devices.At(1).closes, 1);
+
+  // The stride spares the asking at most steps, not at the first one: an Esc
+  // typed ahead stops the run before a word of the document is written.
+  const auto asksOfARun = [](unsigned stride, bool escTypedAhead) {
+    int asks = 0;
+    EngineHooks h;
+    h.interruptStride = stride;
+    h.interrupt = [&] {
+      ++asks;
+      return escTypedAhead;
+    };
+    PrintFixture run(Doc({"one two three four five six seven", "eight nine ten"}), h);
+    EXPECT_EQ(run.Print(Settings(1)),
+              escTypedAhead ? PrintRunResult::kCancelled : PrintRunResult::kCompleted);
+    if (escTypedAhead) {
+      EXPECT_EQ(run.devices.At(1).written.find("one"), std::string::npos);
+    }
+    return asks;
+  };
+  const int everyStep = asksOfARun(1, false);
+  EXPECT_LT(asksOfARun(8, false), everyStep / 2);
+  EXPECT_EQ(asksOfARun(1000000, true), 1);
 
   // Manual feed: a prompt between the pages; Cancel ends the run after the page.
   int prompts = 0;
