@@ -13,8 +13,9 @@ constexpr int kCancelRow = 16, kCancelColumn = 36;
 constexpr int kWindowSlot = 5, kButtonSlot = 6;
 constexpr int kFeedSlot = 7, kFeedButtonSlot = 8;
 constexpr int kPreparingAttribute = 112;
-// A look at the keyboard costs a system call: one every 8192 characters is less
-// than a tenth of a millisecond of work apart, so Esc still stops at once.
+// A look at the keyboard costs a system call: while the text is prepared, one
+// every 8192 characters is less than a tenth of a millisecond of work apart, so
+// Esc still stops at once.
 constexpr unsigned kEscLookStride = 8192;
 
 void WriteCancelNotice(Screen& screen, int attribute) {
@@ -91,7 +92,9 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
   const DocumentEngine* run = &engine;
   hooks.loadingCancelled = nullptr;
   hooks.checkCancel = nullptr;
-  hooks.interruptStride = kEscLookStride;
+  // A print run goes at its device's pace: every step looks, so that Esc and the
+  // line numbers keep up with a slow printer.
+  hooks.interruptStride = 1;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
   hooks.interrupt = [this] { return Interrupted(); };
   hooks.escInterception = [this](bool on) { intercepting_ = on; };
