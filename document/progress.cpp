@@ -25,15 +25,9 @@ void WriteCancelNotice(Screen& screen, int attribute) {
 }  // namespace
 
 bool EscWaiting(Input& input) {
-  for (int code = input.PeekKey(); code != 0; code = input.PeekKey()) {
-    if (code == key::kEsc) {
-      input.FlushKeyboard();
-      return true;
-    }
-    if (code == key::kEnter) return false;
-    input.ReadKey();
-  }
-  return false;
+  if (!input.KeyTypedAhead(key::kEsc)) return false;
+  input.FlushKeyboard();
+  return true;
 }
 
 void PrintWindow::Open() {

@@ -52,9 +52,9 @@ class PreparationProgress : DisplayScreen {
   bool intercepting_ = false;
 };
 
-// The Esc interception's look at the keyboard: true when an Esc is waiting
-// (the keyboard is then emptied). An Enter is left for the cancel check of
-// the next segment; other keys are dropped.
+// The Esc interception's look at the keyboard: true when an Esc is waiting,
+// behind other keys too (the keyboard is then emptied). Without one the keys
+// stay for the cancel check of the next segment, or for what follows.
 bool EscWaiting(Input& input);
 
 }  // namespace vd

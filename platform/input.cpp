@@ -120,6 +120,12 @@ void Input::FlushKeyboard() {
   keys_.clear();
 }
 
+bool Input::KeyTypedAhead(int code) {
+  TakeWaitingEvents();
+  return std::any_of(keys_.begin(), keys_.end(),
+                     [code](const InputEvent& e) { return e.code == code; });
+}
+
 bool Input::MouseInit() {
   mousePresent_ = terminal_.MouseAvailable();
   mouse_ = MouseDriverState{};

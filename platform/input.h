@@ -53,6 +53,9 @@ class Input {
   int ShiftState() const { return shiftState_; }
   // Drops every waiting key.
   void FlushKeyboard();
+  // Takes in what is waiting and tells whether a key with `code` is among the
+  // waiting keys, wherever it stands; the keys stay where they are.
+  bool KeyTypedAhead(int code);
 
   // Blocks until a key is waiting, a mouse event has been taken in, or the clock
   // reaches deadlineMs. True when input arrived.

@@ -255,6 +255,16 @@ TEST_F(DisplayTest, PrintWindowProgressAndItsCancelNotice) {
   EXPECT_EQ(RowText(s, 13, 26, 28), "Processing CANCEL request...");
   EXPECT_EQ(s.at(13, 26).attr, attr);
   EXPECT_EQ(platform.input.ReadKey(), 0);
+  // An Esc behind an Enter is seen too; keys without an Esc stay typed ahead.
+  script.Key(key::kEnter);
+  script.Key(key::kEsc);
+  EXPECT_TRUE(hooks.interrupt());
+  EXPECT_EQ(platform.input.ReadKey(), 0);
+  script.Key('x');
+  script.Key(key::kEnter);
+  EXPECT_FALSE(hooks.interrupt());
+  EXPECT_EQ(platform.input.ReadKey(), 'x');
+  EXPECT_EQ(platform.input.ReadKey(), key::kEnter);
   hooks.escInterception(false);
   script.Key(key::kEsc);
   EXPECT_FALSE(hooks.interrupt());
