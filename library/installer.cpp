@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "library/preview.h"
 #include "common/menufile.h"
+#include "library/preview.h"
 #include "platform/hostfile.h"
 #include "toolkit/fastfile.h"
 
@@ -67,6 +67,18 @@ std::string InstalledSettingsText(bool floppy, const std::string& dir) {
       "LPT3 =\r\n"
       "COM1 =\r\n"
       "COM2 =\r\n"
+      ";\r\n"
+      "; Text encoding of each output, CP437 or UTF-8: UTF-8 turns accented letters\r\n"
+      "; and line-drawing characters into what editors and spoolers show; CP437\r\n"
+      "; keeps the bytes as made, for printers that take them. The default follows\r\n"
+      "; the output: UTF-8 for DISK and a spooler command, CP437 for a device, a\r\n"
+      "; plain file or an unavailable port.\r\n"
+      ";LPT1.Encoding = UTF-8\r\n"
+      ";LPT2.Encoding = CP437\r\n"
+      ";LPT3.Encoding = CP437\r\n"
+      ";COM1.Encoding = CP437\r\n"
+      ";COM2.Encoding = CP437\r\n"
+      ";DISK.Encoding = UTF-8\r\n"
       ";\r\n"
       "; The key that scrambles document passwords, 1 to 8 printable characters.\r\n"
       "; Documents open only with the key they were saved with.\r\n"

@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# A folder of its own: build is the developers' Debug tree (scripts/test.sh).
+cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-demo -j "$(nproc)"
 prefix="$PWD/demo/install"
-cmake --install build --prefix "$prefix" >/dev/null
+cmake --install build-demo --prefix "$prefix" >/dev/null
 office="$PWD/demo/office"
 # An office set up before keeps its documents and saved print options.
 [ -e "$office/VERDANO.CFG" ] || "$prefix/bin/verdano-install" "$office"

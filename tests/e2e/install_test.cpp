@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -126,6 +128,24 @@ TEST(InstallTest, TheToolsTheirManPagesAndTheMainProgramsOptions) {
 }
 
 #ifdef VD_E2E_SAMPLE_LIBRARY
+// A manual page that names a file the installation lacks sends its reader
+// nowhere: every PREFIX/ path in them must be installed.
+TEST(InstallTest, EveryPathTheManualPagesNameIsInstalled) {
+  int named = 0;
+  for (const char* page : {"verdano.1", "verdano-lib.1", "verdano-install.1"}) {
+    std::ifstream in(kPrefix + "/share/man/man1/" + page);
+    ASSERT_TRUE(in) << page;
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (size_t at = text.find("PREFIX/"); at != std::string::npos;
+         at = text.find("PREFIX/", at + 1)) {
+      const std::string path = text.substr(at + 6, text.find_first_of(" \n", at) - at - 6);
+      EXPECT_EQ(access((kPrefix + path).c_str(), R_OK), 0) << page << " names PREFIX" << path;
+      ++named;
+    }
+  }
+  EXPECT_GE(named, 3);
+}
+
 TEST(InstallTest, TheMainProgramStartsInAnOfficeTheInstallerSetUp) {
   ScratchDir dir;
   const std::string office = dir.path() + "/office";

@@ -557,7 +557,7 @@ std::string FixturePath() {
 }
 
 void CopySample(const ScratchDir& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(VD_E2E_SAMPLE)) {
+  for (const auto& entry : std::filesystem::directory_iterator(VD_E2E_LIBRARY)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     dir.Write(entry.path().filename().string(),

@@ -210,7 +210,8 @@ std::string DocumentPath();
 // The harness's own test program (tests/e2e/e2e_fixture.cpp).
 std::string FixturePath();
 
-// The sample library's menus and configuration (library/sample), copied into `dir`.
+// The sample library as the build compiles it, its menus and the data files of
+// every kind, copied into `dir`.
 void CopySample(const ScratchDir& dir);
 
 }  // namespace vd::e2e

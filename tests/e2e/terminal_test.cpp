@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input_event.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -26,7 +27,10 @@ std::string Snapshot(const PtySession& session) {
 
 class TerminalTest : public ::testing::Test {
  protected:
-  void SetUp() override { CopySample(dir); }
+  void SetUp() override {
+    CopySample(dir);
+    WriteInstalledConfig(dir);
+  }
 
   // The document menu of the first category, with its first item under the bar.
   void OpenDocumentMenu() {

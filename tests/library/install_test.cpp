@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/config.h"
+#include "platform/devices.h"
 #include "platform/settings.h"
 #include "platform/terminal_colours.h"
 #include "tests/library/tool_run.h"
@@ -132,6 +133,70 @@ TEST_F(InstallTest, UsageAndAMissingLibrary) {
   EXPECT_EQ(err,
             "The library file " + temp / "none/GROUP0.MNU" + " cannot be read. File not found\n");
   EXPECT_FALSE(temp.Exists("office"));
+}
+
+// The settings as text, to compare two of them entry by entry.
+std::string Describe(const PlatformSettings& s) {
+  std::string text;
+  for (const auto& [letter, root] : s.drives.Roots())
+    text += std::string(1, letter) + ": " + root + "\n";
+  for (int port = 1; port <= kPortCount; ++port) {
+    const DeviceTarget& t = s.devices.Target(port);
+    text +=
+        std::string(PortName(port)) + " " + std::to_string(static_cast<int>(t.kind)) + " " + t.path;
+    for (const std::string& word : t.command) text += " " + word;
+    text += "\n";
+  }
+  for (int output = 1; output <= kOutputCount; ++output)
+    text += "encoding " + std::to_string(static_cast<int>(s.devices.Encoding(output))) + "\n";
+  return text + "key " + s.passwordKey + "\n";
+}
+
+// Entries written commented out: ";NAME = VALUE", where a comment has a blank after ";".
+std::string SwitchedOn(const std::string& text) {
+  std::string on;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start) + 1;
+    std::string line = text.substr(start, end - start);
+    if (line.size() > 3 && line[0] == ';' && line[1] != ' ' && line[1] != '\r') line.erase(0, 1);
+    on += line;
+    start = end;
+  }
+  return on;
+}
+
+// VERDANO.INI "with every default written out": each entry the programs read is
+// named, and the file gives the defaults both as written and with every
+// commented-out entry switched on, so no value shown there is wrong.
+TEST(InstalledSettings, EveryEntryIsWrittenOutWithItsDefault) {
+  const std::string dir = "/srv/office";
+  for (const bool floppy : {false, true}) {
+    SCOPED_TRACE(floppy ? "floppy" : "hard disk");
+    const std::string text = InstalledSettingsText(floppy, dir);
+    std::vector<std::string> names = {"Z:", "PasswordKey"};
+    for (int output = 1; output <= kOutputCount; ++output) {
+      const std::string name = output == kDiskOutput ? "DISK" : std::string(PortName(output));
+      if (output != kDiskOutput) names.push_back(name);
+      names.push_back(name + ".Encoding");
+    }
+    if (floppy) names.insert(names.end(), {"A:", "B:"});
+    for (const std::string& name : names) {
+      EXPECT_TRUE(text.find("\n" + name + " =") != std::string::npos ||
+                  text.find("\n;" + name + " =") != std::string::npos)
+          << name;
+    }
+
+    PlatformSettings expected = PlatformSettings::Defaults(dir);
+    if (floppy) {
+      expected.drives.Set('A', dir + "/A");
+      expected.drives.Set('B', dir + "/B");
+    }
+    for (const std::string& variant : {text, SwitchedOn(text)}) {
+      const SettingsResult loaded = ParsePlatformSettings(variant, dir);
+      ASSERT_TRUE(loaded.settings) << loaded.error << "\n" << variant;
+      EXPECT_EQ(Describe(*loaded.settings), Describe(expected)) << variant;
+    }
+  }
 }
 
 TEST(TerminalColours, ColourWhenTheTerminalSaysSo) {
