@@ -33,8 +33,12 @@ class DocumentCompiler {
   std::vector<std::string> TextLines(const SourceText& t, const char* what, size_t maxLines,
                                      size_t width, bool pad);
   void Names();
+  // With no questions at all their count is the one error: names are not
+  // looked up, so that every reference does not repeat it.
+  bool NoQuestions() const { return src_.questions.empty(); }
   AnswerNameLookup Lookup() const {
     return [this](std::string_view name) -> std::optional<int> {
+      if (NoQuestions()) return 1;
       const auto it = numbers_.find(std::string(name));
       if (it == numbers_.end()) return std::nullopt;
       return it->second;
@@ -42,6 +46,7 @@ class DocumentCompiler {
   }
   void Question(size_t index, const QuestionSource& q);
   void LiteralReferences(const SourceText& t, const char* what);
+  void QuestionFits(const SourceText& t, std::string_view text, bool answers);
   std::optional<Condition> When(const SourceText& t, int before);
   void Segments();
   void Footer();
@@ -61,26 +66,23 @@ std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
-  const unsigned char b = static_cast<unsigned char>(text[i]);
-  int extra = b < 0x80             ? 0
-              : (b & 0xE0) == 0xC0 ? 1
-              : (b & 0xF0) == 0xE0 ? 2
-              : (b & 0xF8) == 0xF0 ? 3
-                                   : -1;
-  if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0))
-    return false;
-  cp = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-    if ((c & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<size_t>(extra);
-  return true;
-}
-
 }  // namespace
+
+size_t QuestionTextLines(std::string_view text) {
+  size_t lines = 0;
+  const size_t width = kQuestionTextWidth;
+  for (size_t s = 0; s < text.size(); ++lines) {
+    if (text.substr(s, width).find(' ') == std::string_view::npos) {
+      s += width;  // a run without a blank is cut as it stands
+      continue;
+    }
+    size_t p = s + width;
+    while (p > s && p < text.size() && text[p] != ' ') --p;
+    s = p + 1;
+    while (s < text.size() && text[s] == ' ') ++s;
+  }
+  return lines;
+}
 
 bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d) {
   out.clear();
@@ -93,9 +95,7 @@ bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diag
     }
     const int code = cp == '\n' ? '\n' : (cp < 32 || cp == 127) ? -1 : UnicodeToCp437(cp);
     if (code < 0 || (code < 32 && cp != '\n')) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-      d.Error(t.At(at), std::string(what) + ": the character U+" + hex +
+      d.Error(t.At(at), std::string(what) + ": the character " + CodePointName(cp) +
                             " has no place in the screen's character set");
       return false;
     }
@@ -142,6 +142,14 @@ std::vector<std::string> DocumentCompiler::TextLines(const SourceText& t, const 
   return lines;
 }
 
+// Extensions of the files the system itself keeps beside the documents.
+bool IsSystemExtension(std::string_view extension) {
+  for (const char* own : {"CFG", "INI", "MNU", "EXE", "TMP", "BAK"}) {
+    if (extension == own) return true;
+  }
+  return false;
+}
+
 bool IsQuestionName(std::string_view name) {
   if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
     return false;
@@ -158,7 +166,7 @@ void DocumentCompiler::Names() {
   for (size_t i = 0; i < src_.questions.size(); ++i) {
     const SourceText& name = src_.questions[i].name;
     if (!name.given) {
-      Error(src_.questions[i].pos, "a question needs a name");
+      Error(src_.questions[i].pos, "missing key \"name\": a question needs a name");
     } else if (!IsQuestionName(name.value) || IsConditionKeyword(name.value)) {
       Error(name, 0,
             "\"" + name.value +
@@ -176,6 +184,7 @@ std::optional<Condition> DocumentCompiler::When(const SourceText& t, int before)
   if (!t.given) return AlwaysCondition();
   const ConditionNameCheck check = [&](std::string_view name, int outcome,
                                        std::string& problem) -> std::optional<int> {
+    if (NoQuestions()) return 1;
     const auto it = numbers_.find(std::string(name));
     if (it == numbers_.end()) {
       problem = "no question is named \"" + std::string(name) + "\"";
@@ -217,12 +226,15 @@ constexpr TypeName kTests[] = {{"equal", qtype::kNumberEqual},
                                {"greater", qtype::kNumberGreater},
                                {"less", qtype::kNumberLess}};
 
+// The interview reads a comparison value as a sign, digits and one decimal
+// point, and stops at anything else: "1e4" would be compared as 1.
 bool IsNumber(std::string_view v) {
+  std::string number;
+  if (ScanLeadingNumber(v, number) != v.size() || v.empty() || v[0] == ' ') return false;
+  if (number.find_first_of("0123456789") == std::string::npos) return false;
   double d = 0;
-  const char* first = v.data();
-  if (!v.empty() && v[0] == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, v.data() + v.size(), d);
-  return !v.empty() && ec == std::errc() && end == v.data() + v.size() && std::isfinite(d);
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), d);
+  return ec == std::errc() && end == number.data() + number.size() && std::isfinite(d);
 }
 
 void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
@@ -237,7 +249,9 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
   } else {
     SourceText converted = q.text;
     converted.value = text.text;
-    Cp437(converted, "the question text", out.text);
+    if (Cp437(converted, "the question text", out.text)) {
+      QuestionFits(q.text, out.text, !text.references.empty());
+    }
   }
   questionRefs_[index] = text.references;
   out.help = TextLines(q.help, "the help text", kMaxHelpSourceLines, kHelpLineWidth, false);
@@ -247,6 +261,28 @@ void DocumentCompiler::Question(size_t index, const QuestionSource& q) {
   out.when = When(q.when, number).value_or(AlwaysCondition());
   if (number == 1 && q.when.given && out.when != AlwaysCondition()) {
     Error(q.when, 0, "the first question is always asked");
+  }
+}
+
+// The interview cuts a question text at the window's last line; answers make
+// it longer, so it is measured with them empty.
+void DocumentCompiler::QuestionFits(const SourceText& t, std::string_view text, bool answers) {
+  // Every field of a compiled question text is an answer reference.
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '[') {
+      i = text.find(']', i);
+    } else {
+      shown += text[i];
+    }
+  }
+  const size_t lines = QuestionTextLines(shown);
+  if (lines > static_cast<size_t>(kQuestionTextLines)) {
+    d_.Warning(t.pos, "the question text takes " + Plural(lines, "line") + " of " +
+                          std::to_string(kQuestionTextWidth) +
+                          (answers ? " with its answers empty" : "") +
+                          "; the question window shows " + std::to_string(kQuestionTextLines) +
+                          " and cuts the rest");
   }
 }
 
@@ -281,6 +317,7 @@ void DocumentCompiler::Segments() {
     std::vector<MarkupProblem> problems;
     CompileSegmentMarkup(text, flowed, lookup, markup, problems);
     for (const MarkupProblem& p : problems) Error(source.text, p.offset, p.message);
+    for (const MarkupProblem& w : markup.warnings) d_.Warning(source.text.At(w.offset), w.message);
     for (const size_t at : markup.ordinals) {
       if (++ordinals == kMaxOrdinals + 1) {
         Error(source.text, at,
@@ -302,13 +339,24 @@ void DocumentCompiler::Footer() {
     for (const MarkupProblem& p : problems) Error(src_.footer, p.offset, p.message);
     return;
   }
-  for (size_t i = 0; i < markup.text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(markup.text[i]);
-    if (c >= 128 || c < 32 || markup.text[i] == '~') {
-      Error(src_.footer, 0, "the footer holds plain ASCII only, and no \"~\"");
+  // The source, not the compiled text: its offsets are the positions.
+  const std::string& source = src_.footer.value;
+  bool plain = true;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const size_t at = i;
+    char32_t cp = 0;
+    if (!DecodeUtf8(source, i, cp)) {
+      Error(src_.footer, at, "the footer: not valid UTF-8");
       return;
     }
+    if (cp >= 128 || cp < 32 || cp == '~') {
+      Error(src_.footer, at,
+            "the footer holds plain ASCII only, and no \"~\": not " +
+                (cp == '~' ? std::string("\"~\"") : CodePointName(cp)));
+      plain = false;
+    }
   }
+  if (!plain) return;
   out_.kind.footer = markup.text;
   footerRefs_ = markup.references;
 }
@@ -401,8 +449,10 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
   // Menu entry.
   std::vector<std::string> title =
       TextLines(src_.title, "the title", 1, kDocumentTitleWidth, false);
-  if (!src_.title.given || title.empty()) {
-    Error(src_.title.given ? src_.title.pos : src_.pos, "a document needs a title");
+  if (!src_.title.given) {
+    Error(src_.pos, "missing key \"title\": a document needs a title");
+  } else if (title.empty()) {
+    Error(src_.title.pos, "a document needs a title");
   } else {
     out_.title = title[0];
   }
@@ -410,23 +460,38 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
       TextLines(src_.description, "the description", kDescriptionLines, kDescriptionWidth, true);
   std::string base = DosUpper(src_.base.value);
   if (!base.empty() && base.back() == '.') base.pop_back();
-  if (!src_.base.given || base.empty() || base.find('.') != std::string::npos ||
-      !IsDosName83(base)) {
-    Error(src_.base.given ? src_.base.pos : src_.pos,
-          "the base name must be a DOS name of 1 to 8 characters");
+  if (!src_.base.given) {
+    Error(src_.pos, "missing key \"base\": a document needs the base name of its data files");
+  } else if (base.empty() || base.find('.') != std::string::npos || !IsDosName83(base)) {
+    Error(src_.base.pos, "the base name must be a DOS name of 1 to 8 characters");
   }
   kind.base = base + ".";
   const std::string files = DosUpper(src_.files.value);
   const size_t dot = files.find('.');
-  if (!src_.files.given || dot == std::string::npos || dot == 0 || files.size() - dot != 4 ||
-      files.find_first_of("*?", dot) != std::string::npos ||
-      !IsDosName83(std::string("X") + files.substr(dot))) {
-    Error(src_.files.given ? src_.files.pos : src_.pos,
+  const std::string extension = dot == std::string::npos ? "" : files.substr(dot + 1);
+  if (!src_.files.given) {
+    Error(src_.pos,
+          "missing key \"files\": a document needs the file specification of its documents");
+  } else if (const size_t blank = files.find(' '); blank != std::string::npos) {
+    Error(src_.files, blank, "a file specification holds no blank");
+  } else if (dot == std::string::npos || dot == 0 || files.size() - dot != 4 ||
+             files.find_first_of("*?", dot) != std::string::npos ||
+             !IsDosName83(std::string("X") + files.substr(dot))) {
+    Error(src_.files.pos,
           "the file specification must be a name, a full stop and a three-character extension");
+  } else if (files.substr(0, dot) != "*") {
+    // The picker lists what the specification matches; a new document takes
+    // any name with the extension.
+    Error(src_.files, 0,
+          "the file specification is \"*\" and the extension: \"" + files.substr(0, dot) +
+              "\" would hide from the document list the documents it does not match");
   } else if (files.back() == 'T' || files.back() == '$') {
     Error(src_.files, files.size() - 1,
           "an extension ending in T or $ would be taken by the prepared text file or the "
           "state file, whose names replace the last character with those letters");
+  } else if (IsSystemExtension(extension)) {
+    Error(src_.files, dot + 1,
+          "the extension ." + extension + " is that of the system's own files");
   }
   out_.files = files;
   if (src_.layout.given && src_.layout.value != "flowed" && src_.layout.value != "lines") {
@@ -450,8 +515,10 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
     small(src_.header[i], kind.header[i], "a header value");
   }
   // Questions.
-  if (src_.questions.empty() || src_.questions.size() > static_cast<size_t>(kMaxQuestions)) {
-    Error(src_.questions.empty() ? src_.pos : src_.questions[kMaxQuestions].pos,
+  if (!src_.questionsGiven) {
+    Error(src_.pos, "missing key \"questions\": a document has 1 to 110 questions");
+  } else if (src_.questions.empty() || src_.questions.size() > static_cast<size_t>(kMaxQuestions)) {
+    Error(src_.questions.empty() ? src_.questionsPos : src_.questions[kMaxQuestions].pos,
           "a document has 1 to 110 questions, not " + std::to_string(src_.questions.size()));
   }
   Names();
@@ -467,8 +534,9 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
     }
     if (type < 0) {
       Error(q.type.given ? q.type.pos : q.pos,
-            "the type is notice, yesno, text, number, date, statement, closing-save or "
-            "closing-leave");
+            std::string(q.type.given ? "" : "missing key \"type\": ") +
+                "the type is notice, yesno, text, number, date, statement, closing-save or "
+                "closing-leave");
       type = qtype::kYesNo;
     }
     if (q.test.given) {
@@ -486,7 +554,10 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
     }
     if (q.value.given && !q.test.given) Error(q.value, 0, "a value belongs to a number test");
     if (q.test.given && !q.value.given) Error(q.test, 0, "a number test needs its value");
-    if (q.value.given && !IsNumber(q.value.value)) Error(q.value, 0, "the value must be a number");
+    if (q.value.given && !IsNumber(q.value.value))
+      Error(q.value, 0,
+            "the value must be a number of digits with an optional sign and decimal point, "
+            "as the interview reads it");
     if (q.value.given) kind.questions[i].compareValue = q.value.value;
   }
   for (size_t i = 0; i < src_.questions.size(); ++i) Question(i, src_.questions[i]);
@@ -562,6 +633,7 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   }
   std::vector<std::vector<std::string>> categories;
   std::map<std::string, SourcePos> bases;
+  std::map<std::string, SourcePos> extensions;
   for (size_t c = 0; c < library.categories.size(); ++c) {
     const CategorySource& category = library.categories[c];
     if (c > static_cast<size_t>(kMaxCategories)) {
@@ -579,7 +651,9 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
     std::vector<std::string> entry =
         CategoryLines(category.title, "the category title", 1, kCategoryTitleWidth, diagnostics);
     if (!category.title.given || entry[0].empty()) {
-      diagnostics.Error(category.pos, "a category needs a title");
+      diagnostics.Error(category.title.given ? category.title.pos : category.pos,
+                        category.title.given ? "a category needs a title"
+                                             : "missing key \"title\": a category needs a title");
     }
     const std::vector<std::string> description = CategoryLines(
         category.description, "the description", kDescriptionLines, kDescriptionWidth, diagnostics);
@@ -588,7 +662,7 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
     categories.push_back(entry);
     if (leaves) continue;
     if (category.documents.size() > static_cast<size_t>(kMaxDocumentEntries)) {
-      diagnostics.Error(category.documents[kMaxDocumentEntries].pos,
+      diagnostics.Error(category.documents[kMaxDocumentEntries].listed,
                         "a document menu holds at most 16 entries");
     }
     std::vector<std::vector<std::string>> entries;
@@ -605,6 +679,14 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       if (!fresh) {
         diagnostics.Error(source.base.pos, "the base name " + doc->kind.base +
                                                " is already that of " + it->second.file);
+        continue;
+      }
+      // The picker of one kind would list the other's documents as its own.
+      const std::string extension = doc->files.substr(doc->files.find('.'));
+      const auto [other, unshared] = extensions.emplace(extension, source.files.pos);
+      if (!unshared) {
+        diagnostics.Error(source.files.pos, "the extension " + extension + " is already that of " +
+                                                other->second.file);
         continue;
       }
       std::vector<std::string> lines = {doc->title};

@@ -126,7 +126,8 @@ class SourceFile {
     return true;
   }
 
-  // Calls `take` for every key of a mapping; unknown keys are errors.
+  // Calls `take` for every key of a mapping; unknown and repeated keys are
+  // errors (the parser would keep both, and one would silently win or join).
   template <typename Take>
   bool Fields(const YAML::Node& n, const char* what, std::initializer_list<const char*> known,
               Take take) {
@@ -134,6 +135,7 @@ class SourceFile {
       Error(n, std::string(what) + " must be a mapping of keys and values");
       return false;
     }
+    std::map<std::string, YAML::Mark> seen;
     for (auto it = n.begin(); it != n.end(); ++it) {
       const std::string key = it->first.IsScalar() ? it->first.Scalar() : std::string();
       bool found = false;
@@ -144,6 +146,13 @@ class SourceFile {
         Error(it->first, "unknown key \"" + key + "\" in " + what + " (known: " + list + ")");
         continue;
       }
+      const auto [first, fresh] = seen.emplace(key, it->first.Mark());
+      if (!fresh) {
+        Error(it->first, "the key \"" + key + "\" is given twice in " + what + " (first on line " +
+                             std::to_string(Pos(first->second).line) + ")");
+        continue;
+      }
+      keyPos_ = Pos(it->first.Mark());
       take(key, it->second);
     }
     return true;
@@ -156,11 +165,14 @@ class SourceFile {
   }
 
   const std::string& File() const { return file_; }
+  // The key whose value `take` was given: an empty value has no place of its own.
+  const SourcePos& KeyPos() const { return keyPos_; }
 
  private:
   std::string file_;
   std::vector<std::string> lines_;
   Diagnostics& d_;
+  SourcePos keyPos_;
 };
 
 QuestionSource ReadQuestion(SourceFile& f, const YAML::Node& n) {
@@ -191,7 +203,7 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
   const std::optional<YAML::Node> root = f.Load(text);
   if (!root) return std::nullopt;
   DocumentSource doc;
-  doc.pos = {file, 0, 0};
+  doc.pos = f.Pos(root->Mark());
   std::map<std::string, SourceText*> slots = {
       {"title", &doc.title},  {"description", &doc.description}, {"base", &doc.base},
       {"files", &doc.files},  {"layout", &doc.layout},           {"pacing", &doc.pacing},
@@ -208,6 +220,8 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
                                       if (f.Scalar(item, key, t)) doc.header.push_back(t);
                                     }
                                   } else if (key == "questions") {
+                                    doc.questionsGiven = true;
+                                    doc.questionsPos = f.KeyPos();
                                     if (!v.IsNull() && f.Sequence(v, key)) {
                                       for (const YAML::Node& item : v)
                                         doc.questions.push_back(ReadQuestion(f, item));
@@ -301,7 +315,7 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
                             if (!f.Scalar(d, "documents", name)) continue;
                             if (name.value == "-") {
                               DocumentSource separator;
-                              separator.pos = name.pos;
+                              separator.pos = separator.listed = name.pos;
                               separator.separator = true;
                               category.documents.push_back(separator);
                               continue;
@@ -318,7 +332,7 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
                             std::optional<DocumentSource> doc =
                                 ParseDocumentSource(path, *source, diagnostics);
                             if (!doc) continue;
-                            doc->pos = name.pos;
+                            doc->listed = name.pos;
                             category.documents.push_back(std::move(*doc));
                           }
                         });

@@ -64,11 +64,14 @@ struct SegmentSource {
 };
 
 struct DocumentSource {
-  SourcePos pos;           // where the library names it
+  SourcePos pos;           // the source's own mapping: where a missing key is reported
+  SourcePos listed;        // where the library names it
   bool separator = false;  // a "-" line in the menu, no document behind it
   SourceText title, description, base, files, layout, pacing, footer;
   std::vector<SourceText> header;
   SourcePos headerPos;
+  bool questionsGiven = false;
+  SourcePos questionsPos;
   std::vector<QuestionSource> questions;
   std::vector<SegmentSource> segments;
 };

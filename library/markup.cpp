@@ -1,5 +1,7 @@
 #include "library/markup.h"
 
+#include <cstdio>
+
 #include "common/segcode.h"
 #include "document/docdata.h"
 
@@ -37,6 +39,31 @@ bool NameField(std::string_view name, size_t at, const AnswerNameLookup& lookup,
 }
 
 }  // namespace
+
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0))
+    return false;
+  cp = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(extra);
+  return true;
+}
+
+std::string CodePointName(char32_t cp) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+  return hex;
+}
 
 bool CompileReferences(std::string_view text, bool lineBreaksAsBlanks,
                        const AnswerNameLookup& lookup, CompiledMarkup& out,
@@ -83,6 +110,9 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
   const auto problem = [&](size_t at, std::string message) {
     problems.push_back({at, std::move(message)});
   };
+  // Lines layout drops braces and the first two bars of a segment unprinted.
+  bool bracesWarned = false;
+  bool barsWarned = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const unsigned char u = static_cast<unsigned char>(c);
@@ -94,10 +124,32 @@ bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLo
                      "write a blank or a line end first");
     }
     pieceJustClosed = false;
-    if (u >= 128 || (u < 32 && c != '\n')) {
-      problem(i, u >= 128 ? "segments hold plain ASCII only; the document program reads 7 bits"
-                          : "a control character cannot be in a segment");
+    if (u >= 128) {
+      const size_t at = i;
+      char32_t cp = 0;
+      if (DecodeUtf8(text, i, cp)) {
+        problem(at, "the character " + CodePointName(cp) +
+                        " cannot be in a segment: segments hold plain ASCII only; the document "
+                        "program reads 7 bits");
+      } else {
+        problem(at, "not valid UTF-8");
+        while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+      }
       continue;
+    }
+    if (u < 32 && c != '\n') {
+      problem(i, "a control character cannot be in a segment");
+      continue;
+    }
+    if (!flowed && (c == '{' || c == '}') && !bracesWarned) {
+      bracesWarned = true;
+      out.warnings.push_back(
+          {i, "in lines layout \"{\" and \"}\" centre nothing and do not print"});
+    } else if (!flowed && c == '|' && !barsWarned) {
+      barsWarned = true;
+      out.warnings.push_back({i,
+                              "in lines layout the first two \"|\" of a segment make no "
+                              "half-line piece and do not print"});
     }
     if (c == '\n') {
       out.text += "\r\n";

@@ -19,6 +19,12 @@ struct MarkupProblem {
   std::string message;
 };
 
+// The code point of the UTF-8 sequence at `i`, leaving `i` on its last byte;
+// false when the bytes there are not UTF-8.
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp);
+// "U+2019".
+std::string CodePointName(char32_t cp);
+
 struct AnswerReference {
   int question = 0;
   size_t offset = 0;
@@ -28,6 +34,7 @@ struct CompiledMarkup {
   std::string text;  // numbered fields; segments: CR LF line ends, 141 for soft ones
   std::vector<AnswerReference> references;
   std::vector<size_t> ordinals;  // offsets of the "^" markers
+  std::vector<MarkupProblem> warnings;
 };
 
 // A question text or the footer: one line, "[name]" becomes "[n]"; line breaks
@@ -38,7 +45,7 @@ bool CompileReferences(std::string_view text, bool lineBreaksAsBlanks,
 
 // A segment text (without the line end the segment ends with): ASCII only, the
 // escapes \s and \\, fields by name, [PAGE], [BREAK n]; in flowed layout also
-// the centred and half-line pieces.
+// the centred and half-line pieces, whose markup in lines layout is a warning.
 bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLookup& lookup,
                           CompiledMarkup& out, std::vector<MarkupProblem>& problems);
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include "common/answerset.h"
+#include "interview/questions.h"
+#include "interview/screentext.h"
 #include "library/condition.h"
 #include "library/dump.h"
 #include "library/libtool.h"
@@ -22,6 +26,7 @@ Result Compile(const std::string& yaml) {
   if (std::optional<DocumentSource> source = ParseDocumentSource("doc.yaml", yaml, d)) {
     r.doc = CompileDocument(*source, d);
   }
+  if (d.HasErrors()) r.doc.reset();
   r.messages = d.Text();
   return r;
 }
@@ -36,6 +41,23 @@ std::string Doc(const std::string& questions, const std::string& segments = "",
 const char kTwoQuestions[] =
     "  - {name: a, type: yesno, text: A}\n"
     "  - {name: b, type: text, text: B}\n";
+
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A block scalar of `lines` lines of `width` characters, for a key at indent 4.
+std::string Block(int lines, int width) {
+  return "|\n" + Repeat("      " + std::string(static_cast<size_t>(width), 'x') + "\n", lines);
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
   const struct {
@@ -61,7 +83,7 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
       {Doc(kTwoQuestions, "  - text: \"[c]\"\n"), "doc.yaml:8:12: no question is named \"c\""},
       {Doc(kTwoQuestions, "  - text: \"[a\"\n"), "doc.yaml:8:12: a field left open"},
       {Doc(kTwoQuestions, "  - text: \"caf\xC3\xA9\"\n"),
-       "doc.yaml:8:15: segments hold plain ASCII"},
+       "doc.yaml:8:15: the character U+00E9 cannot be in a segment: segments hold plain ASCII"},
       {Doc(kTwoQuestions, "  - text: \"" + std::string(41, '^') + "\"\n"),
        "doc.yaml:8:52: more than 40 ordinal markers"},
       {Doc(kTwoQuestions, "  - {when: b and not a or c, text: x}\n"),
@@ -81,6 +103,15 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:5:33: only a number question has a test"},
       {Doc("  - {name: a, type: number, test: less, value: x3, text: A}\n"),
        "doc.yaml:5:48: the value must be a number"},
+      // The interview would read 1e4 as 1, 0x10 as 0, 1.5.2 as 1.5.
+      {Doc("  - {name: a, type: number, test: less, value: 1e4, text: A}\n"),
+       "doc.yaml:5:48: the value must be a number of digits with an optional sign and decimal "
+       "point, as the interview reads it"},
+      {Doc("  - {name: a, type: number, test: less, value: 0x10}\n"), "doc.yaml:5:48: the value"},
+      {Doc("  - {name: a, type: number, test: less, value: 1.5.2}\n"), "doc.yaml:5:48: the value"},
+      {Doc("  - {name: a, type: number, test: less, value: \"-\"}\n"), "doc.yaml:5:49: the value"},
+      {Doc("  - {name: a, type: number, test: less, value: \" 5\"}\n"), "doc.yaml:5:49: the value"},
+      {Doc("  - {name: a, type: number, test: less, value: inf}\n"), "doc.yaml:5:48: the value"},
       {Doc("  - {name: and, type: text}\n"), "doc.yaml:5:12: \"and\" cannot name a question"},
       {Doc("  - {name: a, type: text}\n  - {name: a, type: text}\n"),
        "doc.yaml:6:12: a second question named \"a\""},
@@ -92,6 +123,68 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:3:13: an extension ending in T or $"},
       {"title: T\nbase: T\nfiles: \"*.TX$\"\nquestions:\n  - {name: a, type: text}\n",
        "doc.yaml:3:13: an extension ending in T or $"},
+      {"title: T\nbase: T\nfiles: \"*.CFG\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:11: the extension .CFG is that of the system's own files"},
+      {"title: T\nbase: T\nfiles: \"*.mnu\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:11: the extension .MNU is that of the system's own files"},
+      {"title: T\nbase: T\nfiles: \"*.INI\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:11: the extension .INI is that of the system's own files"},
+      {"title: T\nbase: T\nfiles: \"* .ABC\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:10: a file specification holds no blank"},
+      {"title: T\nbase: T\nfiles: \"*.A C\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:12: a file specification holds no blank"},
+      // The picker lists what it matches; new documents take any name.
+      {"title: T\nbase: T\nfiles: SMITH.ABC\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:8: the file specification is \"*\" and the extension: \"SMITH\" would hide"},
+      {"title: T\nbase: T\nfiles: \"A*.ABC\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:9: the file specification is \"*\" and the extension"},
+      // Keys missing: reported where the document starts, and named.
+      {"base: T\nfiles: \"*.ABC\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:1:1: missing key \"title\": a document needs a title"},
+      {"# A comment first.\ntitle: T\nfiles: \"*.ABC\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:2:1: missing key \"base\""},
+      {"title: T\nbase: T\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:1:1: missing key \"files\""},
+      {"title: T\nbase: T\nfiles: \"*.ABC\"\n", "doc.yaml:1:1: missing key \"questions\""},
+      {"title: T\nbase: T\nfiles: \"*.ABC\"\nquestions:\n",
+       "doc.yaml:4:1: a document has 1 to 110 questions, not 0"},
+      {Doc("  - {type: text}\n"), "doc.yaml:5:5: missing key \"name\": a question needs a name"},
+      {Doc("  - {name: a}\n"), "doc.yaml:5:5: missing key \"type\": the type is notice"},
+      // A repeated key: the parser would keep one condition, or join two lists.
+      {Doc(kTwoQuestions, "  - {when: a, when: not a, text: x}\n"),
+       "doc.yaml:8:15: the key \"when\" is given twice in a segment (first on line 8)"},
+      {Doc("  - name: a\n    type: text\n    text: A\n    text: B\n"),
+       "doc.yaml:8:5: the key \"text\" is given twice in a question (first on line 7)"},
+      {Doc(kTwoQuestions, "  - text: x\n") + "segments:\n  - text: y\n",
+       "doc.yaml:9:1: the key \"segments\" is given twice in a document source (first on line "
+       "7)"},
+      // One message per character, naming it where it stands.
+      {Doc(kTwoQuestions, "  - text: \"it\xE2\x80\x99s \xE2\x80\x9Cso\xE2\x80\x9D\"\n"),
+       "doc.yaml:8:14: the character U+2019 cannot be in a segment"},
+      {Doc(kTwoQuestions, "  - text: \"it\xE2\x80\x99s \xE2\x80\x9Cso\xE2\x80\x9D\"\n"),
+       "doc.yaml:8:20: the character U+201D cannot be in a segment"},
+      {Doc(kTwoQuestions, "", "footer: \"of [b] \xE2\x80\x99 ~\"\n"),
+       "doc.yaml:8:17: the footer holds plain ASCII only, and no \"~\": not U+2019"},
+      {Doc(kTwoQuestions, "", "footer: \"of [b] \xE2\x80\x99 ~\"\n"),
+       "doc.yaml:8:19: the footer holds plain ASCII only, and no \"~\": not \"~\""},
+      // The limits of the tables and windows.
+      {Doc(Repeat("  - {type: yesno}\n", 111)),
+       "doc.yaml:115:5: a document has 1 to 110 "
+       "questions, not 111"},
+      {Doc(kTwoQuestions, Repeat("  - text: x\n", 111)),
+       "doc.yaml:118:5: a document has at most 110 segments"},
+      {"title: \"" + std::string(34, 'x') + "\"\n" + Doc(kTwoQuestions).substr(9),
+       "doc.yaml:1:9: the title: a line of 34 characters; at most 33 fit"},
+      {"description: " + Block(15, 33) + Doc(kTwoQuestions),
+       "doc.yaml:2:7: the description has 15 lines; at most 14 fit"},
+      {"description: " + Block(2, 34) + Doc(kTwoQuestions),
+       "doc.yaml:3:7: the description: a line of 34 characters; at most 33 fit"},
+      {Doc("  - name: a\n    type: text\n    help: " + Block(1, 69)),
+       "doc.yaml:8:7: the help text: a line of 69 characters; at most 68 fit"},
+      {Doc("  - name: a\n    type: text\n    help: " + Block(16, 68)),
+       "doc.yaml:8:7: the help text has 16 lines; at most 15 fit"},
+      {Doc("  - name: a\n    type: text\n    hint: " + Block(16, 27)),
+       "doc.yaml:8:7: the hint text has 16 lines; at most 15 fit"},
       {"title: T\nbase: TOOLONGNAME\nfiles: \"*.ABC\"\nquestions:\n  - {name: a, type: text}\n",
        "doc.yaml:2:7: the base name must be a DOS name"},
       {"title: T\nbase: T\nfiles: \"*.ABC\"\nquestion:\n",
@@ -101,7 +194,67 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
   for (const auto& c : cases) {
     const Result r = Compile(c.yaml);
     EXPECT_FALSE(r.doc.has_value()) << c.yaml;
-    EXPECT_NE(r.messages.find(c.message), std::string::npos) << c.yaml << "\n" << r.messages;
+    EXPECT_EQ(Occurrences(r.messages, c.message), 1u) << c.yaml << "\n" << r.messages;
+  }
+}
+
+TEST(LibraryCompiler, AComparisonValueIsReadAsTheInterviewReadsIt) {
+  for (const char* value : {"0", "10000", "-3", "+7", "2.5", "-0.25", ".5", "5.", "0032767"}) {
+    const Result r = Compile(
+        Doc(std::string("  - {name: a, type: number, test: greater, value: \"") + value + "\"}\n"));
+    ASSERT_TRUE(r.doc.has_value()) << value << r.messages;
+    const std::string stored = r.doc->kind.questions[0].compareValue;
+    double written = 0;
+    const char* first = value[0] == '+' ? value + 1 : value;
+    std::from_chars(first, value + std::string_view(value).size(), written);
+    EXPECT_EQ(TextValue(stored), written) << value;
+  }
+}
+
+// Without questions their count is the one error: references would all repeat it.
+TEST(LibraryCompiler, NoQuestionsIsOneErrorNotOnePerReference) {
+  const Result r = Compile(
+      "title: T\nbase: T\nfiles: \"*.ABC\"\nquestion:\n  - {name: a, type: yesno}\n"
+      "segments:\n  - {when: a and not b, text: \"[a] and [b]\"}\nfooter: \"of [a]\"\n");
+  EXPECT_FALSE(r.doc.has_value());
+  EXPECT_EQ(r.messages,
+            "doc.yaml:4:1: unknown key \"question\" in a document source (known: title, "
+            "description, base, files, layout, pacing, header, footer, questions, segments)\n"
+            "doc.yaml:1:1: missing key \"questions\": a document has 1 to 110 questions\n");
+}
+
+// The window shows 8 lines of 42; the interview cuts what does not fit.
+TEST(LibraryCompiler, WarnsOfAQuestionTextTheWindowCuts) {
+  // Eight words of "word " a line: 64 fit, a 65th and an empty answer do not.
+  const Result r = Compile(Doc("  - {name: a, type: yesno, text: \"" + Repeat("word ", 64) +
+                               "\"}\n  - {name: b, type: text, text: \"" + Repeat("word ", 65) +
+                               "[a]\"}\n  - {name: c, type: text, text: \"" +
+                               std::string(8 * 42 + 1, 'x') + "\"}\n"));
+  ASSERT_TRUE(r.doc.has_value()) << r.messages;
+  EXPECT_EQ(r.messages,
+            "doc.yaml:6:33: warning: the question text takes 9 lines of 42 with its answers "
+            "empty; the question window shows 8 and cuts the rest\n"
+            "doc.yaml:7:33: warning: the question text takes 9 lines of 42; the question window "
+            "shows 8 and cuts the rest\n");
+}
+
+// The compiler's measure of a question text must be the interview's own wrap.
+TEST(LibraryCompiler, QuestionTextLinesAreTheInterviewsWrap) {
+  std::vector<std::string> texts = {"",
+                                    " ",
+                                    "a",
+                                    std::string(42, 'x'),
+                                    std::string(43, 'x'),
+                                    std::string(84, 'x') + " y",
+                                    std::string(42, 'x') + " y"};
+  for (size_t blank = 0; blank < 50; ++blank) {
+    std::string text(90, 'x');
+    text[blank] = ' ';
+    texts.push_back(text);
+    texts.push_back(text + "   " + Repeat("ab ", 30) + "  ");
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(QuestionTextLines(text), WrapQuestionText(text).size()) << "\"" << text << "\"";
   }
 }
 
@@ -114,8 +267,80 @@ TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
     EXPECT_TRUE(r.doc.has_value()) << segments << r.messages;
     EXPECT_EQ(r.messages, "") << segments;
   }
-  const Result lines = Compile("layout: lines\n" + Doc(kTwoQuestions, "  - text: \"{T}x\"\n"));
+  // Lines layout drops braces and a segment's first two bars unprinted.
+  const Result lines =
+      Compile("layout: lines\n" + Doc(kTwoQuestions,
+                                      "  - text: \"{T}x\"\n  - text: \"a |b| c | d\"\n"
+                                      "  - text: \"[b] {x} |y|\"\n  - text: \"plain ^ [PAGE]\"\n"));
   EXPECT_TRUE(lines.doc.has_value()) << lines.messages;
+  EXPECT_EQ(lines.messages,
+            "doc.yaml:9:12: warning: in lines layout \"{\" and \"}\" centre nothing and do not "
+            "print\n"
+            "doc.yaml:10:14: warning: in lines layout the first two \"|\" of a segment make no "
+            "half-line piece and do not print\n"
+            "doc.yaml:11:16: warning: in lines layout \"{\" and \"}\" centre nothing and do not "
+            "print\n"
+            "doc.yaml:11:20: warning: in lines layout the first two \"|\" of a segment make no "
+            "half-line piece and do not print\n");
+}
+
+// Checks of the library as a whole: menus and what kinds must not share.
+TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
+  const auto doc = [](const std::string& base, const std::string& files) {
+    return "title: T\nbase: " + base + "\nfiles: \"" + files +
+           "\"\nquestions:\n  - {name: a, type: text}\n";
+  };
+  const auto library = [](const std::string& title, const std::string& documents) {
+    return "categories:\n  - title: \"" + title + "\"\n    documents: [" + documents + "]\n";
+  };
+  const struct {
+    std::string library;
+    std::map<std::string, std::string> documents;
+    const char* message;
+  } cases[] = {
+      {library("C", "a.yaml, b.yaml"),
+       {{"a.yaml", doc("SAME", "*.AAA")}, {"b.yaml", doc("same", "*.BBB")}},
+       "b.yaml:2:7: the base name SAME. is already that of a.yaml"},
+      {library("C", "a.yaml, b.yaml"),
+       {{"a.yaml", doc("A", "*.WIL")}, {"b.yaml", doc("B", "*.wil")}},
+       "b.yaml:3:8: the extension .WIL is already that of a.yaml"},
+      {"categories:\n  - title: A\n    documents: [a.yaml]\n  - title: B\n    documents: "
+       "[b.yaml]\n",
+       {{"a.yaml", doc("A", "*.WIL")}, {"b.yaml", doc("B", "*.WIL")}},
+       "b.yaml:3:8: the extension .WIL is already that of a.yaml"},
+      {library("C", Repeat("\"-\", ", 16) + "a.yaml"),
+       {{"a.yaml", doc("A", "*.WIL")}},
+       "lib.yaml:3:97: a document menu holds at most 16 entries"},
+      {library(std::string(32, 'x'), "a.yaml"),
+       {{"a.yaml", doc("A", "*.WIL")}},
+       "lib.yaml:2:13: the category title: a line of 32 characters; at most 31 fit"},
+      {"categories:\n  - description: D\n    documents: []\n",
+       {},
+       "lib.yaml:2:5: missing key \"title\": a category needs a title"},
+      // A document's own keys are reported in the document, not where it is listed.
+      {library("C", "a.yaml"),
+       {{"a.yaml", "base: A\nfiles: \"*.WIL\"\nquestions: [{type: text}]\n"}},
+       "a.yaml:1:1: missing key \"title\""},
+      {"categories:\n  - title: C\n    title: D\n    documents: []\n",
+       {},
+       "lib.yaml:3:5: the key \"title\" is given twice in a category (first on line 2)"},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> files = c.documents;
+    files["lib.yaml"] = c.library;
+    const SourceFileReader read = [&](const std::string& path,
+                                      std::string& reason) -> std::optional<std::string> {
+      const auto it = files.find(path);
+      if (it == files.end()) {
+        reason = "File not found";
+        return std::nullopt;
+      }
+      return it->second;
+    };
+    Diagnostics d;
+    EXPECT_FALSE(CompileLibrary("lib.yaml", read, d).has_value()) << c.library;
+    EXPECT_EQ(Occurrences(d.Text(), c.message), 1u) << c.library << "\n" << d.Text();
+  }
 }
 
 TEST(LibraryCompiler, WarnsOfAnswerNamesInHelpAndHint) {
