@@ -273,6 +273,44 @@ TEST_F(PrintMenuFlowTest, PrinterNotReadyAndSettingsOutOfRangeReturnToTheMenu) {
   }
 }
 
+TEST_F(PrintMenuFlowTest, RefusedControlCodesFitTheMessageBoxWithTheirExplanation) {
+  // The box at row 12, centred: its lines at rows 13 and 14 from column 5, its
+  // right side at column 78 (72 characters wide).
+  const struct {
+    const char* codes;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"27,15,300,12,7,9",
+       "Print control codes in VERDANO.CFG are \"27,15,300,12,7,9\". Codes must be",
+       "numbers from 1 to 255, separated by commas."},
+      {"27 15 300 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+       "Print control codes in VERDANO.CFG are \"27 15 300 1 2 3 4 5 6 7 8 9...\".",
+       "Codes must be numbers from 1 to 255, separated by commas."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes);
+    terminal.Reset();
+    session.config.print = Settings(1);
+    session.config.print.controlCodes = c.codes;
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    Key(key::kEnter, kAfterPrint);  // the message box
+    KeysToLeave();
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    const auto shown =
+        std::find_if(terminal.screens.begin(), terminal.screens.end(),
+                     [&](const ScreenBuffer& s) { return RowText(s, 13, 5, 72) == c.first; });
+    ASSERT_NE(shown, terminal.screens.end());
+    const std::string second = c.second;
+    EXPECT_EQ(RowText(*shown, 14, 5, 72), second + std::string(72 - second.size(), ' '));
+    EXPECT_EQ(shown->at(12, 78).ch, 0xBF);
+    EXPECT_EQ(shown->at(17, 78).ch, 0xD9);
+    EXPECT_EQ(devices.At(1).opens, 0);
+  }
+}
+
 TEST_F(PrintMenuFlowTest, EscDuringThePrintStopsAfterTheCurrentStep) {
   Key(key::kDown, kLater);
   Key(key::kEnter);
@@ -336,7 +374,7 @@ TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
     session.config.print = Settings(6);
     Key(key::kDown, kLater);
     Key(key::kEnter);
-    Key(key::kEnter);  // PRINT DOCUMENT
+    Key(key::kEnter);     // PRINT DOCUMENT
     Key(key::kShiftTab);  // PRINT DOCUMENT TO DISK: the file name
     Key(key::kAltC);
     terminal.headless.Type(own);
