@@ -147,6 +147,38 @@ TEST_F(DocumentProgramTest, DiskFilesInBothEncodingsHoldTheBytesOfThePage) {
   }
 }
 
+TEST_F(DocumentProgramTest, DocumentFormatOnDiskHasNoMarginAndEndsWrappedLinesWithCarriageReturn) {
+  // Right margin 50 and no left margin: a line holds the words up to column 49
+  // and the blank after the last of them.
+  doc.segments = {
+      {"[1] signs the note and promises to pay the whole sum back within one year.\r", {}}};
+  StartAtMenu(Settings(6));
+  Write();
+  ASSERT_TRUE(session.WaitForText(10, 30, "PRINT DOCUMENT TO DISK"));
+  session.SendKey(key::kDown);  // from <Print> to the format group
+  session.SendKey(key::kRight);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.TextCp437(12, 15, 3) == "( )" && session.TextCp437(12, 47, 3) == "(\x07)";
+      },
+      "the document format chosen"));
+  session.SendKey(key::kEnter);  // to the file name
+  session.SendKey(key::kEnter);  // to <Print>
+  session.SendKey(key::kEnter);  // Print
+  ASSERT_TRUE(session.WaitForText(12, 30, "Printing Completed."));
+  EXPECT_EQ(dir.Read("SMITH.TXT"),
+            "\x1B\x9B"
+            "\r\n"                                                         // top margin
+            "Jos\xC3\xA9 signs the note and promises to pay the whole \r"  // wrapped
+            "sum back within one year.\r\n"                                // the paragraph's end
+            "\r\n"
+            "\r\n\r\n\r\n"  // blank lines to the footer
+            "Page 1  Note of Jos\xC3\xA9\r\n"
+            "\r\n\r\n");
+  session.SendKey(key::kEnter);
+  WaitForMenu();
+}
+
 TEST_F(DocumentProgramTest, PortsFileSpoolerSerialAndOneThatFails) {
   const std::string script = dir.path() + "/spool.sh";
   dir.Write("spool.sh", "#!/bin/sh\ncat > \"$1\"\n");
