@@ -325,6 +325,39 @@ TEST_F(PrintMenuFlowTest, EscDuringThePrintStopsAfterTheCurrentStep) {
   EXPECT_EQ(devices.At(1).closes, 1);
 }
 
+TEST_F(PrintMenuFlowTest, CancelClickOrEnterIsNoticedAtTheStartOfTheNextSegment) {
+  // Paragraph 2 runs over the end of page 1, so the second's pause after that
+  // footer falls in the middle of it.
+  std::string words;
+  for (int i = 1; i <= 60; ++i) words += "word" + std::to_string(i) + " ";
+  doc.segments[1].text = words + "END.\r";
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "click on <Cancel>" : "Enter");
+    terminal.Reset();
+    devices.At(1) = {};
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    if (click) {
+      terminal.headless.Press(16, 40, button::kLeft, 500);
+      terminal.headless.Release(16, 40);
+    } else {
+      Key(key::kEnter, 500);
+    }
+    KeysToLeave(kAfterPrint);
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    const std::string& out = devices.At(1).written;
+    const size_t footer = out.find("Page 1 ");
+    ASSERT_NE(footer, std::string::npos);
+    EXPECT_NE(out.find("word60 END.", footer), std::string::npos);  // the segment goes on
+    EXPECT_EQ(out.find("Paragraph 3 "), std::string::npos);
+    EXPECT_EQ(out.find("Page 2 "), std::string::npos);
+    EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
+    EXPECT_EQ(devices.At(1).closes, 1);
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  }
+}
+
 TEST_F(PrintMenuFlowTest, ManualFeedAsksBetweenThePagesOfEachCopy) {
   doc.segments.resize(6);  // two pages a copy
   session.config.print.paperFeed = "M";

@@ -273,6 +273,20 @@ TEST_F(DocumentProgramTest, EscDuringAPrintStopsIt) {
   LeaveToMainProgram();
 }
 
+// A click on <Cancel> in the real terminal ends the run without the completion
+// prompt.
+TEST_F(DocumentProgramTest, ClickOnCancelStopsAPrint) {
+  doc.segments.assign(10, {"[1] signs.\r", {}});  // five pages
+  StartAtMenu(Settings(1), "LPT1 = " + dir.path() + "/lpt1.out\n");
+  Write();
+  ASSERT_TRUE(session.WaitForText(12, 20, "Printing page"));
+  session.Click(16, 40);
+  WaitForMenu();
+  const std::string printed = dir.Read("lpt1.out");
+  EXPECT_EQ(printed.find("Page 5 "), std::string::npos);
+  EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
+}
+
 // The word processor gets its arguments as they stand, the prepared text is
 // gone while it runs, and a key starts the document program afresh.
 TEST_F(DocumentProgramTest, WordProcessorRoundTrip) {
