@@ -72,6 +72,14 @@ class PrintMenuFlowTest : public testing::ProgramTest {
     Key(key::kEsc, delay);
     Key(key::kEnter);
   }
+  // Write document, Print, OK in the message box that refuses it, then leave.
+  void KeysForARefusedWrite() {
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    Key(key::kEnter, kAfterPrint);  // the message box
+    KeysToLeave();
+  }
   bool MenuShown() const { return AnyShows(terminal.screens, 11, 28, "(\x07) Preview document"); }
 
   testing::DocumentBuilder doc;
@@ -256,11 +264,7 @@ TEST_F(PrintMenuFlowTest, PrinterNotReadyAndSettingsOutOfRangeReturnToTheMenu) {
     terminal.Reset();
     session.config.print = Settings(port);
     if (port == 1) session.config.print.topMargin = 40;
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);
-    Key(key::kEnter, kAfterPrint);  // the message box
-    KeysToLeave();
+    KeysForARefusedWrite();
     EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
     const std::string message =
         port == 2 ? "Printer not ready. Printer not ready" : "Top Margin in VERDANO.CFG is 40.";
@@ -293,11 +297,7 @@ TEST_F(PrintMenuFlowTest, RefusedControlCodesFitTheMessageBoxWithTheirExplanatio
     terminal.Reset();
     session.config.print = Settings(1);
     session.config.print.controlCodes = c.codes;
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);
-    Key(key::kEnter, kAfterPrint);  // the message box
-    KeysToLeave();
+    KeysForARefusedWrite();
     EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
     const auto shown =
         std::find_if(terminal.screens.begin(), terminal.screens.end(),
