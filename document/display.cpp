@@ -31,21 +31,24 @@ void MessageBox(DocumentProgram& program, std::string_view text, int row, int co
   Screen& screen = program.platform.screen;
   std::string_view first = text;
   std::string_view second;
-  const int limit = std::max(0, kLineLimit - column);
-  if (static_cast<int>(text.size()) + column > kLineLimit) {
-    first = text.substr(0, static_cast<size_t>(limit));
-    second = text.substr(first.size());
+  // The frame must stay on the screen: a centred box starts at column 1 at least.
+  const int start = std::max(column, 1);
+  if (static_cast<int>(text.size()) + start > kLineLimit) {
+    const size_t width = static_cast<size_t>(std::max(1, kLineLimit - start));
+    size_t cut = width;
+    size_t next = cut;
+    // The break moves back to a blank unless that pushes the end out of the box.
+    const size_t blank = text.find_last_of(' ', cut);
+    if (blank != 0 && blank != text.npos && text.size() - (blank + 1) <= width) {
+      cut = blank;
+      next = blank + 1;
+    }
+    first = text.substr(0, cut);
+    // What still does not fit is cut off at the box's side.
+    second = text.substr(next, width);
   }
-  if (column == 0) column = std::max(1, (78 - static_cast<int>(first.size())) / 2);
-  // The frame must stay on the screen; what does not fit moves to the second line.
-  const size_t fits = static_cast<size_t>(std::max(0, kScreenCols - 3 - column));
-  if (first.size() > fits) {
-    second = text.substr(fits);
-    first = first.substr(0, fits);
-  }
-  // A second line longer than the first would run past the box.
-  second = second.substr(0, std::min(second.size(), first.size()));
-  const int length = static_cast<int>(first.size());
+  const int length = static_cast<int>(std::max(first.size(), second.size()));
+  if (column == 0) column = std::max(1, (78 - length) / 2);
   const int bottom = row + (second.empty() ? 4 : 5);
   const int right = column + length + 3;
   const int buttonColumn = column + (right - column) / 2 - 4;

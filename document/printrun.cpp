@@ -143,10 +143,14 @@ std::optional<PrintSettingsFault> ValidatePrintSettings(const PrintSettings& pri
   }
   std::string codes = print.controlCodes;
   if (CheckControlCodes(codes) != 0) {
+    // Two lines of the centred message box: the quoted codes, shortened, end the
+    // first line whatever blanks they hold, and the explanation fills the second.
+    constexpr size_t kShownCodes = 30;
+    std::string shown = print.controlCodes;
+    if (shown.size() > kShownCodes) shown = shown.substr(0, kShownCodes - 3) + "...";
     return PrintSettingsFault{14, "Print control codes",
-                              "Print control codes in VERDANO.CFG are \"" + print.controlCodes +
-                                  "\". Codes must be entered as sets of numbers in the range of 1 "
-                                  "to 255 with each set separated by commas."};
+                              "Print control codes in VERDANO.CFG are \"" + shown +
+                                  "\". Codes must be numbers from 1 to 255, separated by commas."};
   }
   return std::nullopt;
 }

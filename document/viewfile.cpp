@@ -58,7 +58,8 @@ void FileViewer::ViewFile(std::string_view fileName, int width, int height, int 
     case 0:
     case 1:
       if (open_) return;
-      Open(fileName, width, height, attribute, cleanFlag);
+      // A file that cannot be opened leaves its empty window for action 5.
+      if (!Open(fileName, width, height, attribute, cleanFlag)) return;
       KeyLoop();
       if (action == 0) Close();
       return;
@@ -79,7 +80,7 @@ void FileViewer::ViewFile(std::string_view fileName, int width, int height, int 
   }
 }
 
-void FileViewer::Open(std::string_view fileName, int width, int height, int attribute,
+bool FileViewer::Open(std::string_view fileName, int width, int height, int attribute,
                       int cleanFlag) {
   hStart_ = 1;
   thumb_ = 0;
@@ -116,11 +117,12 @@ void FileViewer::Open(std::string_view fileName, int width, int height, int attr
   DrawSides();
 
   handle_ = dos_.FileOpen(TrimmedUpper(fileName));
-  if (handle_ == 0) return;
+  if (handle_ == 0) return false;
   position_ = 0;
   next_ = 1;
   while (next_ <= height_ && ReadLineInto(next_, lines_[static_cast<size_t>(next_)])) ++next_;
   fileSize_ = dos_.FileSize(handle_);
+  return true;
 }
 
 void FileViewer::Close() {

@@ -54,7 +54,8 @@ class FileViewer {
  private:
   enum Button { kExit = 1, kUp, kDown, kPgUp, kPgDn, kHome, kEnd };
 
-  void Open(std::string_view fileName, int width, int height, int attribute, int cleanFlag);
+  // False when the file cannot be opened: the empty window stays.
+  bool Open(std::string_view fileName, int width, int height, int attribute, int cleanFlag);
   void Close();
   void DrawSides();
   void DrawButtons();

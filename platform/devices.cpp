@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -191,12 +192,39 @@ bool FindProgram(const std::string& name) {
 }
 
 // The spooler's exit status as the layer's code: 0, 68 when it could not run the
-// program, 57 on another nonzero exit, 25 when a signal ended it.
-int SpoolerStatus(pid_t pid) {
+// program, 57 on another nonzero exit, 25 when a signal ended it. A spooler that
+// has not ended after `timeoutMs` on the clock is killed: 24. Each step of the
+// wait blocks on the child itself, so that its exit ends the wait at once; the
+// clock then counts the step whether it is real or a test's.
+int SpoolerStatus(pid_t pid, Clock& clock, int timeoutMs) {
+#ifdef SYS_pidfd_open
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  const int pidfd = -1;
+#endif
+  const int64_t deadline = clock.NowMs() + timeoutMs;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return errnum::kDeviceIoError;
+  int error = -1;
+  while (error < 0) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) error = errnum::kDeviceIoError;
+    if (ended != 0) continue;
+    const int64_t now = clock.NowMs();
+    if (now >= deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      error = errnum::kDeviceTimeout;
+      break;
+    }
+    const int64_t step = std::min(kPollStepMs, deadline - now);
+    pollfd p{pidfd, POLLIN, 0};
+    poll(&p, pidfd >= 0 ? 1 : 0, static_cast<int>(step));
+    clock.SleepUntilMs(now + step);
   }
+  if (pidfd >= 0) close(pidfd);
+  if (error >= 0) return error;
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return 0;
     return WEXITSTATUS(status) == 127 ? errnum::kDeviceUnavailable : errnum::kDeviceIoError;
@@ -209,8 +237,12 @@ int SpoolerStatus(pid_t pid) {
 // failed write instead of a broken-pipe signal; its output is discarded.
 class SpoolerDevice final : public FdDevice {
  public:
-  SpoolerDevice(int fd, pid_t pid, Clock& clock, int timeoutMs, TextEncoding encoding)
-      : FdDevice(fd, clock, timeoutMs, encoding), pid_(pid) {}
+  SpoolerDevice(int fd, pid_t pid, Clock& clock, int timeoutMs, int closeTimeoutMs,
+                TextEncoding encoding)
+      : FdDevice(fd, clock, timeoutMs, encoding),
+        pid_(pid),
+        clock_(clock),
+        closeTimeoutMs_(closeTimeoutMs) {}
   ~SpoolerDevice() override { Close(); }
 
   int Write(std::string_view bytes) override { return Spooled(FdDevice::Write(bytes)); }
@@ -220,7 +252,7 @@ class SpoolerDevice final : public FdDevice {
   int Close() override {
     if (pid_ < 0) return 0;
     FdDevice::Close();
-    const int error = SpoolerStatus(pid_);
+    const int error = SpoolerStatus(pid_, clock_, closeTimeoutMs_);
     pid_ = -1;
     return error;
   }
@@ -231,6 +263,8 @@ class SpoolerDevice final : public FdDevice {
   }
 
   pid_t pid_;
+  Clock& clock_;
+  int closeTimeoutMs_;
 };
 
 // Starts `command` with one end of a socket pair on its standard input; the other
@@ -388,7 +422,8 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
     pid_t pid = -1;
     error = StartSpooler(target.command, fd, pid);
     if (error != 0) return nullptr;
-    return std::make_unique<SpoolerDevice>(fd, pid, clock_, writeTimeoutMs_, encoding);
+    return std::make_unique<SpoolerDevice>(fd, pid, clock_, writeTimeoutMs_, closeTimeoutMs_,
+                                           encoding);
   }
   if (target.kind != DeviceTarget::Kind::kPath) return nullptr;
 

@@ -70,6 +70,41 @@ TEST_F(DocumentStartupTest, MessageBoxSplitsLongTextsOverTwoLines) {
   }
 }
 
+TEST_F(DocumentStartupTest, MessageBoxBreaksAtABlankAndKeepsBothLinesInsideTheBox) {
+  const std::string a70(70, 'a'), a76(76, 'a'), c100(100, 'c');
+  struct Case {
+    const char* what;
+    std::string text;
+    int column;
+    std::string first, second;
+    int boxColumn;
+  };
+  const Case cases[] = {
+      {"a word across the break moves down", a70 + " bbbbbbbbbb", 0, a70, "bbbbbbbbbb", 4},
+      {"the break on a blank drops it", a76 + " zz", 0, a76, "zz", 1},
+      {"a blank too early would push the end out", "ab " + c100, 0, "ab " + c100.substr(0, 73),
+       c100.substr(73), 1},
+      {"beyond two lines the end is cut at the side", std::string(200, 'x'), 6,
+       std::string(71, 'x'), std::string(71, 'x'), 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    terminal.headless.Key(key::kEnter);
+    session.MessageBox(c.text, 8, c.column);
+    const ScreenBuffer& box = terminal.AtLastWait();
+    const int width = static_cast<int>(std::max(c.first.size(), c.second.size()));
+    const int right = c.boxColumn + width + 3;
+    ASSERT_LE(right, kScreenCols);
+    EXPECT_EQ(RowText(box, 9, c.boxColumn + 2, width),
+              c.first + std::string(static_cast<size_t>(width) - c.first.size(), ' '));
+    EXPECT_EQ(RowText(box, 10, c.boxColumn + 2, width),
+              c.second + std::string(static_cast<size_t>(width) - c.second.size(), ' '));
+    EXPECT_EQ(box.at(8, c.boxColumn).ch, 0xDA);
+    EXPECT_EQ(box.at(8, right).ch, 0xBF);
+    EXPECT_EQ(box.at(13, right).ch, 0xD9);
+  }
+}
+
 TEST_F(DocumentStartupTest, ClickOnOkCloses) {
   // Box 33..41: OK at 33 + 4 - 4 = 33 to 40. The key after each click stays
   // waiting when the click closed the box.

@@ -72,6 +72,14 @@ class PrintMenuFlowTest : public testing::ProgramTest {
     Key(key::kEsc, delay);
     Key(key::kEnter);
   }
+  // Write document, Print, OK in the message box that refuses it, then leave.
+  void KeysForARefusedWrite() {
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    Key(key::kEnter, kAfterPrint);  // the message box
+    KeysToLeave();
+  }
   bool MenuShown() const { return AnyShows(terminal.screens, 11, 28, "(\x07) Preview document"); }
 
   testing::DocumentBuilder doc;
@@ -256,11 +264,7 @@ TEST_F(PrintMenuFlowTest, PrinterNotReadyAndSettingsOutOfRangeReturnToTheMenu) {
     terminal.Reset();
     session.config.print = Settings(port);
     if (port == 1) session.config.print.topMargin = 40;
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);
-    Key(key::kEnter, kAfterPrint);  // the message box
-    KeysToLeave();
+    KeysForARefusedWrite();
     EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
     const std::string message =
         port == 2 ? "Printer not ready. Printer not ready" : "Top Margin in VERDANO.CFG is 40.";
@@ -270,6 +274,40 @@ TEST_F(PrintMenuFlowTest, PrinterNotReadyAndSettingsOutOfRangeReturnToTheMenu) {
     // The menu again after the box.
     EXPECT_EQ(RowText(terminal.screens[terminal.screens.size() - 2], 11, 28, 20),
               "(\x07) Preview document");
+  }
+}
+
+TEST_F(PrintMenuFlowTest, RefusedControlCodesFitTheMessageBoxWithTheirExplanation) {
+  // The box at row 12, centred: its lines at rows 13 and 14 from column 5, its
+  // right side at column 78 (72 characters wide).
+  const struct {
+    const char* codes;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"27,15,300,12,7,9",
+       "Print control codes in VERDANO.CFG are \"27,15,300,12,7,9\". Codes must be",
+       "numbers from 1 to 255, separated by commas."},
+      {"27 15 300 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+       "Print control codes in VERDANO.CFG are \"27 15 300 1 2 3 4 5 6 7 8 9...\".",
+       "Codes must be numbers from 1 to 255, separated by commas."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes);
+    terminal.Reset();
+    session.config.print = Settings(1);
+    session.config.print.controlCodes = c.codes;
+    KeysForARefusedWrite();
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    const auto shown =
+        std::find_if(terminal.screens.begin(), terminal.screens.end(),
+                     [&](const ScreenBuffer& s) { return RowText(s, 13, 5, 72) == c.first; });
+    ASSERT_NE(shown, terminal.screens.end());
+    const std::string second = c.second;
+    EXPECT_EQ(RowText(*shown, 14, 5, 72), second + std::string(72 - second.size(), ' '));
+    EXPECT_EQ(shown->at(12, 78).ch, 0xBF);
+    EXPECT_EQ(shown->at(17, 78).ch, 0xD9);
+    EXPECT_EQ(devices.At(1).opens, 0);
   }
 }
 
@@ -285,6 +323,39 @@ TEST_F(PrintMenuFlowTest, EscDuringThePrintStopsAfterTheCurrentStep) {
   EXPECT_EQ(out.find("Page 3 "), std::string::npos);
   EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
   EXPECT_EQ(devices.At(1).closes, 1);
+}
+
+TEST_F(PrintMenuFlowTest, CancelClickOrEnterIsNoticedAtTheStartOfTheNextSegment) {
+  // Paragraph 2 runs over the end of page 1, so the second's pause after that
+  // footer falls in the middle of it.
+  std::string words;
+  for (int i = 1; i <= 60; ++i) words += "word" + std::to_string(i) + " ";
+  doc.segments[1].text = words + "END.\r";
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "click on <Cancel>" : "Enter");
+    terminal.Reset();
+    devices.At(1) = {};
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    if (click) {
+      terminal.headless.Press(16, 40, button::kLeft, 500);
+      terminal.headless.Release(16, 40);
+    } else {
+      Key(key::kEnter, 500);
+    }
+    KeysToLeave(kAfterPrint);
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    const std::string& out = devices.At(1).written;
+    const size_t footer = out.find("Page 1 ");
+    ASSERT_NE(footer, std::string::npos);
+    EXPECT_NE(out.find("word60 END.", footer), std::string::npos);  // the segment goes on
+    EXPECT_EQ(out.find("Paragraph 3 "), std::string::npos);
+    EXPECT_EQ(out.find("Page 2 "), std::string::npos);
+    EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
+    EXPECT_EQ(devices.At(1).closes, 1);
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  }
 }
 
 TEST_F(PrintMenuFlowTest, ManualFeedAsksBetweenThePagesOfEachCopy) {
@@ -336,7 +407,7 @@ TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
     session.config.print = Settings(6);
     Key(key::kDown, kLater);
     Key(key::kEnter);
-    Key(key::kEnter);  // PRINT DOCUMENT
+    Key(key::kEnter);     // PRINT DOCUMENT
     Key(key::kShiftTab);  // PRINT DOCUMENT TO DISK: the file name
     Key(key::kAltC);
     terminal.headless.Type(own);

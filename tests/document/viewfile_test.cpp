@@ -202,14 +202,22 @@ TEST_F(ViewFileTest, HeldDownArrowScrollsAboutNineLinesASecond) {
   viewer.ViewFile("", 0, 0, 0, 0, 5);
 }
 
-TEST_F(ViewFileTest, AFileThatCannotBeOpenedGivesAnEmptyWindow) {
-  screen.PrintAt("under", 5, 10, 7);
-  View("NONE.TXT");
-  EXPECT_EQ(Row(2), "            ");
-  EXPECT_EQ(windows.Level(), 1);
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
-  EXPECT_EQ(windows.Level(), 0);
-  EXPECT_EQ(screen.TextAt(5, 10, 5), "under");
+TEST_F(ViewFileTest, AFileThatCannotBeOpenedGivesAnEmptyWindowAndReturnsAtOnce) {
+  // Actions 1 and 0 alike: no key is read and the window stays until action 5.
+  for (const int action : {1, 0}) {
+    SCOPED_TRACE(action);
+    screen.PrintAt("under", 5, 10, 7);
+    terminal.Key('x');
+    screen.Locate(1, 3);
+    viewer.ViewFile("NONE.TXT", kWidth, kHeight, 0x1F, 0, action);
+    EXPECT_EQ(Row(2), "            ");
+    EXPECT_EQ(screen.TextAt(22, 7, 6), "< Exit");
+    EXPECT_EQ(windows.Level(), 1);
+    EXPECT_EQ(input.ReadKey(), 'x');
+    viewer.ViewFile("", 0, 0, 0, 0, 5);
+    EXPECT_EQ(windows.Level(), 0);
+    EXPECT_EQ(screen.TextAt(5, 10, 5), "under");
+  }
 }
 
 }  // namespace

@@ -147,6 +147,38 @@ TEST_F(DocumentProgramTest, DiskFilesInBothEncodingsHoldTheBytesOfThePage) {
   }
 }
 
+TEST_F(DocumentProgramTest, DocumentFormatOnDiskHasNoMarginAndEndsWrappedLinesWithCarriageReturn) {
+  // Right margin 50 and no left margin: a line holds the words up to column 49
+  // and the blank after the last of them.
+  doc.segments = {
+      {"[1] signs the note and promises to pay the whole sum back within one year.\r", {}}};
+  StartAtMenu(Settings(6));
+  Write();
+  ASSERT_TRUE(session.WaitForText(10, 30, "PRINT DOCUMENT TO DISK"));
+  session.SendKey(key::kDown);  // from <Print> to the format group
+  session.SendKey(key::kRight);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.TextCp437(12, 15, 3) == "( )" && session.TextCp437(12, 47, 3) == "(\x07)";
+      },
+      "the document format chosen"));
+  session.SendKey(key::kEnter);  // to the file name
+  session.SendKey(key::kEnter);  // to <Print>
+  session.SendKey(key::kEnter);  // Print
+  ASSERT_TRUE(session.WaitForText(12, 30, "Printing Completed."));
+  EXPECT_EQ(dir.Read("SMITH.TXT"),
+            "\x1B\x9B"
+            "\r\n"                                                         // top margin
+            "Jos\xC3\xA9 signs the note and promises to pay the whole \r"  // wrapped
+            "sum back within one year.\r\n"                                // the paragraph's end
+            "\r\n"
+            "\r\n\r\n\r\n"  // blank lines to the footer
+            "Page 1  Note of Jos\xC3\xA9\r\n"
+            "\r\n\r\n");
+  session.SendKey(key::kEnter);
+  WaitForMenu();
+}
+
 TEST_F(DocumentProgramTest, PortsFileSpoolerSerialAndOneThatFails) {
   const std::string script = dir.path() + "/spool.sh";
   dir.Write("spool.sh", "#!/bin/sh\ncat > \"$1\"\n");
@@ -239,6 +271,20 @@ TEST_F(DocumentProgramTest, EscDuringAPrintStopsIt) {
   EXPECT_EQ(printed.find("Page 5 "), std::string::npos);
   EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
   LeaveToMainProgram();
+}
+
+// A click on <Cancel> in the real terminal ends the run without the completion
+// prompt.
+TEST_F(DocumentProgramTest, ClickOnCancelStopsAPrint) {
+  doc.segments.assign(10, {"[1] signs.\r", {}});  // five pages
+  StartAtMenu(Settings(1), "LPT1 = " + dir.path() + "/lpt1.out\n");
+  Write();
+  ASSERT_TRUE(session.WaitForText(12, 20, "Printing page"));
+  session.Click(16, 40);
+  WaitForMenu();
+  const std::string printed = dir.Read("lpt1.out");
+  EXPECT_EQ(printed.find("Page 5 "), std::string::npos);
+  EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
 }
 
 // The word processor gets its arguments as they stand, the prepared text is

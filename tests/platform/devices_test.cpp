@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/support/temp_dir.h"
 
@@ -105,6 +108,43 @@ TEST(Devices, SpoolerGetsTheDocumentAsItIsMadeWithoutAShell) {
   const int writeError = device->Write(std::string(1 << 20, 'x'));
   EXPECT_TRUE(writeError == 0 || writeError == 57) << writeError;
   EXPECT_EQ(device->Close(), 57);
+}
+
+TEST(Devices, ASpoolerThatNeitherReadsNorEndsIsKilledAtTheCloseWithATimeout) {
+  TempDir tmp;
+  const std::string script = tmp.Write("stuck.sh", "echo $$ > \"$1\"\nexec sleep 600\n");
+  DeviceMap map;
+  map.Set(1, DeviceTarget::Spooler({"sh", script, tmp / "pid"}));
+  const struct {
+    const char* what;
+    size_t bytes;
+    int writeError;
+  } cases[] = {
+      {"a page it never reads", 5, 0},
+      {"after a write that timed out", 4 << 20, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock{1000};
+    HostDevices devices(map, clock);
+    // Each step of both waits also waits on the socket or the child itself.
+    devices.SetWriteTimeoutMs(40);
+    devices.SetCloseTimeoutMs(60);
+    auto device = OpenOk(devices, 1);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Write(std::string(c.bytes, 'x')), c.writeError);
+    const int64_t closing = clock.NowMs();
+    EXPECT_EQ(device->Close(), 24);
+    EXPECT_GE(clock.NowMs(), closing + 60);
+    EXPECT_LT(clock.NowMs(), closing + 60 + 25);
+    // The child is gone, not left behind (when it had come as far as its pid).
+    if (tmp.Exists("pid")) {
+      const pid_t pid = static_cast<pid_t>(std::stol(ReadHostFile(tmp / "pid")));
+      EXPECT_EQ(kill(pid, 0), -1);
+      std::filesystem::remove(tmp / "pid");
+    }
+    EXPECT_EQ(device->Close(), 0);  // once only
+  }
 }
 
 TEST(Devices, EncodingOfAPortIsAppliedToItsText) {
