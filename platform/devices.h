@@ -122,7 +122,8 @@ class HostDevices final : public OutputDevices {
   // A write that cannot go on for this long fails with 24.
   void SetWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
   // A spooler command that has not ended this long after its output was closed
-  // is killed, and the close fails with 24.
+  // is killed, and the close fails with 24. Long enough for a spooler that
+  // hands its job on to a slow printer itself.
   void SetCloseTimeoutMs(int ms) { closeTimeoutMs_ = ms; }
   void SetModemLinesReader(ModemLinesReader reader) { modemLines_ = std::move(reader); }
 
@@ -130,7 +131,7 @@ class HostDevices final : public OutputDevices {
   DeviceMap map_;
   Clock& clock_;
   int writeTimeoutMs_ = 9000;
-  int closeTimeoutMs_ = 3000;
+  int closeTimeoutMs_ = 30000;
   ModemLinesReader modemLines_;
 };
 
