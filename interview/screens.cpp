@@ -176,19 +176,18 @@ void HelpWindows::ShowHelp(std::string_view statusLine) {
 }
 
 void HelpWindows::ShowHint() {
-  const HelpEntry entry = ReadCurrentHelp(interview_, HelpKind::kHint);
-  if (!entry.ok) {
-    FileErrorBox(entry.file, entry.errorText, kHintUnreadable);
-    return;
-  }
+  // Cleared before the read, so that a hint that cannot be read leaves no
+  // other question's hint standing.
   input_.MouseHide();
   screen_.ClearArea(kHintTop, kHintLeft, kHintBottom, kHintRight, WindowAttr());
+  const HelpEntry entry = ReadCurrentHelp(interview_, HelpKind::kHint);
   const int rows = kHintBottom - kHintTop + 1;
-  for (int k = 1; k <= static_cast<int>(entry.lines.size()) && k <= rows; ++k) {
+  for (int k = 1; entry.ok && k <= static_cast<int>(entry.lines.size()) && k <= rows; ++k) {
     screen_.PrintAt(entry.lines[static_cast<size_t>(k - 1)].substr(0, kHintLineWidth), k + 3,
                     kHintTextColumn, WindowAttr());
   }
   input_.MouseShow();
+  if (!entry.ok) FileErrorBox(entry.file, entry.errorText, kHintUnreadable);
 }
 
 void HelpWindows::FileErrorBox(std::string_view file, std::string_view errorText,

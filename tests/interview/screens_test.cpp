@@ -227,6 +227,32 @@ TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
   EXPECT_EQ(RowText(AtLastWait(), 25, 73, 7), "F1=Help");
 }
 
+TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
+  QuestionPrompt prompt;
+  prompt.type = 1;
+  prompt.kind = QuestionKind::kYesNo;
+  prompt.text = "Married?";
+  prompt.status = kFirstQuestionStatus;
+  FirstKey(key::kEnter);
+  interview.state.current = 1;
+  ASSERT_EQ(screens.AskQuestion(prompt).answer, "Y");
+  ASSERT_EQ(RowText(AtLastWait(), 4, 52, 7), "Y or N.");
+
+  // The hint index holds no record for question 5: the file error box, over a
+  // hint window that no longer shows question 1's hint.
+  FirstKey(key::kEnter);  // the box
+  FirstKey(key::kEnter);
+  interview.state.current = 5;
+  prompt.type = 10;
+  prompt.kind = KindOfType(10);
+  ASSERT_EQ(screens.AskQuestion(prompt).end, EntryEnd::kNext);
+  const ScreenBuffer* box = WaitShowing(9, 25, "Error accessing C:\\DATA\\WILL.HNX");
+  ASSERT_NE(box, nullptr);
+  const std::string blank(28, ' ');
+  for (const int row : {4, 5, 6, 7, 17, 22}) EXPECT_EQ(RowText(*box, row, 51, 28), blank) << row;
+  for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(AtLastWait(), row, 51, 28), blank) << row;
+}
+
 // Through the whole fixture interview: a typed text answer, a refused number,
 // F1 inside the editor, a seventh line refused and line 6 kept to 21.
 TEST_F(QuestionScreenTest, EditorAnswersAreCheckedLimitedAndSaved) {
