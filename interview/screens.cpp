@@ -202,9 +202,12 @@ void HelpWindows::FileErrorBox(std::string_view file, std::string_view errorText
 
 bool AlertWindows::ExitWarning(ExitCause cause) {
   SavedCursor cursor(screen_);
-  if (cause == ExitCause::kExitRequest) ShowF1Help(false);
+  // Only an exit request rings; Prior on the first question opens it silently.
+  const bool request = cause == ExitCause::kExitRequest;
+  if (request) ShowF1Help(false);
   MessageBoxWindow box(screen_, input_, windows_);
-  box.Open(kAlertTop, kAlertLeft, kAlertBottom, kAlertRight, AlertAttr());
+  box.Open(kAlertTop, kAlertLeft, kAlertBottom, kAlertRight, AlertAttr(),
+           request ? MessageBoxWindow::Sound::kBeep : MessageBoxWindow::Sound::kSilent);
   box.Print("WARNING!", 9, 37);
   box.Print("If you leave now your answers will NOT be saved.  To have", 10, 12);
   box.Print("your responses saved, you must complete all the questions.", 11, 12);

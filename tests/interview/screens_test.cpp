@@ -253,6 +253,80 @@ TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
   for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(AtLastWait(), row, 51, 28), blank) << row;
 }
 
+// The exit warning's keys and clicks; only an exit request rings and erases
+// F1=Help, Prior on question 1 opens it silently.
+TEST_F(QuestionScreenTest, ExitWarningKeysClicksAndTheBell) {
+  HeadlessTerminal& keys = terminal.headless;
+  struct Input {
+    int code, row = 0, col = 0;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    bool yes;
+  };
+  constexpr int kClick = key::kLeftClick;
+  const Case cases[] = {
+      {{{key::kEnter}}, false},  // NO selected first
+      {{{'Y'}, {key::kEnter}}, true},
+      {{{'y'}, {key::kEnter}}, true},
+      {{{'y'}, {'N'}, {key::kEnter}}, false},
+      {{{'Y'}, {'n'}, {key::kEnter}}, false},
+      {{{key::kTab}, {key::kEnter}}, true},
+      {{{key::kTab}, {key::kTab}, {key::kEnter}}, false},
+      {{{key::kRight}, {key::kEnter}}, true},
+      {{{key::kLeft}, {key::kEnter}}, true},
+      {{{key::kShiftTab}, {key::kEnter}}, true},
+      {{{key::kLeft}, {key::kShiftTab}, {key::kEnter}}, false},
+      {{{key::kEsc}}, false},
+      {{{'y'}, {key::kEsc}}, false},  // Esc is NO whatever is selected
+      {{{'x'}, {key::kF1}, {key::kEnter}}, false},
+      {{{kClick, 15, 30}}, true},
+      {{{kClick, 15, 36}}, true},
+      {{{kClick, 15, 43}}, false},
+      {{{'y'}, {kClick, 15, 48}}, false},
+      {{{kClick, 15, 40}, {kClick, 14, 33}, {key::kEnter}}, false},  // beside the buttons
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const ExitCause cause = k % 2 == 0 ? ExitCause::kExitRequest : ExitCause::kPriorOnFirstQuestion;
+    SCOPED_TRACE(::testing::Message() << "case " << k << ", cause " << static_cast<int>(cause));
+    platform.screen.PrintAt(QuestionStatusLine(kLaterQuestionStatus), 25, 1, 112);
+    for (const Input& in : c.inputs) {
+      if (in.code == kClick) {
+        keys.Click(in.row, in.col);
+      } else {
+        keys.Key(in.code);
+      }
+    }
+    const int beeps = keys.BeepCount();
+    const size_t waits = terminal.screens.size();
+    EXPECT_EQ(screens.ExitWarning(cause), c.yes);
+    EXPECT_TRUE(keys.ScriptEmpty());
+    EXPECT_EQ(keys.BeepCount() - beeps, cause == ExitCause::kExitRequest ? 1 : 0);
+    ASSERT_GT(terminal.screens.size(), waits);
+    const ScreenBuffer& open = terminal.screens[waits];
+    EXPECT_EQ(RowText(open, 9, 37, 8), "WARNING!");
+    EXPECT_EQ(RowText(open, 15, 30, 19), "< YES >      < NO >");
+    EXPECT_EQ(open.at(15, 43).attr, 15);  // NO selected first
+    EXPECT_EQ(open.cursor.row, 15);
+    EXPECT_EQ(open.cursor.col, 45);
+    EXPECT_EQ(RowText(open, 25, 73, 7), cause == ExitCause::kExitRequest ? "       " : "F1=Help");
+    if (!c.yes) {
+      EXPECT_EQ(platform.screen.TextAt(25, 73, 7), "F1=Help");
+    }
+  }
+  // YES selected: its own attribute and cursor.
+  keys.Key('y');
+  keys.Key(key::kEsc);
+  const size_t waits = terminal.screens.size();
+  screens.ExitWarning(ExitCause::kExitRequest);
+  ASSERT_GT(terminal.screens.size(), waits + 1);
+  const ScreenBuffer& yes = terminal.screens[waits + 1];
+  EXPECT_EQ(yes.at(15, 30).attr, 15);
+  EXPECT_EQ(yes.at(15, 43).attr, 79);
+  EXPECT_EQ(yes.cursor.col, 32);
+}
+
 // Through the whole fixture interview: a typed text answer, a refused number,
 // F1 inside the editor, a seventh line refused and line 6 kept to 21.
 TEST_F(QuestionScreenTest, EditorAnswersAreCheckedLimitedAndSaved) {
