@@ -253,6 +253,51 @@ TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
   for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(AtLastWait(), row, 51, 28), blank) << row;
 }
 
+// Ctrl-C on a button row and NO in the exit warning: the row goes on with the
+// selection it had, so that Enter answers what was selected.
+TEST_F(QuestionScreenTest, NoInTheExitWarningKeepsTheRowsSelection) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kTab);  // 1: NO selected
+  keys.Key(3);
+  keys.Key(key::kEnter);  // the warning: NO
+  keys.Key(key::kEnter);  // 1: No
+  FirstKey('n');          // 3 (2 is skipped): No
+  keys.Key(key::kEnter);
+  FirstKey(key::kEnter);  // 5 has no hint: the file error box
+  FirstKey(key::kTab);    // 5: Prior selected
+  keys.Key(3);
+  keys.Key(key::kEsc);    // the warning: NO
+  keys.Key(key::kEnter);  // Prior, back to 3
+  FirstKey(3);            // 3, NO selected as answered
+  keys.Key('y');
+  keys.Key(key::kEnter);  // the warning: YES
+  ASSERT_EQ(RunQuestionLoop(interview, screens), InterviewEnd::kLeaveWithoutSaving);
+  EXPECT_TRUE(keys.ScriptEmpty());
+  EXPECT_EQ(interview.state.answers[1], "N");
+  EXPECT_EQ(interview.state.State(1), 2);
+  EXPECT_EQ(interview.state.answers[3], "N");
+
+  // Each warning closed onto the row as it stood: NO of the yes/no row, Prior of the OK row.
+  int resumed = 0;
+  for (size_t k = 1; k < terminal.screens.size(); ++k) {
+    const ScreenBuffer& before = terminal.screens[k - 1];
+    const ScreenBuffer& after = terminal.screens[k];
+    if (RowText(before, 9, 37, 8) != "WARNING!" || RowText(after, 9, 37, 8) == "WARNING!") continue;
+    ++resumed;
+    if (resumed == 1) {
+      EXPECT_EQ(after.at(15, 15).attr, 15);
+      EXPECT_EQ(after.at(15, 4).attr, 23);
+      EXPECT_EQ(after.cursor.col, 17);
+    } else {
+      EXPECT_EQ(RowText(after, 15, 8, 8), "<  OK  >");
+      EXPECT_EQ(after.at(15, 20).attr, 15);
+      EXPECT_EQ(after.at(15, 8).attr, 23);
+      EXPECT_EQ(after.cursor.col, 22);
+    }
+  }
+  EXPECT_EQ(resumed, 2);
+}
+
 // The exit warning's keys and clicks; only an exit request rings and erases
 // F1=Help, Prior on question 1 opens it silently.
 TEST_F(QuestionScreenTest, ExitWarningKeysClicksAndTheBell) {
