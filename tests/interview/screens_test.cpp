@@ -442,5 +442,38 @@ TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   EXPECT_EQ(last.cursor.col, 24);
 }
 
+// Typing in insert mode pushes line 6 past its 21 characters: each time it
+// is cut back to 21 with one bell, the text pushed off its end dropped.
+TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kIns);  // insert typing
+  for (int line = 1; line <= 5; ++line) {
+    keys.Type("l" + std::to_string(line));
+    keys.Key(key::kDown);
+    keys.Key(key::kHome);
+  }
+  keys.Type(std::string(21, 'x'));
+  keys.Key(key::kHome);
+  keys.Type("abc");
+  keys.Key(key::kEnter);
+  interview.state.current = 2;
+  QuestionPrompt prompt;
+  prompt.number = 2;
+  prompt.type = 2;
+  prompt.kind = QuestionKind::kText;
+  prompt.text = "Name?";
+  prompt.status = kLaterQuestionStatus;
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(prompt);
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \rabc" + std::string(18, 'x'));
+  EXPECT_EQ(keys.BeepCount(), beeps + 3);
+  // The editor shows each key before it returns with the next one: each wait
+  // shows the line one longer than the cut that came before left it.
+  EXPECT_NE(WaitShowing(20, 4, "a" + std::string(21, 'x') + " "), nullptr);
+  EXPECT_NE(WaitShowing(20, 4, "ab" + std::string(20, 'x') + " "), nullptr);
+  EXPECT_NE(WaitShowing(20, 4, "abc" + std::string(19, 'x') + " "), nullptr);
+}
+
 }  // namespace
 }  // namespace vd
