@@ -203,13 +203,7 @@ TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
 
 TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
   std::filesystem::remove(Dir() / "DATA" / "WILL.HNT");
-  interview.state.current = 1;
-  QuestionPrompt prompt;
-  prompt.number = 1;
-  prompt.type = 1;
-  prompt.kind = QuestionKind::kYesNo;
-  prompt.text = "Married?";
-  prompt.status = kFirstQuestionStatus;
+  const QuestionPrompt prompt = Prompt(1, 1, "Married?");
   for (int shown = 0; shown < 2; ++shown) {
     FirstKey(key::kEsc);    // the box
     FirstKey(key::kEnter);  // the question, after keys typed ahead are dropped
@@ -228,24 +222,15 @@ TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
 }
 
 TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
-  QuestionPrompt prompt;
-  prompt.type = 1;
-  prompt.kind = QuestionKind::kYesNo;
-  prompt.text = "Married?";
-  prompt.status = kFirstQuestionStatus;
   FirstKey(key::kEnter);
-  interview.state.current = 1;
-  ASSERT_EQ(screens.AskQuestion(prompt).answer, "Y");
+  ASSERT_EQ(screens.AskQuestion(Prompt(1, 1, "Married?")).answer, "Y");
   ASSERT_EQ(RowText(AtLastWait(), 4, 52, 7), "Y or N.");
 
   // The hint index holds no record for question 5: the file error box, over a
   // hint window that no longer shows question 1's hint.
   FirstKey(key::kEnter);  // the box
   FirstKey(key::kEnter);
-  interview.state.current = 5;
-  prompt.type = 10;
-  prompt.kind = KindOfType(10);
-  ASSERT_EQ(screens.AskQuestion(prompt).end, EntryEnd::kNext);
+  ASSERT_EQ(screens.AskQuestion(Prompt(5, 10, "Thank you.")).end, EntryEnd::kNext);
   const ScreenBuffer* box = WaitShowing(9, 25, "Error accessing C:\\DATA\\WILL.HNX");
   ASSERT_NE(box, nullptr);
   const std::string blank(28, ' ');
@@ -414,25 +399,14 @@ TEST_F(QuestionScreenTest, EditorAnswersAreCheckedLimitedAndSaved) {
 TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey(key::kHome);
-  for (int line = 1; line <= 5; ++line) {
-    keys.Type("l" + std::to_string(line));
-    keys.Key(key::kDown);
-    keys.Key(key::kHome);
-  }
+  TypeFiveLines();
   keys.Type(std::string(25, 'x'));
   keys.Key(key::kDown);  // no seventh line
   keys.Type("\xFF");     // cannot be scrambled with this password
   keys.Key(key::kEnter);
   interview.documentPassword = "\xF0";
-  interview.state.current = 2;
-  QuestionPrompt prompt;
-  prompt.number = 2;
-  prompt.type = 2;
-  prompt.kind = QuestionKind::kText;
-  prompt.text = "Name?";
-  prompt.status = kLaterQuestionStatus;
   const int beeps = keys.BeepCount();
-  const Entry entry = screens.AskQuestion(prompt);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
   EXPECT_EQ(entry.end, EntryEnd::kNext);
   EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \r" + std::string(21, 'x'));
   EXPECT_EQ(keys.BeepCount(), beeps + 1);
@@ -447,24 +421,13 @@ TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
 TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey(key::kIns);  // insert typing
-  for (int line = 1; line <= 5; ++line) {
-    keys.Type("l" + std::to_string(line));
-    keys.Key(key::kDown);
-    keys.Key(key::kHome);
-  }
+  TypeFiveLines();
   keys.Type(std::string(21, 'x'));
   keys.Key(key::kHome);
   keys.Type("abc");
   keys.Key(key::kEnter);
-  interview.state.current = 2;
-  QuestionPrompt prompt;
-  prompt.number = 2;
-  prompt.type = 2;
-  prompt.kind = QuestionKind::kText;
-  prompt.text = "Name?";
-  prompt.status = kLaterQuestionStatus;
   const int beeps = keys.BeepCount();
-  const Entry entry = screens.AskQuestion(prompt);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
   EXPECT_EQ(entry.end, EntryEnd::kNext);
   EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \rabc" + std::string(18, 'x'));
   EXPECT_EQ(keys.BeepCount(), beeps + 3);
