@@ -32,6 +32,11 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   if (!ParseDocumentFile(text, interview.passwordKey, file, error)) {
     return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
   }
+  // Without a password the answers could not be saved again: refused before
+  // any question is asked rather than after the last.
+  if (file.password.empty()) {
+    return InterviewFailure{InterviewStep::kReadDocumentFile, kErrorEmptyPassword, {}};
+  }
   interview.documentPassword = std::move(file.password);
   std::vector<std::string>& answers = interview.state.answers;
   for (size_t k = 0; k < file.answers.size(); ++k) answers[k + 1] = std::move(file.answers[k]);

@@ -206,17 +206,19 @@ std::optional<InterviewFailure> LoadQuestionFiles(
 }
 
 HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
-                         const std::optional<std::string>& text, std::string_view textFile, int n) {
+                         const std::optional<std::string>& text, std::string_view textFile, int n,
+                         std::string_view indexFile) {
   if (!index) return HelpFailure(textFile, errnum::kFileNotFound, "File not found");
+  if (indexFile.empty()) indexFile = textFile;
   if (n < 1 || index->size() < static_cast<size_t>(n) * kIndexRecordBytes) {
-    return HelpFailure(textFile, kRecordNotFound, "Record not found");
+    return HelpFailure(indexFile, kRecordNotFound, "Record not found");
   }
   const std::string_view record = std::string_view(*index).substr(
       static_cast<size_t>(n - 1) * kIndexRecordBytes, kIndexRecordBytes);
   const std::optional<int64_t> start = IndexNumber(LittleEndianSingle(record.substr(0, 4)));
   const std::optional<int64_t> length = IndexNumber(LittleEndianSingle(record.substr(8, 4)));
   if (!start || !length || *start < 1) {
-    return HelpFailure(textFile, kRecordNotFound, "Record not found");
+    return HelpFailure(indexFile, kRecordNotFound, "Record not found");
   }
   if (!text) return HelpFailure(textFile, errnum::kFileNotFound, "File not found");
   // The run is the text and the line end after it: positions start to start + length.
@@ -258,7 +260,7 @@ HelpEntry ReadHelpEntry(Dos& dos, const CommonVars& vars, HelpKind kind, int n) 
   if (!readFile(indexFile, index) || (index && !readFile(textFile, text))) {
     return HelpFailure(textFile, error, std::string(kHelpUnavailableText));
   }
-  return ParseHelpEntry(index, text, textFile, n);
+  return ParseHelpEntry(index, text, textFile, n, indexFile);
 }
 
 }  // namespace vd

@@ -122,9 +122,11 @@ Entry QuestionScreen::AskWithButtons(const QuestionPrompt& prompt, RowKind kind)
     const bool yes = prompt.startingValue.empty() || prompt.startingValue == "Y";
     first = yes ? yesno::kYes : yesno::kNo;
   }
+  // After NO in the exit warning the row goes on with the selection it had.
+  int focus = prompt.resumed ? rowFocus_ : first;
   for (;;) {
     ButtonRow buttons(screen_, layout.row, layout.column, layout.text, WindowAttr(), SelectedAttr(),
-                      first);
+                      focus);
     input_.MouseHide();
     buttons.Draw();
     input_.MouseShow();
@@ -134,13 +136,17 @@ Entry QuestionScreen::AskWithButtons(const QuestionPrompt& prompt, RowKind kind)
       int row = 0, col = 0;
       const int code = input_.WaitKeyOrClick(row, col);
       in = ButtonRowInput(kind, buttons, code, row, col);
-      if (in.kind == RowInput::kExitRequest) return {EntryEnd::kExitRequest, {}};
+      if (in.kind == RowInput::kExitRequest) {
+        rowFocus_ = buttons.Focus();
+        return {EntryEnd::kExitRequest, {}};
+      }
     }
     const int helpButton = kind == RowKind::kYesNo ? yesno::kHelp : okrow::kHelp;
     const int priorButton = kind == RowKind::kYesNo ? yesno::kPrior : okrow::kPrior;
     if (in.button == helpButton) {
       buttons.SetFocus(helpButton);
       help_.ShowHelp(statusLine_);
+      focus = first;
       continue;
     }
     if (in.button == priorButton) return {EntryEnd::kPrior, {}};

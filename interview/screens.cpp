@@ -176,19 +176,18 @@ void HelpWindows::ShowHelp(std::string_view statusLine) {
 }
 
 void HelpWindows::ShowHint() {
-  const HelpEntry entry = ReadCurrentHelp(interview_, HelpKind::kHint);
-  if (!entry.ok) {
-    FileErrorBox(entry.file, entry.errorText, kHintUnreadable);
-    return;
-  }
+  // Cleared before the read, so that a hint that cannot be read leaves no
+  // other question's hint standing.
   input_.MouseHide();
   screen_.ClearArea(kHintTop, kHintLeft, kHintBottom, kHintRight, WindowAttr());
+  const HelpEntry entry = ReadCurrentHelp(interview_, HelpKind::kHint);
   const int rows = kHintBottom - kHintTop + 1;
-  for (int k = 1; k <= static_cast<int>(entry.lines.size()) && k <= rows; ++k) {
+  for (int k = 1; entry.ok && k <= static_cast<int>(entry.lines.size()) && k <= rows; ++k) {
     screen_.PrintAt(entry.lines[static_cast<size_t>(k - 1)].substr(0, kHintLineWidth), k + 3,
                     kHintTextColumn, WindowAttr());
   }
   input_.MouseShow();
+  if (!entry.ok) FileErrorBox(entry.file, entry.errorText, kHintUnreadable);
 }
 
 void HelpWindows::FileErrorBox(std::string_view file, std::string_view errorText,
@@ -203,9 +202,12 @@ void HelpWindows::FileErrorBox(std::string_view file, std::string_view errorText
 
 bool AlertWindows::ExitWarning(ExitCause cause) {
   SavedCursor cursor(screen_);
-  if (cause == ExitCause::kExitRequest) ShowF1Help(false);
+  // Only an exit request rings; Prior on the first question opens it silently.
+  const bool request = cause == ExitCause::kExitRequest;
+  if (request) ShowF1Help(false);
   MessageBoxWindow box(screen_, input_, windows_);
-  box.Open(kAlertTop, kAlertLeft, kAlertBottom, kAlertRight, AlertAttr());
+  box.Open(kAlertTop, kAlertLeft, kAlertBottom, kAlertRight, AlertAttr(),
+           request ? MessageBoxWindow::Sound::kBeep : MessageBoxWindow::Sound::kSilent);
   box.Print("WARNING!", 9, 37);
   box.Print("If you leave now your answers will NOT be saved.  To have", 10, 12);
   box.Print("your responses saved, you must complete all the questions.", 11, 12);

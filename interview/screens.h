@@ -144,6 +144,8 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   int action_ = kEditSetUp;
   std::string key_;
   int selected_ = entryrow::kNext;
+  // The button row's selection when an exit warning interrupted it.
+  int rowFocus_ = 0;
 };
 
 }  // namespace vd

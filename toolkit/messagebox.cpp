@@ -2,13 +2,13 @@
 
 namespace vd {
 
-void MessageBoxWindow::Open(int top, int left, int bottom, int right, int attr) {
+void MessageBoxWindow::Open(int top, int left, int bottom, int right, int attr, Sound sound) {
   top_ = top;
   left_ = left;
   right_ = right;
   attr_ = attr;
   input_.MouseHide();
-  input_.Beep();
+  if (sound == Sound::kBeep) input_.Beep();
   windows_.Open(0, top, left, bottom, right, attr);
 }
 

@@ -18,8 +18,10 @@ class MessageBoxWindow {
   MessageBoxWindow(Screen& screen, Input& input, WindowManager& windows)
       : screen_(screen), input_(input), windows_(windows) {}
 
-  // Beeps and opens a window (the next number) over the frame rectangle in `attr`.
-  void Open(int top, int left, int bottom, int right, int attr);
+  enum class Sound { kBeep, kSilent };
+  // Beeps (unless kSilent) and opens a window (the next number) over the frame
+  // rectangle in `attr`.
+  void Open(int top, int left, int bottom, int right, int attr, Sound sound = Sound::kBeep);
   // Text in the box's attribute.
   void Print(std::string_view text, int row, int col);
   // A dividing line across the box, joined to its frame, at `row`.

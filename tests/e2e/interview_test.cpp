@@ -213,6 +213,71 @@ TEST_F(InterviewTest, ClickedButtonsAnswerGoBackAndLeaveWithoutSaving) {
   EXPECT_EQ(dir.Read("SMITH.TS$"), "");
 }
 
+// Ctrl-C as the terminal sends it (byte 3) opens the exit warning with the
+// bell; NO gives the entry back as it stood, the row's selection and the typed
+// text kept. Prior on question 1 opens the warning without the bell, and YES
+// there leaves for the main program with nothing saved.
+TEST_F(InterviewTest, CtrlCOpensTheExitWarningAndNoReturnsToTheSameEntry) {
+  NewDocument("");
+  const auto cursorAt = [&](int row, int col) {
+    return session.WaitFor([&] { return session.CursorRow() == row && session.CursorCol() == col; },
+                           "the cursor at " + std::to_string(row) + "," + std::to_string(col));
+  };
+  const auto warning = [&](std::string_view key, bool bell) {
+    const size_t from = session.BytesReceived();
+    session.SendBytes(key);
+    ASSERT_TRUE(session.WaitForText(9, 37, "WARNING!"));
+    ASSERT_TRUE(cursorAt(15, 45));  // NO selected
+    EXPECT_EQ(session.OutputSince(from).find('\a') != std::string::npos, bell);
+    EXPECT_EQ(session.Text(25, 73, 7), bell ? "       " : "F1=Help");
+  };
+  const auto closed = [&] {
+    ASSERT_TRUE(session.WaitFor([&] { return session.Text(9, 37, 8) != "WARNING!"; }, "closed"));
+    EXPECT_EQ(session.Text(25, 73, 7), "F1=Help");
+  };
+
+  // 1: NO selected, Ctrl-C, NO: the row comes back with NO, and Enter answers No.
+  AtQuestion("Is there a tenant?");
+  session.SendKey(key::kTab);
+  ASSERT_TRUE(cursorAt(15, 17));
+  warning("\x03", true);
+  session.SendKey(key::kEnter);
+  closed();
+  ASSERT_TRUE(cursorAt(15, 17));
+  session.SendKey(key::kEnter);
+
+  // 3 (2 skipped): typed text and the cursor after it stay through the warning.
+  AtQuestion("What is the monthly rent?");
+  Type("250");
+  warning("\x03", true);
+  session.SendText("n");
+  session.SendKey(key::kEnter);
+  closed();
+  ASSERT_TRUE(cursorAt(15, 7));
+  EXPECT_EQ(session.Text(15, 4, 4), "250 ");
+  session.SendKey(key::kEnter);
+
+  // 4, asked because 1 is No; Esc in the warning is NO; then Prior back to 1.
+  AtQuestion("No tenant: the lease is void.");
+  warning("\x03", true);
+  session.SendKey(key::kEsc);
+  closed();
+  ASSERT_TRUE(cursorAt(15, 11));  // OK
+  session.SendKey(key::kEsc);
+  AtQuestion("What is the monthly rent?");
+  ASSERT_TRUE(session.WaitForText(15, 4, "250"));
+  session.SendKey(key::kEsc);
+  AtQuestion("Is there a tenant?");
+  ASSERT_TRUE(cursorAt(15, 17));  // NO, as answered
+  warning("\x1b", false);
+  session.SendText("y");
+  ASSERT_TRUE(cursorAt(15, 32));
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(7, 4, "Leases")) << session.ScreenDump();
+  EXPECT_EQ(dir.Read("SMITH.TST"), "");
+  EXPECT_EQ(dir.Read("SMITH.TS$"), "");
+}
+
 TEST_F(InterviewTest, ARevisedDocumentOffersItsAnswersAndSavesTheChangedOne) {
   dir.Write("SMITH.TS$", kQuestionStateFile);
   dir.Write("SMITH.TST", DocumentFile("Boo Mff"));

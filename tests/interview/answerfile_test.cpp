@@ -111,12 +111,17 @@ TEST_F(AnswerFileTest, LoadAnswersReadsWhatWasSaved) {
   ASSERT_FALSE(LoadAnswers(fresh));
   EXPECT_EQ(fresh.state.answers[1], "");
 
-  temp.Write("BROKEN.WIL", "\"\"\r\n\"x\"\r\n");  // no password: no key for the answers
-  fresh.vars.documentFile = "C:\\BROKEN.WIL";
-  const std::optional<InterviewFailure> failure = LoadAnswers(fresh);
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->step, InterviewStep::kReadDocumentFile);
-  EXPECT_EQ(failure->error, kErrorEmptyPassword);
+  // No password: no key for the answers, and none to save them with again;
+  // refused whether or not answers follow.
+  for (const char* broken : {"\"\"\r\n\"x\"\r\n", "\"\"\r\n", "\"\""}) {
+    SCOPED_TRACE(broken);
+    temp.Write("BROKEN.WIL", broken);
+    fresh.vars.documentFile = "C:\\BROKEN.WIL";
+    const std::optional<InterviewFailure> failure = LoadAnswers(fresh);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->step, InterviewStep::kReadDocumentFile);
+    EXPECT_EQ(failure->error, kErrorEmptyPassword);
+  }
 }
 
 // A failure while the pair is written keeps the old pair, both files matching,

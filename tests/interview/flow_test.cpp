@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "interview/answerfile.h"
 #include "interview/startup.h"
+#include "tests/interview/engine_fixture.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -48,6 +55,98 @@ TEST_F(InterviewFlowTest, MissingCommonVarsGoesThroughTheHandlerBackToTheMainPro
   EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - 31) / 2, 31), "Internal Error Number 53  - 10 ");
   // The box names the file it could not open.
   EXPECT_EQ(RowText(AtLastWait(), 10, 27, 28), "(COMVAR.$$$: File not found)");
+}
+
+// The whole program over the fixture interview: COMVAR.$$$ read at start-up,
+// the document file, the questions, and the program started at the end.
+class InterviewRunTest : public testing::ProgramTest {
+ protected:
+  InterviewRunTest() {
+    std::filesystem::create_directories(Dir() / "DATA");
+    for (const char* name :
+         {"WILL.1", "WILL.2", "WILL.3", "WILL.HLP", "WILL.HLX", "WILL.HNT", "WILL.HNX"}) {
+      std::filesystem::copy_file(testing::FixturePath(name), Dir() / "DATA" / name);
+    }
+    vars = testing::FixtureVars();
+    vars.displayType = 1;
+    EXPECT_TRUE(ScramblePassword("secret", "KTR", vars.documentPassword));
+  }
+
+  ProgramExit Run() {
+    WriteFile("COMVAR.$$$", FormatCommonVars(vars));
+    if (std::optional<ProgramExit> exit = session.Startup()) return *exit;
+    return RunInterview(session);
+  }
+  // Start-up drops keys typed ahead, and so does every question shown.
+  void FirstKey(int code) { terminal.headless.Key(code, 0, 1); }
+
+  bool AnyQuestionShown() const {
+    return std::any_of(terminal.screens.begin(), terminal.screens.end(),
+                       [](const ScreenBuffer& s) { return RowText(s, 3, 19, 10) == " QUESTION "; });
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  CommonVars vars;
+  InterviewProgram session{platform, "KTR"};
+};
+
+// A document file without a password could never be saved again: it is
+// refused at start-up, before any answer is given.
+TEST_F(InterviewRunTest, ADocumentFileWithoutAPasswordIsRefusedBeforeTheFirstQuestion) {
+  WriteFile("SMITH.WIL", "\"\"\r\n");
+  FirstKey(key::kEnter);  // the fatal box
+  EXPECT_EQ(Run(), ProgramExit::Start("VERDANO.EXE"));
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
+  EXPECT_FALSE(AnyQuestionShown());
+  const std::string fatal =
+      InterviewFatalText(kErrorEmptyPassword, InterviewStep::kReadDocumentFile);
+  EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
+                    static_cast<int>(fatal.size())),
+            fatal);
+  EXPECT_EQ(ReadFile("SMITH.WIL"), "\"\"\r\n");
+  EXPECT_FALSE(Exists("SMITH.WI$"));
+}
+
+// The interview runs to its end and the pair cannot be written: the fatal box,
+// then the main program in place of the document program, the old pair kept.
+TEST_F(InterviewRunTest, AFailedSaveShowsTheFatalBoxAndStartsTheMainProgram) {
+  vars.newInterviewFlag = 1;
+  WriteFile("SMITH.WIL", "old document");
+  WriteFile("SMITH.WI$", "old states");
+  chmod((Dir() / "SMITH.WIL").c_str(), 0444);
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kEnter);  // 1: Yes
+  FirstKey('A');          // 2: the spouse's name
+  keys.Type("nn");
+  keys.Key(key::kEnter);
+  FirstKey('n');  // 3: No, so 4 is skipped
+  keys.Key(key::kEnter);
+  FirstKey(key::kEnter);  // 5 has no hint: the file error box
+  FirstKey(key::kEnter);  // 5: OK saves
+  keys.Key(key::kEnter);  // the fatal box
+  const ProgramExit exit = Run();
+  chmod((Dir() / "SMITH.WIL").c_str(), 0644);
+  EXPECT_EQ(exit, ProgramExit::Start("VERDANO.EXE"));
+  EXPECT_TRUE(keys.ScriptEmpty());
+  const std::string fatal =
+      InterviewFatalText(errnum::kPathFileAccessError, InterviewStep::kWriteDocumentFile);
+  EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
+                    static_cast<int>(fatal.size())),
+            fatal);
+  EXPECT_EQ(RowText(AtLastWait(), 15, 36, 8), "<  OK  >");
+  // The screen is cleared for the main program, not the hand-over screen drawn.
+  EXPECT_EQ(platform.screen.CellAt(1, 1), (Cell{' ', 7}));
+  EXPECT_EQ(ReadFile("SMITH.WIL"), "old document");
+  EXPECT_EQ(ReadFile("SMITH.WI$"), "old states");
+  // No temporary file left behind.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"COMVAR.$$$", "DATA", "SMITH.WI$", "SMITH.WIL"}));
 }
 
 }  // namespace

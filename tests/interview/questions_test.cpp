@@ -129,11 +129,11 @@ TEST_F(EngineTest, HelpAndHintEntriesFromTheirIndexRecords) {
   EXPECT_EQ(hint.lines, (std::vector<std::string>{"A whole number.", ""}));
 }
 
-TEST_F(EngineTest, HelpFailuresNameTheTextFile) {
-  // The hint index holds records for questions 1 to 4 only.
+TEST_F(EngineTest, HelpFailuresNameTheFileAtFault) {
+  // The hint index holds records for questions 1 to 4 only: the index is at fault.
   HelpEntry entry = ReadHelpEntry(*dos, interview->vars, HelpKind::kHint, 5);
   EXPECT_FALSE(entry.ok);
-  EXPECT_EQ(entry.file, "C:\\DATA\\WILL.HNT");
+  EXPECT_EQ(entry.file, "C:\\DATA\\WILL.HNX");
   EXPECT_EQ(entry.errorText, "Record not found");
 
   std::filesystem::remove(temp / "DATA/WILL.HLP");
@@ -162,24 +162,35 @@ TEST(HelpEntries, RunOfTheIndexRecord) {
   entry = ParseHelpEntry(IndexRecord(1, static_cast<float>(tall.size() - 2)), tall, "H", 1);
   EXPECT_EQ(entry.lines.size(), kMaxHelpLines);
 
+  // A bad record is the index's fault; a run the text does not hold, the text's.
   const struct {
     const char* what;
     std::string index;
     int n;
+    const char* file;
   } refused[] = {
-      {"record missing", IndexRecord(1, 2), 2},
-      {"record cut short", IndexRecord(1, 2) + std::string(15, '\0'), 2},
-      {"start 0", IndexRecord(0, 2), 1},
-      {"negative length", IndexRecord(1, -3), 1},
-      {"not a number", IndexRecord(std::nanf(""), 2), 1},
-      {"run past the end", IndexRecord(110, 20), 1},
-      {"question 0", IndexRecord(1, 2), 0},
+      {"record missing", IndexRecord(1, 2), 2, "HX"},
+      {"record cut short", IndexRecord(1, 2) + std::string(15, '\0'), 2, "HX"},
+      {"start 0", IndexRecord(0, 2), 1, "HX"},
+      {"start below 0", IndexRecord(-4, 2), 1, "HX"},
+      {"negative length", IndexRecord(1, -3), 1, "HX"},
+      {"not a number", IndexRecord(std::nanf(""), 2), 1, "HX"},
+      {"question 0", IndexRecord(1, 2), 0, "HX"},
+      {"run past the end", IndexRecord(110, 20), 1, "H"},
   };
   for (const auto& c : refused) {
-    entry = ParseHelpEntry(c.index, text, "H", c.n);
+    entry = ParseHelpEntry(c.index, text, "H", c.n, "HX");
     EXPECT_FALSE(entry.ok) << c.what;
     EXPECT_EQ(entry.errorText, "Record not found") << c.what;
+    EXPECT_EQ(entry.file, c.file) << c.what;
   }
+  // The record is read before the text file is looked at: a bad record is
+  // told first, a good one leads to the missing text file.
+  entry = ParseHelpEntry(IndexRecord(0, 2), std::nullopt, "H", 1, "HX");
+  EXPECT_EQ(entry.file, "HX");
+  entry = ParseHelpEntry(IndexRecord(1, 2), std::nullopt, "H", 1, "HX");
+  EXPECT_EQ(entry.file, "H");
+  EXPECT_EQ(entry.errorText, "File not found");
 }
 
 }  // namespace

@@ -44,6 +44,26 @@ class QuestionScreenTest : public ProgramTest {
     terminal.headless.Type(text.substr(1));
   }
 
+  // Lines 1 to 5 of an answer typed as l1 to l5, the cursor left at the start of line 6.
+  void TypeFiveLines() {
+    for (int line = 1; line <= 5; ++line) {
+      terminal.headless.Type("l" + std::to_string(line));
+      terminal.headless.Key(key::kDown);
+      terminal.headless.Key(key::kHome);
+    }
+  }
+  // Question q as the loop would ask it, with `text` and the kind of `type`.
+  QuestionPrompt Prompt(int q, int type, std::string text) {
+    interview.state.current = q;
+    QuestionPrompt prompt;
+    prompt.number = q;
+    prompt.type = type;
+    prompt.kind = KindOfType(type);
+    prompt.text = std::move(text);
+    prompt.status = QuestionStatusText(q, prompt.kind);
+    return prompt;
+  }
+
   InterviewProgram session{platform, "KTR"};
   Interview interview{platform.dos, FixtureVars(), "KTR"};
   QuestionScreen screens{session, interview};

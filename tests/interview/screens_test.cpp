@@ -203,13 +203,7 @@ TEST_F(QuestionScreenTest, AYesNoQuestionWithItsHintHelpAndWindows) {
 
 TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
   std::filesystem::remove(Dir() / "DATA" / "WILL.HNT");
-  interview.state.current = 1;
-  QuestionPrompt prompt;
-  prompt.number = 1;
-  prompt.type = 1;
-  prompt.kind = QuestionKind::kYesNo;
-  prompt.text = "Married?";
-  prompt.status = kFirstQuestionStatus;
+  const QuestionPrompt prompt = Prompt(1, 1, "Married?");
   for (int shown = 0; shown < 2; ++shown) {
     FirstKey(key::kEsc);    // the box
     FirstKey(key::kEnter);  // the question, after keys typed ahead are dropped
@@ -225,6 +219,142 @@ TEST_F(QuestionScreenTest, AMissingHintShowsTheFileErrorBoxEachTime) {
   EXPECT_EQ(box->at(10, 33).attr, 79);
   EXPECT_EQ(terminal.headless.BeepCount(), 2);
   EXPECT_EQ(RowText(AtLastWait(), 25, 73, 7), "F1=Help");
+}
+
+TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
+  FirstKey(key::kEnter);
+  ASSERT_EQ(screens.AskQuestion(Prompt(1, 1, "Married?")).answer, "Y");
+  ASSERT_EQ(RowText(AtLastWait(), 4, 52, 7), "Y or N.");
+
+  // The hint index holds no record for question 5: the file error box, over a
+  // hint window that no longer shows question 1's hint.
+  FirstKey(key::kEnter);  // the box
+  FirstKey(key::kEnter);
+  ASSERT_EQ(screens.AskQuestion(Prompt(5, 10, "Thank you.")).end, EntryEnd::kNext);
+  const ScreenBuffer* box = WaitShowing(9, 25, "Error accessing C:\\DATA\\WILL.HNX");
+  ASSERT_NE(box, nullptr);
+  const std::string blank(28, ' ');
+  for (const int row : {4, 5, 6, 7, 17, 22}) EXPECT_EQ(RowText(*box, row, 51, 28), blank) << row;
+  for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(AtLastWait(), row, 51, 28), blank) << row;
+}
+
+// Ctrl-C on a button row and NO in the exit warning: the row goes on with the
+// selection it had, so that Enter answers what was selected.
+TEST_F(QuestionScreenTest, NoInTheExitWarningKeepsTheRowsSelection) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kTab);  // 1: NO selected
+  keys.Key(3);
+  keys.Key(key::kEnter);  // the warning: NO
+  keys.Key(key::kEnter);  // 1: No
+  FirstKey('n');          // 3 (2 is skipped): No
+  keys.Key(key::kEnter);
+  FirstKey(key::kEnter);  // 5 has no hint: the file error box
+  FirstKey(key::kTab);    // 5: Prior selected
+  keys.Key(3);
+  keys.Key(key::kEsc);    // the warning: NO
+  keys.Key(key::kEnter);  // Prior, back to 3
+  FirstKey(3);            // 3, NO selected as answered
+  keys.Key('y');
+  keys.Key(key::kEnter);  // the warning: YES
+  ASSERT_EQ(RunQuestionLoop(interview, screens), InterviewEnd::kLeaveWithoutSaving);
+  EXPECT_TRUE(keys.ScriptEmpty());
+  EXPECT_EQ(interview.state.answers[1], "N");
+  EXPECT_EQ(interview.state.State(1), 2);
+  EXPECT_EQ(interview.state.answers[3], "N");
+
+  // Each warning closed onto the row as it stood: NO of the yes/no row, Prior of the OK row.
+  int resumed = 0;
+  for (size_t k = 1; k < terminal.screens.size(); ++k) {
+    const ScreenBuffer& before = terminal.screens[k - 1];
+    const ScreenBuffer& after = terminal.screens[k];
+    if (RowText(before, 9, 37, 8) != "WARNING!" || RowText(after, 9, 37, 8) == "WARNING!") continue;
+    ++resumed;
+    if (resumed == 1) {
+      EXPECT_EQ(after.at(15, 15).attr, 15);
+      EXPECT_EQ(after.at(15, 4).attr, 23);
+      EXPECT_EQ(after.cursor.col, 17);
+    } else {
+      EXPECT_EQ(RowText(after, 15, 8, 8), "<  OK  >");
+      EXPECT_EQ(after.at(15, 20).attr, 15);
+      EXPECT_EQ(after.at(15, 8).attr, 23);
+      EXPECT_EQ(after.cursor.col, 22);
+    }
+  }
+  EXPECT_EQ(resumed, 2);
+}
+
+// The exit warning's keys and clicks; only an exit request rings and erases
+// F1=Help, Prior on question 1 opens it silently.
+TEST_F(QuestionScreenTest, ExitWarningKeysClicksAndTheBell) {
+  HeadlessTerminal& keys = terminal.headless;
+  struct Input {
+    int code, row = 0, col = 0;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    bool yes;
+  };
+  constexpr int kClick = key::kLeftClick;
+  const Case cases[] = {
+      {{{key::kEnter}}, false},  // NO selected first
+      {{{'Y'}, {key::kEnter}}, true},
+      {{{'y'}, {key::kEnter}}, true},
+      {{{'y'}, {'N'}, {key::kEnter}}, false},
+      {{{'Y'}, {'n'}, {key::kEnter}}, false},
+      {{{key::kTab}, {key::kEnter}}, true},
+      {{{key::kTab}, {key::kTab}, {key::kEnter}}, false},
+      {{{key::kRight}, {key::kEnter}}, true},
+      {{{key::kLeft}, {key::kEnter}}, true},
+      {{{key::kShiftTab}, {key::kEnter}}, true},
+      {{{key::kLeft}, {key::kShiftTab}, {key::kEnter}}, false},
+      {{{key::kEsc}}, false},
+      {{{'y'}, {key::kEsc}}, false},  // Esc is NO whatever is selected
+      {{{'x'}, {key::kF1}, {key::kEnter}}, false},
+      {{{kClick, 15, 30}}, true},
+      {{{kClick, 15, 36}}, true},
+      {{{kClick, 15, 43}}, false},
+      {{{'y'}, {kClick, 15, 48}}, false},
+      {{{kClick, 15, 40}, {kClick, 14, 33}, {key::kEnter}}, false},  // beside the buttons
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const ExitCause cause = k % 2 == 0 ? ExitCause::kExitRequest : ExitCause::kPriorOnFirstQuestion;
+    SCOPED_TRACE(::testing::Message() << "case " << k << ", cause " << static_cast<int>(cause));
+    platform.screen.PrintAt(QuestionStatusLine(kLaterQuestionStatus), 25, 1, 112);
+    for (const Input& in : c.inputs) {
+      if (in.code == kClick) {
+        keys.Click(in.row, in.col);
+      } else {
+        keys.Key(in.code);
+      }
+    }
+    const int beeps = keys.BeepCount();
+    const size_t waits = terminal.screens.size();
+    EXPECT_EQ(screens.ExitWarning(cause), c.yes);
+    EXPECT_TRUE(keys.ScriptEmpty());
+    EXPECT_EQ(keys.BeepCount() - beeps, cause == ExitCause::kExitRequest ? 1 : 0);
+    ASSERT_GT(terminal.screens.size(), waits);
+    const ScreenBuffer& open = terminal.screens[waits];
+    EXPECT_EQ(RowText(open, 9, 37, 8), "WARNING!");
+    EXPECT_EQ(RowText(open, 15, 30, 19), "< YES >      < NO >");
+    EXPECT_EQ(open.at(15, 43).attr, 15);  // NO selected first
+    EXPECT_EQ(open.cursor.row, 15);
+    EXPECT_EQ(open.cursor.col, 45);
+    EXPECT_EQ(RowText(open, 25, 73, 7), cause == ExitCause::kExitRequest ? "       " : "F1=Help");
+    if (!c.yes) {
+      EXPECT_EQ(platform.screen.TextAt(25, 73, 7), "F1=Help");
+    }
+  }
+  // YES selected: its own attribute and cursor.
+  keys.Key('y');
+  keys.Key(key::kEsc);
+  const size_t waits = terminal.screens.size();
+  screens.ExitWarning(ExitCause::kExitRequest);
+  ASSERT_GT(terminal.screens.size(), waits + 1);
+  const ScreenBuffer& yes = terminal.screens[waits + 1];
+  EXPECT_EQ(yes.at(15, 30).attr, 15);
+  EXPECT_EQ(yes.at(15, 43).attr, 79);
+  EXPECT_EQ(yes.cursor.col, 32);
 }
 
 // Through the whole fixture interview: a typed text answer, a refused number,
@@ -269,25 +399,14 @@ TEST_F(QuestionScreenTest, EditorAnswersAreCheckedLimitedAndSaved) {
 TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey(key::kHome);
-  for (int line = 1; line <= 5; ++line) {
-    keys.Type("l" + std::to_string(line));
-    keys.Key(key::kDown);
-    keys.Key(key::kHome);
-  }
+  TypeFiveLines();
   keys.Type(std::string(25, 'x'));
   keys.Key(key::kDown);  // no seventh line
   keys.Type("\xFF");     // cannot be scrambled with this password
   keys.Key(key::kEnter);
   interview.documentPassword = "\xF0";
-  interview.state.current = 2;
-  QuestionPrompt prompt;
-  prompt.number = 2;
-  prompt.type = 2;
-  prompt.kind = QuestionKind::kText;
-  prompt.text = "Name?";
-  prompt.status = kLaterQuestionStatus;
   const int beeps = keys.BeepCount();
-  const Entry entry = screens.AskQuestion(prompt);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
   EXPECT_EQ(entry.end, EntryEnd::kNext);
   EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \r" + std::string(21, 'x'));
   EXPECT_EQ(keys.BeepCount(), beeps + 1);
@@ -295,6 +414,28 @@ TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   EXPECT_EQ(RowText(last, 20, 4, 22), std::string(21, 'x') + " ");
   EXPECT_EQ(last.cursor.row, 20);
   EXPECT_EQ(last.cursor.col, 24);
+}
+
+// Typing in insert mode pushes line 6 past its 21 characters: each time it
+// is cut back to 21 with one bell, the text pushed off its end dropped.
+TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kIns);  // insert typing
+  TypeFiveLines();
+  keys.Type(std::string(21, 'x'));
+  keys.Key(key::kHome);
+  keys.Type("abc");
+  keys.Key(key::kEnter);
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
+  EXPECT_EQ(entry.end, EntryEnd::kNext);
+  EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \rabc" + std::string(18, 'x'));
+  EXPECT_EQ(keys.BeepCount(), beeps + 3);
+  // The editor shows each key before it returns with the next one: each wait
+  // shows the line one longer than the cut that came before left it.
+  EXPECT_NE(WaitShowing(20, 4, "a" + std::string(21, 'x') + " "), nullptr);
+  EXPECT_NE(WaitShowing(20, 4, "ab" + std::string(20, 'x') + " "), nullptr);
+  EXPECT_NE(WaitShowing(20, 4, "abc" + std::string(19, 'x') + " "), nullptr);
 }
 
 }  // namespace
