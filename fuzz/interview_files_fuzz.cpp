@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = !vd::ParseQuestionFiles(parts[0], parts[1], parts[2], vars, questions, {});
   const int count = loaded ? questions.count : 3;
   for (int n = 0; n <= count + 1; ++n) {
-    vd::ParseHelpEntry(std::string(parts[3]), std::string(parts[4]), "HELP", n);
+    vd::ParseHelpEntry(std::string(parts[3]), std::string(parts[4]), "HELP", n, "HELPX");
   }
   if (!loaded) return 0;
   vd::InterviewState state;

@@ -209,7 +209,6 @@ HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
                          const std::optional<std::string>& text, std::string_view textFile, int n,
                          std::string_view indexFile) {
   if (!index) return HelpFailure(textFile, errnum::kFileNotFound, "File not found");
-  if (indexFile.empty()) indexFile = textFile;
   if (n < 1 || index->size() < static_cast<size_t>(n) * kIndexRecordBytes) {
     return HelpFailure(indexFile, kRecordNotFound, "Record not found");
   }

@@ -111,9 +111,9 @@ constexpr size_t kMaxHelpLines = 16;
 HelpEntry ReadHelpEntry(Dos& dos, const CommonVars& vars, HelpKind kind, int n);
 // The same on file contents already read; nullopt contents stand for a missing file.
 // A missing file names `textFile`; a record that is missing or starts below 1
-// names `indexFile` (`textFile` when that is empty), where the fault lies.
+// names `indexFile`, where the fault lies.
 HelpEntry ParseHelpEntry(const std::optional<std::string>& index,
                          const std::optional<std::string>& text, std::string_view textFile, int n,
-                         std::string_view indexFile = {});
+                         std::string_view indexFile);
 
 }  // namespace vd

@@ -14,7 +14,6 @@ constexpr int kAnswerTop = 14, kAnswerLeft = 2, kShortAnswerBottom = 16, kTallAn
               kAnswerRight = 47;
 constexpr int kAnswerDividerRow = 21;
 constexpr int kQuestionTextColumn = 4;
-constexpr size_t kQuestionRowsShown = 8;
 
 // The short answer window serves yes/no questions and statements by their own
 // codes; a notice and the codes outside the table, though answered by buttons
@@ -87,7 +86,7 @@ void QuestionScreen::ShowQuestion(const QuestionPrompt& prompt) {
   OpenAnswerWindow(!ShortAnswerWindow(prompt.type));
 
   std::vector<std::string> lines = WrapQuestionText(prompt.text);
-  if (lines.size() > kQuestionRowsShown) lines.resize(kQuestionRowsShown);
+  if (lines.size() > kQuestionLinesShown) lines.resize(kQuestionLinesShown);
   for (int row = kQuestionTop + 1; row <= kQuestionBottom - 1; ++row) {
     screen_.PrintAt(std::string(kQuestionLineWidth + 1, ' '), row, kQuestionTextColumn,
                     WindowAttr());

@@ -8,8 +8,9 @@
 
 namespace vd {
 
-// Width of a line of the question window.
+// Width of a line of the question window, and the lines it shows.
 constexpr size_t kQuestionLineWidth = 42;
+constexpr size_t kQuestionLinesShown = 8;
 
 // Lines of at most 42 characters: a run of 42 without a blank is cut as it
 // stands; otherwise each line breaks at the last blank at or before the 43rd

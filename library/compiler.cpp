@@ -7,6 +7,7 @@
 #include "common/answerset.h"
 #include "common/menufile.h"
 #include "document/engine.h"
+#include "interview/screentext.h"
 #include "library/markup.h"
 #include "library/pathcheck.h"
 #include "platform/cp437.h"
@@ -67,22 +68,6 @@ std::string Plural(size_t n, const char* word) {
 }
 
 }  // namespace
-
-size_t QuestionTextLines(std::string_view text) {
-  size_t lines = 0;
-  const size_t width = kQuestionTextWidth;
-  for (size_t s = 0; s < text.size(); ++lines) {
-    if (text.substr(s, width).find(' ') == std::string_view::npos) {
-      s += width;  // a run without a blank is cut as it stands
-      continue;
-    }
-    size_t p = s + width;
-    while (p > s && p < text.size() && text[p] != ' ') --p;
-    s = p + 1;
-    while (s < text.size() && text[s] == ' ') ++s;
-  }
-  return lines;
-}
 
 bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d) {
   out.clear();
@@ -276,12 +261,12 @@ void DocumentCompiler::QuestionFits(const SourceText& t, std::string_view text, 
       shown += text[i];
     }
   }
-  const size_t lines = QuestionTextLines(shown);
-  if (lines > static_cast<size_t>(kQuestionTextLines)) {
+  const size_t lines = WrapQuestionText(shown).size();
+  if (lines > kQuestionLinesShown) {
     d_.Warning(t.pos, "the question text takes " + Plural(lines, "line") + " of " +
-                          std::to_string(kQuestionTextWidth) +
+                          std::to_string(kQuestionLineWidth) +
                           (answers ? " with its answers empty" : "") +
-                          "; the question window shows " + std::to_string(kQuestionTextLines) +
+                          "; the question window shows " + std::to_string(kQuestionLinesShown) +
                           " and cuts the rest");
   }
 }

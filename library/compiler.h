@@ -19,10 +19,6 @@ constexpr int kCategoryTitleWidth = 31;
 constexpr int kDocumentTitleWidth = 33;
 constexpr int kHelpLineWidth = 68;
 constexpr int kHintLineWidth = 27;
-// The interview's question window; QuestionTextLines must wrap as its screens
-// do (a test compares the two).
-constexpr int kQuestionTextWidth = 42;
-constexpr int kQuestionTextLines = 8;
 // Lines a help or hint source may have: the window keeps one for the final line end.
 constexpr int kMaxHelpSourceLines = 15;
 
@@ -37,10 +33,6 @@ struct CompiledDocument {
 // A source text in the screen's character set (CP437), line ends kept; false
 // with an error at the offending character (`what` names the text).
 bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d);
-
-// The lines the interview wraps a question text (CP437, answers filled in)
-// into: breaks at the last blank within 43 characters, cuts a run of 42.
-size_t QuestionTextLines(std::string_view text);
 
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
                                                 Diagnostics& diagnostics);

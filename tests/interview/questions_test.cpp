@@ -153,13 +153,13 @@ TEST(HelpEntries, RunOfTheIndexRecord) {
   std::string text(100, 'x');
   text += "first\r\nsecond\r\nthird\r\nZ";  // bytes 101 to 121 are the entry and its CR
   const std::string index = IndexRecord(1, 2) + IndexRecord(101, 20);
-  HelpEntry entry = ParseHelpEntry(index, text, "H", 2);
+  HelpEntry entry = ParseHelpEntry(index, text, "H", 2, "HX");
   ASSERT_TRUE(entry.ok);
   EXPECT_EQ(entry.lines, (std::vector<std::string>{"first", "second", "third", ""}));
 
   std::string tall;
   for (int k = 0; k < 20; ++k) tall += "line\r\n";
-  entry = ParseHelpEntry(IndexRecord(1, static_cast<float>(tall.size() - 2)), tall, "H", 1);
+  entry = ParseHelpEntry(IndexRecord(1, static_cast<float>(tall.size() - 2)), tall, "H", 1, "HX");
   EXPECT_EQ(entry.lines.size(), kMaxHelpLines);
 
   // A bad record is the index's fault; a run the text does not hold, the text's.

@@ -16,7 +16,7 @@ vd_layer(toolkit FILES "^toolkit/" TARGETS vd_toolkit USES platform)
 vd_layer(common FILES "^common/" TARGETS vd_common USES toolkit platform)
 vd_layer(menu FILES "^menu/" TARGETS vd_menu verdano USES common toolkit platform)
 vd_layer(qedit FILES "^interview/qedit[._]" TARGETS vd_qedit USES toolkit platform)
-vd_layer(interview_engine FILES "^interview/(answerfile|answers|driver|questions|verdano2_errors)[.]"
+vd_layer(interview_engine FILES "^interview/(answerfile|answers|driver|questions|screentext|verdano2_errors)[.]"
   TARGETS vd_interview_engine USES common toolkit platform)
 vd_layer(interview FILES "^interview/" TARGETS vd_interview verdano-interview
   USES interview_engine qedit common toolkit platform)

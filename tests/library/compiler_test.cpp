@@ -6,7 +6,6 @@
 
 #include "common/answerset.h"
 #include "interview/questions.h"
-#include "interview/screentext.h"
 #include "library/condition.h"
 #include "library/dump.h"
 #include "library/libtool.h"
@@ -236,26 +235,6 @@ TEST(LibraryCompiler, WarnsOfAQuestionTextTheWindowCuts) {
             "empty; the question window shows 8 and cuts the rest\n"
             "doc.yaml:7:33: warning: the question text takes 9 lines of 42; the question window "
             "shows 8 and cuts the rest\n");
-}
-
-// The compiler's measure of a question text must be the interview's own wrap.
-TEST(LibraryCompiler, QuestionTextLinesAreTheInterviewsWrap) {
-  std::vector<std::string> texts = {"",
-                                    " ",
-                                    "a",
-                                    std::string(42, 'x'),
-                                    std::string(43, 'x'),
-                                    std::string(84, 'x') + " y",
-                                    std::string(42, 'x') + " y"};
-  for (size_t blank = 0; blank < 50; ++blank) {
-    std::string text(90, 'x');
-    text[blank] = ' ';
-    texts.push_back(text);
-    texts.push_back(text + "   " + Repeat("ab ", 30) + "  ");
-  }
-  for (const std::string& text : texts) {
-    EXPECT_EQ(QuestionTextLines(text), WrapQuestionText(text).size()) << "\"" << text << "\"";
-  }
 }
 
 TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
