@@ -28,14 +28,17 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   if (failure == LoadFailure::kRead) {
     return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
   }
+  // The error tables have no text for a file without a password: the box names it.
+  const std::string noPassword = interview.vars.documentFile + " has no password";
   DocumentFile file;
   if (!ParseDocumentFile(text, interview.passwordKey, file, error)) {
-    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
+    return InterviewFailure{InterviewStep::kReadDocumentFile, error,
+                            error == kErrorEmptyPassword ? noPassword : std::string()};
   }
   // Without a password the answers could not be saved again: refused before
   // any question is asked rather than after the last.
   if (file.password.empty()) {
-    return InterviewFailure{InterviewStep::kReadDocumentFile, kErrorEmptyPassword, {}};
+    return InterviewFailure{InterviewStep::kReadDocumentFile, kErrorEmptyPassword, noPassword};
   }
   interview.documentPassword = std::move(file.password);
   std::vector<std::string>& answers = interview.state.answers;

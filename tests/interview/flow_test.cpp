@@ -110,6 +110,7 @@ TEST_F(InterviewRunTest, ADocumentFileWithoutAPasswordIsRefusedBeforeTheFirstQue
   EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
                     static_cast<int>(fatal.size())),
             fatal);
+  EXPECT_NE(RowText(AtLastWait(), 10, 1, 80).find("SMITH.WIL has no password)"), std::string::npos);
   EXPECT_EQ(ReadFile("SMITH.WIL"), "\"\"\r\n");
   EXPECT_FALSE(Exists("SMITH.WI$"));
 }
