@@ -1,11 +1,14 @@
 // The interview program end to end: started from the main program's
-// new-document dialog, every question type asked on a small kind of document,
-// the answers saved and the document program started; a revise run offers the
-// stored answers again.
+// new-document dialog, a small kind of document asked, the answers saved and
+// the document program started; a revise run offers the stored answers again.
+// A second kind asks one question of every type.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/input_event.h"
@@ -309,6 +312,182 @@ TEST_F(InterviewTest, ARevisedDocumentOffersItsAnswersAndSavesTheChangedOne) {
 
   EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
   EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Cpc Mff"));
+}
+
+// A second kind with one question of every type, each asked by a single row.
+// Question 1, of a code no type uses, is a yes/no question in the tall window
+// (the short one is kept for the listed codes) asking whether to leave: Yes
+// leads to the type 14 statement, No to all the others.
+enum class Row { kYesNo, kOk, kEntry };
+struct TypedQuestion {
+  const char* type;
+  const char* compare;
+  const char* text;
+  int onFirst;  // what the row requires of question 1
+  Row row;
+  bool tall;            // the tall answer window
+  const char* refused;  // typed first, with the PROBLEM message below
+  const char* problem;
+  const char* entry;   // typed, or the letter chosen on a button row
+  const char* stored;  // the answer as saved, before scrambling
+};
+const TypedQuestion kEveryType[] = {
+    {"99", "0", "Leave without a document?", 0, Row::kYesNo, true, nullptr, nullptr, "n", "N"},
+    {"14", "0", "Leaving: nothing is kept.", 1, Row::kOk, false, nullptr, nullptr, "", ""},
+    {"1", "0", "Is it signed?", 2, Row::kYesNo, false, nullptr, nullptr, "y", "Y"},
+    {"2", "0", "Who signs it?", 2, Row::kEntry, true, nullptr, nullptr, "Ann \"Nan\" Lee",
+     "Ann 'Nan' Lee"},
+    {"4", "0", "Who witnesses it?", 2, Row::kEntry, true, nullptr, nullptr, "Bob", "Bob"},
+    {"6", "0", "Which town?", 2, Row::kEntry, true, nullptr, nullptr, "Leeds", "Leeds"},
+    {"8", "0", "Where is it delivered?", 2, Row::kEntry, true, nullptr, nullptr,
+     "Deliver to the rear door of the warehouse on Mill Lane",
+     "Deliver to the rear door of the warehouse \ron Mill Lane"},
+    {"5", "100", "How many copies (over 100)?", 2, Row::kEntry, true, "$5",
+     "You must enter numbers only", "-5", "-5"},
+    {"9", "0", "Which court?", 2, Row::kEntry, true, nullptr, nullptr, "High", "High"},
+    {"3", "1000", "What is the fee (1000)?", 2, Row::kEntry, true, ",123",
+     "Comma in wrong position", "1,000", "1,000"},
+    {"7", "10", "How many days (under 10)?", 2, Row::kEntry, true, "1000000000",
+     "Magnitude of number too large", "50", "50"},
+    {"13", "0", "What is the deposit?", 2, Row::kEntry, true, "1.2.3",
+     "More than one decimal point not allowed", "12.5", "12.5"},
+    {"12", "0", "When is it signed?", 2, Row::kEntry, true, "2-29-85",
+     "Invalid Date. Proper format is mm-dd-yy. ", "2-29-84", "DATE 72-29-84February 29, 1984"},
+    {"0", "0", "Read it through first.", 2, Row::kOk, true, nullptr, nullptr, "", ""},
+    {"10", "0", "It is complete.", 2, Row::kOk, false, nullptr, nullptr, "", ""},
+    {"11", "0", "Save it now.", 2, Row::kOk, false, nullptr, nullptr, "", ""},
+};
+
+void WriteEveryTypeKind(const ScratchDir& dir) {
+  const int count = static_cast<int>(std::size(kEveryType));
+  const int words = (count + 7) / 8;
+  std::vector<std::string> texts, conditions{" 0 , 9 , 0 , " + std::to_string(count) + " "}, types,
+      hints;
+  for (int i = 1; i <= count; ++i) {
+    const TypedQuestion& q = kEveryType[i - 1];
+    texts.push_back(q.text);
+    std::vector<unsigned> row(static_cast<size_t>(words), 0);
+    for (int a = 1; a < i; ++a) {
+      row[static_cast<size_t>((a - 1) / 8)] |= (a == 1 ? static_cast<unsigned>(q.onFirst) : 3u)
+                                               << (2 * ((a - 1) % 8));
+    }
+    for (int j = 1; j <= 6; ++j) {
+      std::string line;
+      for (const unsigned word : row) {
+        line += (line.empty() ? " " : " , ") + std::to_string(j == 1 ? word : 0);
+      }
+      conditions.push_back(line + " ");
+    }
+    types.push_back("\"" + std::string(q.type) + "\",\"" + q.compare + "\"");
+    hints.push_back("Code " + std::string(q.type) + ".");
+  }
+  dir.Write("DATA/TEST.1", Lines(texts));
+  dir.Write("DATA/TEST.2", Lines(conditions));
+  dir.Write("DATA/TEST.3", Lines(types));
+  const HelpFilePair help = HelpFiles(std::vector<std::string>(texts.size(), "-"));
+  const HelpFilePair hint = HelpFiles(hints);
+  dir.Write("TEST.HLP", help.text);
+  dir.Write("TEST.HLX", help.index);
+  dir.Write("TEST.HNT", hint.text);
+  dir.Write("TEST.HNX", hint.index);
+}
+
+class InterviewTypesTest : public InterviewTest {
+ protected:
+  void SetUp() override {
+    InterviewTest::SetUp();
+    WriteEveryTypeKind(dir);
+  }
+
+  // The question on screen with the hint, button row and answer window of its type.
+  void Shown(const TypedQuestion& q, int number) {
+    AtQuestion(q.text);
+    const auto [row, col, buttons] =
+        q.row == Row::kYesNo ? std::tuple(15, 4, "< YES >    < NO >    < Prior >    < Help >")
+        : q.row == Row::kOk  ? std::tuple(15, 8, "<  OK  >    < Prior >    < Help >")
+                             : std::tuple(22, 8, "< Prior >    < Next >    < Help >");
+    ASSERT_TRUE(session.WaitForText(row, col, buttons)) << "question " << number;
+    const std::string hint = "Code " + std::string(q.type) + ".";
+    EXPECT_EQ(session.Text(4, 52, static_cast<int>(hint.size())), hint) << "question " << number;
+    EXPECT_EQ(session.TextCp437(21, 2, 1), q.tall ? "\xC3" : "\xB0") << "question " << number;
+  }
+
+  // One refused entry where the type checks, then the answer.
+  void Answer(const TypedQuestion& q) {
+    if (q.row != Row::kEntry) {
+      session.SendText(q.entry);
+      session.SendKey(key::kEnter);
+      return;
+    }
+    if (q.refused != nullptr) {
+      Type(q.refused);
+      session.SendKey(key::kEnter);
+      Problem(q.problem);
+    }
+    const std::string entry = q.entry;
+    // A longer answer wraps at the last blank within 42 columns onto row 16.
+    const size_t wrap = entry.size() > 42 ? entry.rfind(' ', 42) : std::string::npos;
+    if (wrap == std::string::npos) {
+      Type(entry);
+    } else {
+      session.SendText(entry);
+      ASSERT_TRUE(session.WaitForText(16, 4, entry.substr(wrap + 1)));
+    }
+    session.SendKey(key::kEnter);
+  }
+
+  // Any file of the document, its temporary files included.
+  bool AnythingSaved() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().starts_with("SMITH")) return true;
+    }
+    return false;
+  }
+};
+
+// With the password A every character above 34 is stored one code up.
+std::string ScrambledWithA(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) > 34) ++c;
+  }
+  return text;
+}
+
+TEST_F(InterviewTypesTest, EveryQuestionTypeIsAskedCheckedAndSaved) {
+  NewDocument("a");
+  for (int i = 1; i <= static_cast<int>(std::size(kEveryType)); ++i) {
+    if (i == 2) continue;  // the type 14 statement: asked only on leaving
+    Shown(kEveryType[i - 1], i);
+    Answer(kEveryType[i - 1]);
+  }
+  ExpectDocumentProgram();
+
+  // States, two bits a question: word 1 holds 1 No, 2 not asked, 3-7 yes and
+  // 8 (-5, not over 100) no, bit 15 making it negative; word 2 holds 11 (50,
+  // not under 10) no and the rest yes.
+  EXPECT_EQ(dir.Read("SMITH.TS$"), " 6 " + std::string(11, ' ') + " 2 " + std::string(11, ' ') +
+                                       " 16 " + std::string(10, ' ') + " 1 " +
+                                       std::string(11, ' ') +
+                                       " 9 \r\n\"C:\\DATA\\TEST.4\",\"C:\\DATA\\TEST.5\"\r\n"
+                                       "-27310  21861 ");
+  std::vector<std::string> document{"\"E\""};
+  for (const TypedQuestion& q : kEveryType)
+    document.push_back("\"" + ScrambledWithA(q.stored) + "\"");
+  EXPECT_EQ(dir.Read("SMITH.TST"), Lines(document));
+}
+
+// Yes on the first question, whose code no type uses, reaches the type 14
+// statement; its OK goes back to the main program and writes nothing.
+TEST_F(InterviewTypesTest, TheLeavingStatementReturnsToTheMenuWithoutSaving) {
+  NewDocument("a");
+  Shown(kEveryType[0], 1);
+  session.SendText("y");
+  session.SendKey(key::kEnter);
+  Shown(kEveryType[1], 2);
+  EXPECT_EQ(session.Text(25, 1, 19), " Esc=Prior Question");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(7, 4, "Leases")) << session.ScreenDump();
+  EXPECT_FALSE(AnythingSaved());
 }
 
 }  // namespace
