@@ -248,7 +248,9 @@ TextInputResult TextInput(Screen& screen, Input& input, std::string& text,
   text = field.Text();
   screen.SetCursorShape(startLine, endLine);
   screen.SetCursorVisible(false);
-  input.FlushKeyboard();
+  // Keys typed ahead stay for what comes next (the password's second entry, the
+  // picker's next arrow): a confirmation that could destroy a file has its safe
+  // button first, so an Enter typed ahead there keeps the file.
   return result;
 }
 

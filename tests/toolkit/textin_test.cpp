@@ -236,12 +236,16 @@ TEST_F(TextInputTest, TooLongTextIsLeftAloneAndKeysStay) {
   EXPECT_FALSE(terminal.ScriptEmpty());
 }
 
-TEST_F(TextInputTest, KeyboardIsEmptiedOnLeaving) {
+// What is typed after the key that ends the field is kept for what follows:
+// the password's second entry, the picker's next arrow.
+TEST_F(TextInputTest, KeysTypedAfterLeavingStayTypedAhead) {
   terminal.Key(13);
   terminal.Key('x');
+  terminal.Key(13);
   std::string text;
   Edit(text, Width(8));
-  EXPECT_EQ(input.PeekKey(), 0);
+  EXPECT_EQ(input.ReadKey(), 'x');
+  EXPECT_EQ(input.ReadKey(), 13);
 }
 
 }  // namespace
