@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/input_event.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -129,7 +130,11 @@ void Row(const char* what, const char* program, double value) {
 }
 
 TEST(TerminalBench, Figures) {
-  const auto sample = [](const ScratchDir& dir) { CopySample(dir); };
+  // The compiled sample library in an office set up as the installer does.
+  const auto sample = [](const ScratchDir& dir) {
+    CopySample(dir);
+    WriteInstalledConfig(dir);
+  };
   const auto menuShown = [](const PtySession& s) {
     return s.Text(7, 4, 17) == "Wills and estates" && s.Text(25, 67, 13) == "\u2502 Version 2.0";
   };
@@ -137,7 +142,7 @@ TEST(TerminalBench, Figures) {
   // Ours: first frame, bar move, radio move, typing.
   {
     ScratchDir dir;
-    CopySample(dir);
+    sample(dir);
     PtySession s;
     ASSERT_TRUE(s.Start(Script(dir, VerdanoPath()), dir.path()));
     ASSERT_TRUE(s.WaitFor([&] { return menuShown(s); }, "the category menu"));
