@@ -38,10 +38,15 @@ foreach(source IN LISTS sources)
     list(APPEND faults "${source}: belongs to no layer of tests/layering/layers.cmake")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  # Quoted includes, and angle ones that name a folder of the tree: the root is
+  # an include folder of every target, so <common/config.h> would compile too.
+  set(tree "(platform|toolkit|common|menu|interview|document|library)/")
+  file(STRINGS ${SOURCE_DIR}/${source} includes
+    REGEX "^[ \t]*#[ \t]*include[ \t]*(\"|<${tree})")
   get_filename_component(folder "${source}" DIRECTORY)
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header
+      "${line}")
     math(EXPR checked "${checked} + 1")
     # Headers are written from the repository root; a bare name is its own folder's.
     if(NOT header MATCHES "/")
