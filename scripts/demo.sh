@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # A folder of its own: build is the developers' Debug tree (scripts/test.sh).
-cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The programs, the tool and the library only: the tests are scripts/test.sh's.
+cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDANO_TESTS=OFF >/dev/null
 cmake --build build-demo -j "$(nproc)"
 prefix="$PWD/demo/install"
 cmake --install build-demo --prefix "$prefix" >/dev/null
