@@ -630,10 +630,12 @@ std::optional<InputEvent> CursesTerminal::NextEvent(std::optional<int64_t> deadl
       Accept(decoder_.Feed({}, now));
       continue;
     }
-    // A look at the keyboard without waiting draws only now and then, so that
-    // a busy program still shows its progress without sending every step.
+    // A look at the keyboard without waiting draws only when the program has
+    // been busy for a while since it last drew or waited: a long run still shows
+    // its progress, and the work that follows a key reaches the terminal as one
+    // frame at the next wait.
     const bool waits = !deadlineMs || *deadlineMs > now;
-    if (waits || now - lastFrameMs_ >= kFrameIntervalMs) Draw();
+    if (waits || now - std::max(lastFrameMs_, lastWaitMs_) >= kFrameIntervalMs) Draw();
     std::optional<int64_t> wake = tooSmall_ ? std::nullopt : deadlineMs;
     if (!tooSmall_ && wake && now >= *wake) return std::nullopt;
     if (escDeadline) wake = wake ? std::min(*wake, *escDeadline) : *escDeadline;
@@ -641,6 +643,7 @@ std::optional<InputEvent> CursesTerminal::NextEvent(std::optional<int64_t> deadl
         wake ? static_cast<int>(std::clamp<int64_t>(*wake - now, 0, INT_MAX)) : -1;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
     const int ready = poll(fds, 2, timeoutMs);
+    if (timeoutMs != 0) lastWaitMs_ = clock_.NowMs();
     if (ready < 0) {
       if (errno == EINTR) continue;
       InputGone();

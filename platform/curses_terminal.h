@@ -100,6 +100,7 @@ class CursesTerminal final : public Terminal {
   bool dirty_ = false;  // presented but not sent
   bool presented_ = false;
   int64_t lastFrameMs_ = 0;
+  int64_t lastWaitMs_ = 0;  // when a wait for input last ended
 
   struct CellLook {
     uint64_t attrs = 0;  // curses attribute bits
