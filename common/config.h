@@ -10,10 +10,6 @@
 
 namespace vd {
 
-// The output port DISK: the print run writes a file (ports 1 to 5 are the
-// printer ports of the platform's devices).
-inline constexpr int kDiskPort = 6;
-
 struct PrintSettings {
   int leftMargin = 0;
   int rightMargin = 0;
