@@ -5,13 +5,10 @@
 #include <string_view>
 
 #include "common/textfile.h"
+#include "platform/devices.h"
 #include "platform/dos.h"
 
 namespace vd {
-
-// The output port DISK: the print run writes a file (ports 1 to 5 are the
-// printer ports of the platform's devices).
-inline constexpr int kDiskPort = 6;
 
 struct PrintSettings {
   int leftMargin = 0;
@@ -22,7 +19,7 @@ struct PrintSettings {
   int pageLength = 0;
   int copies = 0;
   std::string paperFeed;     // "M" manual feed, anything else continuous
-  int outputPort = 0;        // 1 to 5 a printer port, kDiskPort
+  int outputPort = 0;        // 1 to 5 a printer port, kDiskOutput the disk file
   std::string controlCodes;  // decimal codes separated by commas
   int baudIndex = 0;
   int dataBitsCode = 0;

@@ -190,7 +190,7 @@ int OptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
   AddZone(row, 29, 32, copies);
   AddZone(row, 53, 61, feed, 0);
   AddZone(row, 63, 75, feed, 1);
-  for (int option = 0; option < kDiskPort; ++option) {
+  for (int option = 0; option < kOutputCount; ++option) {
     AddZone(row + 2, 29 + 8 * option, 35 + 8 * option, port, option);
   }
   AddZone(row + 4, 29, 75, codes);
@@ -253,8 +253,8 @@ void OptionsDialog::StepRadio(Item& item, int delta) {
       break;
     case Radio::kPort: {
       int port = *item.number + delta;
-      if (port > kDiskPort) port = 1;
-      if (port < 1) port = kDiskPort;
+      if (port > kOutputCount) port = 1;
+      if (port < 1) port = kOutputCount;
       *item.number = port;
       break;
     }

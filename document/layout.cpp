@@ -241,7 +241,7 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.preview = false;
   s.topMargin = print.topMargin;
   s.bottomMargin = print.bottomMargin;
-  const bool disk = print.outputPort == kDiskPort;
+  const bool disk = print.outputPort == kDiskOutput;
   s.leftMargin = disk && print.diskFormat == 2 ? 0 : print.leftMargin;
   s.rightMargin = print.rightMargin;
   s.pageLength = print.pageLength;

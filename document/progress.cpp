@@ -10,8 +10,6 @@ constexpr int kTop = 9, kLeft = 9, kBottom = 17, kRight = 72;
 constexpr int kProgressRow = 12;
 constexpr int kNoticeRow = 13;
 constexpr int kCancelRow = 16, kCancelColumn = 36;
-constexpr int kWindowSlot = 5, kButtonSlot = 6;
-constexpr int kFeedSlot = 7, kFeedButtonSlot = 8;
 constexpr int kPreparingAttribute = 112;
 // A look at the keyboard costs a system call: while the text is prepared, one
 // every 8192 characters is less than a tenth of a millisecond of work apart, so
@@ -32,13 +30,13 @@ bool EscWaiting(Input& input) {
 
 void PrintWindow::Open() {
   if (window_ != 0) return;
-  const int attribute = colors_[kWindowSlot];
+  const int attribute = colors_[document_slot::kPrintWindow];
   windows_.Open(0, kTop, kLeft, kBottom, kRight, attribute);
   window_ = windows_.Level();
   StatusLine(" Esc=Cancel");
   screen_.PrintAt("PRINT DOCUMENT", 10, 33, attribute);
   screen_.PrintAt(BoxDivider(62), 15, kLeft, attribute);
-  screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[kButtonSlot]);
+  screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[document_slot::kPrintButton]);
 }
 
 void PrintWindow::Close() {
@@ -51,7 +49,7 @@ void PrintWindow::Close() {
 
 void PrintWindow::ProgressText() {
   screen_.PrintAt("Printing page       line       copy   .", kProgressRow, 20,
-                  colors_[kWindowSlot]);
+                  colors_[document_slot::kPrintWindow]);
 }
 
 void PrintWindow::Numbers(int page, int line, int copy) {
@@ -60,7 +58,7 @@ void PrintWindow::Numbers(int page, int line, int copy) {
   const auto number = [this](int value, int col, size_t cells) {
     std::string text = " " + std::to_string(value);
     if (text.size() < cells) text.resize(cells, ' ');
-    screen_.PrintAt(text, kProgressRow, col, colors_[kWindowSlot]);
+    screen_.PrintAt(text, kProgressRow, col, colors_[document_slot::kPrintWindow]);
   };
   number(page, 34, 6);
   number(line, 45, 6);
@@ -73,7 +71,7 @@ void PrintWindow::CurrentNumbers(const DocumentEngine& engine) {
 }
 
 void PrintWindow::CancelNotice() {
-  WriteCancelNotice(screen_, colors_[kWindowSlot]);
+  WriteCancelNotice(screen_, colors_[document_slot::kPrintWindow]);
 }
 
 bool PrintWindow::Interrupted() {
@@ -108,8 +106,8 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
   };
   hooks.printProgress = [this](int page, int line, int copy) { Numbers(page, line, copy); };
   hooks.manualFeed = [this, run] {
-    const bool ok =
-        Prompts(program_).ManualFeedPrompt(colors_[kFeedSlot], colors_[kFeedButtonSlot]) == 1;
+    const bool ok = Prompts(program_).ManualFeedPrompt(colors_[document_slot::kFeedWindow],
+                                                       colors_[document_slot::kFeedButton]) == 1;
     if (ok) {
       ProgressText();
       CurrentNumbers(*run);
@@ -120,22 +118,24 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
   hooks.pageWait = [this] { input_.WaitUntilMs(input_.NowMs() + kPagePauseMs); };
   hooks.beep = [this] { input_.Beep(); };
   hooks.completion = [this] {
-    Prompts(program_).CompletionPrompt(colors_[kWindowSlot], colors_[kButtonSlot]);
+    Prompts(program_).CompletionPrompt(colors_[document_slot::kPrintWindow],
+                                       colors_[document_slot::kPrintButton]);
   };
 }
 
 PrintRunHooks PrintWindow::RunHooks() {
   PrintRunHooks hooks;
   hooks.serialOpening = [this] {
-    const int attribute = colors_[kWindowSlot];
+    const int attribute = colors_[document_slot::kPrintWindow];
     screen_.PrintAt("Attempting to initialize the COM port...please wait", kProgressRow, 16,
                     attribute);
     screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, attribute);
     screen_.Flush();
   };
   hooks.serialOpened = [this] {
-    screen_.ClearArea(kProgressRow, kLeft + 1, kProgressRow, kRight - 1, colors_[kWindowSlot]);
-    screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[kButtonSlot]);
+    screen_.ClearArea(kProgressRow, kLeft + 1, kProgressRow, kRight - 1,
+                      colors_[document_slot::kPrintWindow]);
+    screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[document_slot::kPrintButton]);
   };
   return hooks;
 }
@@ -165,7 +165,7 @@ void PreparationProgress::Attach(EngineHooks& hooks) {
   };
   hooks.checkCancel = [this] {
     if (Prompts(program_).CheckCancel() == 0) return false;
-    WriteCancelNotice(screen_, colors_[kWindowSlot]);
+    WriteCancelNotice(screen_, colors_[document_slot::kPrintWindow]);
     return true;
   };
   hooks.beep = [this] { input_.Beep(); };

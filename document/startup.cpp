@@ -59,7 +59,7 @@ std::optional<ProgramExit> DocumentProgram::Startup() {
 ProgramExit DocumentProgram::ReturnToMainProgram() {
   Screen& screen = platform.screen;
   platform.dos.CloseAll();
-  ScreenPieces(*this).ShowReturningWindow(colors[15]);
+  ScreenPieces(*this).ShowReturningWindow(colors[document_slot::kWaitWindow]);
   screen.Locate(24, 1);
   screen.Flush();
   return ProgramExit::Start(kMainProgramName);

@@ -16,6 +16,19 @@
 
 namespace vd {
 
+// The document program's own colour slots.
+namespace document_slot {
+inline constexpr int kMenuWindow = 1;    // mode menu and the preview
+inline constexpr int kMenuButton = 2;    // focused button of the mode menu
+inline constexpr int kDialogWindow = 3;  // print options dialogs
+inline constexpr int kDialogButton = 4;  // focused button of those
+inline constexpr int kPrintWindow = 5;   // print progress, disk file dialog
+inline constexpr int kPrintButton = 6;   // focused button of those
+inline constexpr int kFeedWindow = 7;    // manual feed prompt
+inline constexpr int kFeedButton = 8;    // focused button of that prompt
+inline constexpr int kWaitWindow = 15;   // "Preparing text" and "Returning to main menu"
+}  // namespace document_slot
+
 // What the screen pieces of DISPLAY keep between calls: the windows they opened
 // (0 when closed) and whether the mouse pointer is shown (-1) or not (0), so that
 // every hide is paired with one show.

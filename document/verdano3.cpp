@@ -75,7 +75,7 @@ std::optional<ProgramExit> DocumentFlow::Prepare() {
   const ColorScheme& colors = program_.colors;
   DrawBackdrop(screen, colors[slot::kBackdrop]);
   pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
-  pieces_.ShowPreparingWindow(1, colors[15]);
+  pieces_.ShowPreparingWindow(1, colors[document_slot::kWaitWindow]);
   ShowStatusLine(screen, " Esc=Cancel and Return to Menu");
 
   engine_.hooks = CommonHooks();
@@ -99,7 +99,8 @@ ProgramExit DocumentFlow::Run() {
     pieces_.ShowTitleBanner(0, 0);
     pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
     int mode = 0;
-    if (menu_.Run(1, mode, vars.documentTitle, vars.documentFile, colors[1], colors[2]) == -1) {
+    if (menu_.Run(1, mode, vars.documentTitle, vars.documentFile,
+                  colors[document_slot::kMenuWindow], colors[document_slot::kMenuButton]) == -1) {
       if (prompts_.ExitConfirm(colors[slot::kMessageBox], colors[slot::kAlertButton]) == 1) {
         return Leave();
       }
@@ -138,8 +139,8 @@ void DocumentFlow::Preview() {
   // The viewer takes its window's corner from the cursor.
   screen.Locate(1, 3);
   const std::string& name = engine_.createdOutputFile;
-  viewer_.ViewFile(name, 73, 19, program_.colors[1], 0, 1);
-  viewer_.ViewFile(name, 73, 19, program_.colors[1], 0, 5);
+  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], 0, 1);
+  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], 0, 5);
   prompts_.WaitButtonsUp();
   CloseMenu();
 }
@@ -151,7 +152,8 @@ std::optional<ProgramExit> DocumentFlow::RunOptionsDialog(
   PrintSettings& print = program_.config.print;
   prompts_.WaitButtonsUp();
   std::optional<ProgramExit> exit;
-  if (dialog.Run(1, print, colors[3], colors[4], colors[slot::kMessageBox]) == result) {
+  if (dialog.Run(1, print, colors[document_slot::kDialogWindow],
+                 colors[document_slot::kDialogButton], colors[slot::kMessageBox]) == result) {
     exit = chosen(print);
   }
   dialog.Run(0, print, 0, 0, 0);
@@ -180,7 +182,9 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
     print.diskFileName =
         document.substr(0, document.size() - std::min<size_t>(document.size(), 4)) + ".TXT";
     print.diskFormat = 1;
-    if (diskDialog_.Run(print, colors[5], colors[6], colors[slot::kMessageBox]) != kDialogPrint) {
+    if (diskDialog_.Run(print, colors[document_slot::kPrintWindow],
+                        colors[document_slot::kPrintButton],
+                        colors[slot::kMessageBox]) != kDialogPrint) {
       return std::nullopt;
     }
     if (IsDocumentOwnFile(print.diskFileName)) {

@@ -6,7 +6,6 @@
 namespace vd {
 namespace {
 
-constexpr int kTitleAttributeSlot = 3;
 constexpr int kQuestionTop = 3, kQuestionLeft = 2, kQuestionBottom = 12, kQuestionRight = 47;
 constexpr int kHintWindowTop = 3, kHintWindowLeft = 50, kHintWindowBottom = 23,
               kHintWindowRight = 79;
@@ -47,7 +46,7 @@ void QuestionScreen::ShowTitle() {
   windows_.Close();
   windows_.Close();
   const std::string& title = program_.vars.documentTitle;
-  const int attr = colors_[kTitleAttributeSlot];
+  const int attr = colors_[interview_slot::kTitle];
   screen_.PrintAt(std::string(kScreenCols, ' '), 1, 1, attr);
   screen_.PrintAt(title, 1, 40 - static_cast<int>(title.size()) / 2, attr);
 }

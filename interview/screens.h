@@ -54,10 +54,10 @@ class InterviewScreen {
  protected:
   explicit InterviewScreen(InterviewProgram& program);
 
-  int WindowAttr() const { return colors_[1]; }
-  int SelectedAttr() const { return colors_[2]; }
-  int HelpAttr() const { return colors_[3]; }
-  int HelpButtonAttr() const { return colors_[4]; }
+  int WindowAttr() const { return colors_[interview_slot::kWindow]; }
+  int SelectedAttr() const { return colors_[interview_slot::kSelected]; }
+  int HelpAttr() const { return colors_[interview_slot::kHelp]; }
+  int HelpButtonAttr() const { return colors_[interview_slot::kHelpButton]; }
   int AlertAttr() const { return colors_[slot::kMessageBox]; }
   int AlertButtonAttr() const { return colors_[slot::kAlertButton]; }
   void StatusLine(std::string_view line);

@@ -17,6 +17,15 @@
 
 namespace vd {
 
+// The interview program's own colour slots.
+namespace interview_slot {
+inline constexpr int kWindow = 1;
+inline constexpr int kSelected = 2;  // the focused button
+inline constexpr int kHelp = 3;      // help window
+inline constexpr int kHelpButton = 4;
+inline constexpr int kTitle = 3;  // the document title on row 1 shares the help window's slot
+}  // namespace interview_slot
+
 struct InterviewProgram {
   InterviewProgram(Platform& platformIn, std::string passwordKeyIn);
 

@@ -35,7 +35,7 @@ ProgramConfig InstalledConfig(bool floppy, int displayType) {
   p.pageLength = 66;
   p.copies = 1;
   p.paperFeed = "C";
-  p.outputPort = kDiskPort;
+  p.outputPort = kDiskOutput;
   // 9600 baud, 8 data bits, 1 stop bit, no parity.
   p.baudIndex = 8;
   p.dataBitsCode = 2;

@@ -121,7 +121,7 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       return kFailed;
     }
     // As a print run to DISK writes it.
-    config.print.outputPort = kDiskPort;
+    config.print.outputPort = kDiskOutput;
     config.print.diskFormat = options.diskFormat;
     // Settings out of range (a top margin of 32767) would make runaway output.
     if (const std::optional<PrintSettingsFault> fault = ValidatePrintSettings(config.print)) {

@@ -219,12 +219,12 @@ TEST_F(DisplayTest, PrintWindowProgressAndItsCancelNotice) {
   window.Open();
   EngineHooks hooks;
   window.Attach(hooks, engine);
-  const int attr = session.colors[5];
+  const int attr = session.colors[document_slot::kPrintWindow];
   const ScreenBuffer& s = platform.screen.Buffer();
   EXPECT_EQ(RowText(s, 10, 33, 14), "PRINT DOCUMENT");
   EXPECT_EQ(RowText(s, 15, 9, 64), "\xC3" + std::string(62, '\xC4') + "\xB4");
   EXPECT_EQ(RowText(s, 16, 36, 8), "<Cancel>");
-  EXPECT_EQ(s.at(16, 36).attr, session.colors[6]);
+  EXPECT_EQ(s.at(16, 36).attr, session.colors[document_slot::kPrintButton]);
   EXPECT_EQ(RowText(s, 25, 1, 12), " Esc=Cancel ");
 
   engine.layout.pageCount = 11;

@@ -34,7 +34,7 @@ TEST_F(InterviewFlowTest, StartupReadsCommonVarsAndShowsTheLoadingScreen) {
   ASSERT_FALSE(session.Startup());
   EXPECT_EQ(session.vars.documentTitle, "Will, \"simple\"");
   EXPECT_EQ(session.documentPassword, "(secret)");
-  EXPECT_EQ(session.colors[1], 23);
+  EXPECT_EQ(session.colors[interview_slot::kWindow], 23);
   EXPECT_EQ(session.colors.colorFlag, 1);
   const Screen& s = platform.screen;
   EXPECT_EQ(s.CellAt(1, 1), (Cell{0xB0, 7}));

@@ -219,7 +219,7 @@ TEST_F(DialogsTest, PickerListsTheFirst84OfMoreMatchingFiles) {
   EXPECT_TRUE(Saw(5, 4, "D001"));
   EXPECT_TRUE(Saw(18, 69, "D084"));
   EXPECT_FALSE(SawSomewhere("D085"));
-  EXPECT_TRUE(SawAttr(18, 68, program->colors[2]));  // End: the last name listed
+  EXPECT_TRUE(SawAttr(18, 68, program->colors[main_slot::kField]));  // End: the last name listed
   EXPECT_TRUE(Saw(20, 13, "C:\\D084.WIL "));
 }
 

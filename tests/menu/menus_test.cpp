@@ -116,8 +116,8 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   // The mode selection stood over the menu with its bar on the chosen entry.
   bool barUnderModeSelection = false;
   for (const ScreenBuffer& shown : recorder.screens) {
-    barUnderModeSelection |=
-        RowText(shown, 9, 37, 6) == "Doc 16" && shown.at(23, 4).attr == program->colors[4];
+    barUnderModeSelection |= RowText(shown, 9, 37, 6) == "Doc 16" &&
+                             shown.at(23, 4).attr == program->colors[main_slot::kDocumentBar];
   }
   EXPECT_TRUE(barUnderModeSelection);
   EXPECT_TRUE(Saw(23, 4, "Doc 16"));
@@ -188,14 +188,14 @@ TEST_F(MenusTest, TheFocusedButtonCarriesTheCursor) {
   EXPECT_TRUE(SawCursor(11, 25));
   EXPECT_TRUE(SawCursor(16, 31));
   EXPECT_TRUE(SawCursor(16, 44));
-  EXPECT_TRUE(SawAttr(16, 43, program->colors[6]));
+  EXPECT_TRUE(SawAttr(16, 43, program->colors[main_slot::kModeButton]));
 
   terminal.Key(key::kTab);
   terminal.Key(key::kEnter);
   EXPECT_EQ(menu->ConfirmExit(), -1);
   EXPECT_TRUE(SawCursor(14, 32));
   EXPECT_TRUE(SawCursor(14, 44));
-  EXPECT_TRUE(SawAttr(14, 43, program->colors[11]));
+  EXPECT_TRUE(SawAttr(14, 43, program->colors[slot::kAlertButton]));
 }
 
 TEST_F(MenusTest, ExitConfirmationEscapeOnlyMovesTheFocus) {

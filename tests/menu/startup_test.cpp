@@ -120,7 +120,7 @@ TEST_F(MainStartupTest, StartupScreenCellForCell) {
   WriteFile("VERDANO.CFG", kColourConfig);
   ASSERT_FALSE(program.Startup());
   EXPECT_EQ(program.config.dataPath, "C:\\VD\\DATA\\");
-  EXPECT_EQ(program.colors[10], 79);
+  EXPECT_EQ(program.colors[slot::kMessageBox], 79);
   const Screen& s = platform.screen;
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
