@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +160,17 @@ TEST_F(InstallTest, AnEntryInSmallLettersIsTheOneThatExists) {
   Dos dos(DriveMap::Default(temp / "office"));
   EXPECT_EQ(dos.ReadWholeFile("VERDANO.CFG"), Installed("verdano.cfg"));
   EXPECT_EQ(dos.ReadWholeFile("LIBRARY\\WILL.1"), Built("WILL.1"));
+}
+
+// A library file that is a pipe would block the installer in open(): it is
+// refused, named, and nothing is installed.
+TEST_F(InstallTest, ALibraryFileThatIsNoRegularFileIsRefusedNamed) {
+  std::filesystem::remove(temp / "lib/WILL.3");
+  ASSERT_EQ(mkfifo((temp / "lib/WILL.3").c_str(), 0600), 0);
+  EXPECT_EQ(Install({temp / "office"}), 1);
+  EXPECT_EQ(err, "The library file " + temp / "lib/WILL.3" + " cannot be read. " +
+                     "Path/File access error\n");
+  EXPECT_FALSE(temp.Exists("office"));
 }
 
 TEST_F(InstallTest, UsageAndAMissingLibrary) {
