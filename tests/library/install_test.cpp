@@ -40,6 +40,12 @@ class InstallTest : public ::testing::Test {
   }
   std::string Installed(const std::string& name) { return ReadHostFile(temp / ("office/" + name)); }
   std::string Built(const std::string& name) { return ReadHostFile(temp / ("lib/" + name)); }
+  // The start of the refusal to replace existing files, listing these first.
+  std::string Refusal(std::initializer_list<const char*> installed) {
+    std::string text = "These files exist already; nothing was written (--force replaces them):\n";
+    for (const char* name : installed) text += "  " + temp / ("office/" + std::string(name)) + "\n";
+    return text;
+  }
 
   TempDir temp;
   InstallerContext context;
@@ -106,12 +112,7 @@ TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   temp.Write("office/GROUP2.MNU", "edited menu");
   std::filesystem::remove(temp / "office/LIBRARY/WILL.1");
   EXPECT_EQ(Install({"--mono", temp / "office"}), 1);
-  EXPECT_EQ(err.rfind("These files exist already; nothing was written (--force replaces them):\n"
-                      "  " +
-                          temp / "office/VERDANO.CFG\n  " + temp / "office/VERDANO.INI\n",
-                      0),
-            0u)
-      << err;
+  EXPECT_EQ(err.rfind(Refusal({"VERDANO.CFG", "VERDANO.INI"}), 0), 0u) << err;
   EXPECT_NE(err.find("  and "), std::string::npos) << err;
   EXPECT_EQ(Installed("VERDANO.CFG"), "saved defaults");
   EXPECT_EQ(Installed("GROUP2.MNU"), "edited menu");
@@ -131,12 +132,7 @@ TEST_F(InstallTest, AnEntryInSmallLettersIsTheOneThatExists) {
   temp.Write("office/verdano.cfg", "saved defaults");
   temp.Write("office/library/will.1", "old data");
   EXPECT_EQ(Install({"--mono", temp / "office"}), 1);
-  EXPECT_EQ(err.rfind("These files exist already; nothing was written (--force replaces them):\n"
-                      "  " +
-                          temp / "office/verdano.cfg\n  " + temp / "office/library/will.1\n",
-                      0),
-            0u)
-      << err;
+  EXPECT_EQ(err.rfind(Refusal({"verdano.cfg", "library/will.1"}), 0), 0u) << err;
   const auto names = [this](const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(temp / folder)) {
