@@ -19,21 +19,23 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   if (interview.vars.newInterviewFlag == 1) return std::nullopt;
   std::string text;
   int error = 0;
-  const LoadFailure failure =
-      LoadWholeFile(interview.dos, interview.vars.documentFile, text, error);
+  const std::string& documentFile = interview.vars.documentFile;
+  const LoadFailure failure = LoadWholeFile(interview.dos, documentFile, text, error);
   if (failure == LoadFailure::kOpen) {
     if (error == errnum::kFileNotFound) return std::nullopt;
-    return InterviewFailure{InterviewStep::kOpenDocumentFile, error, {}};
+    return InterviewFailure{InterviewStep::kOpenDocumentFile, error, {}, documentFile};
   }
   if (failure == LoadFailure::kRead) {
-    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}};
+    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}, documentFile};
   }
   // The error tables have no text for a file without a password: the box names it.
-  const std::string noPassword = interview.vars.documentFile + " has no password";
+  const std::string noPassword = documentFile + " has no password";
   DocumentFile file;
   if (!ParseDocumentFile(text, interview.passwordKey, file, error)) {
-    return InterviewFailure{InterviewStep::kReadDocumentFile, error,
-                            error == kErrorEmptyPassword ? noPassword : std::string()};
+    if (error == kErrorEmptyPassword) {
+      return InterviewFailure{InterviewStep::kReadDocumentFile, error, noPassword};
+    }
+    return InterviewFailure{InterviewStep::kReadDocumentFile, error, {}, documentFile};
   }
   // Without a password the answers could not be saved again: refused before
   // any question is asked rather than after the last.
@@ -86,9 +88,12 @@ std::optional<InterviewFailure> SaveAnswerSet(Interview& interview) {
                                  {interview.vars.documentFile, files->documentFile}};
   size_t failed = 0;
   if (interview.dos.WriteFilesAtomic(pair, &failed)) return std::nullopt;
-  const InterviewStep step =
-      failed == 0 ? InterviewStep::kWriteQuestionStateFile : InterviewStep::kWriteDocumentFile;
-  return InterviewFailure{step, interview.dos.FailureCode(), {}};
+  const bool states = failed == 0;
+  return InterviewFailure{
+      states ? InterviewStep::kWriteQuestionStateFile : InterviewStep::kWriteDocumentFile,
+      interview.dos.FailureCode(),
+      {},
+      states ? stateName : interview.vars.documentFile};
 }
 
 }  // namespace vd

@@ -199,8 +199,8 @@ std::optional<InterviewFailure> LoadQuestionFiles(
   for (Load& load : loads) {
     int error = 0;
     const LoadFailure failure = LoadWholeFile(dos, load.name, load.text, error);
-    if (failure == LoadFailure::kOpen) return InterviewFailure{load.open, error, {}};
-    if (failure == LoadFailure::kRead) return InterviewFailure{load.read, error, {}};
+    if (failure == LoadFailure::kOpen) return InterviewFailure{load.open, error, {}, load.name};
+    if (failure == LoadFailure::kRead) return InterviewFailure{load.read, error, {}, load.name};
   }
   return ParseQuestionFiles(loads[0].text, loads[1].text, loads[2].text, vars, data, progress);
 }

@@ -70,11 +70,14 @@ struct QuestionData {
 
 // A start-up or saving failure for the program's error handler: the error
 // number, the step it happened at, and for a file refused by its content a
-// reason that names the file (shown where the table text would be).
+// reason that names the file (shown where the table text would be). A file
+// that could not be opened, read or written is named in `file` instead: the
+// handler words its fault.
 struct InterviewFailure {
   InterviewStep step;
   int error = 0;
   std::string reason;
+  std::string file = {};
 };
 
 // The loading progress after the condition words of question i of n:

@@ -97,6 +97,19 @@ InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, Interview
   return {action, ProgramExit::Start(kMainProgramName)};
 }
 
+InterviewProgram::ErrorOutcome InterviewProgram::HandleFailure(const InterviewFailure& failure) {
+  if (!failure.reason.empty() || failure.file.empty()) {
+    return HandleError(failure.error, failure.step, failure.reason);
+  }
+  // Where the installation has words of its own (the hint to run INSTALL on
+  // two floppies), they follow the name in place of the plain fault.
+  const std::optional<std::string> own = InterviewErrorText(failure.error, vars.installType);
+  const std::string fault = own && own != InterviewErrorText(failure.error, 1)
+                                ? failure.file + ": " + *own
+                                : FileFaultText(failure.file, failure.error);
+  return HandleError(failure.error, failure.step, fault);
+}
+
 ProgramExit InterviewProgram::EndAfterFailure(const InterviewFailure& failure) {
   ErrorOutcome outcome = HandleFailure(failure);
   if (outcome.exit) return *outcome.exit;

@@ -43,9 +43,8 @@ struct InterviewProgram {
   // `reason` (a file refused by its content, named) stands in the box where the
   // table text would.
   ErrorOutcome HandleError(int code, InterviewStep step, std::string_view reason = {});
-  ErrorOutcome HandleFailure(const InterviewFailure& failure) {
-    return HandleError(failure.error, failure.step, failure.reason);
-  }
+  // A failure's reason, else the fault of the file it names, else the table text.
+  ErrorOutcome HandleFailure(const InterviewFailure& failure);
   // How the run ends after a failure: as the handler says, else back to the main program.
   ProgramExit EndAfterFailure(const InterviewFailure& failure);
 

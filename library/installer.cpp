@@ -1,9 +1,11 @@
 #include "library/installer.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/menufile.h"
 #include "library/preview.h"
+#include "platform/dos.h"
 #include "platform/hostfile.h"
 #include "toolkit/fastfile.h"
 
@@ -152,6 +154,16 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// Where an installed file or folder goes: an entry of the same name in any
+// case is the one the programs would find (Dos matches names so), so it is
+// taken as existing and replaced in place rather than shadowed by a second.
+std::string InstallHostPath(Dos& office, const std::string& dir, const std::string& path) {
+  std::string dosName = path;
+  std::replace(dosName.begin(), dosName.end(), '/', '\\');
+  const std::optional<std::string> found = office.HostPath(dosName);
+  return found ? *found : JoinHost(dir, path);
+}
+
 }  // namespace
 
 int RunInstaller(const std::vector<std::string>& args, const InstallerContext& context,
@@ -192,13 +204,17 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   files->push_back(
       {std::string(kConfigFileName), FormatConfig(InstalledConfig(floppy, displayType))});
 
+  DriveMap drives;
+  drives.Set('C', dir);
+  Dos office(drives);
   if (!force) {
     std::string existing;
     int count = 0;
     // The configuration first: it holds what a user saved.
     for (auto f = files->rbegin(); f != files->rend(); ++f) {
-      if (!HostPathExists(JoinHost(dir, f->path))) continue;
-      if (++count <= kExistingShown) existing += "  " + JoinHost(dir, f->path) + "\n";
+      const std::string path = InstallHostPath(office, dir, f->path);
+      if (!HostPathExists(path)) continue;
+      if (++count <= kExistingShown) existing += "  " + path + "\n";
     }
     if (count > kExistingShown) {
       existing += "  and " + std::to_string(count - kExistingShown) + " more\n";
@@ -210,10 +226,10 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   }
   std::vector<std::string> folders = {dir};
   if (floppy) {
-    folders.push_back(JoinHost(dir, kFloppyAFolder));
-    folders.push_back(JoinHost(dir, kFloppyBFolder));
+    folders.push_back(InstallHostPath(office, dir, kFloppyAFolder));
+    folders.push_back(InstallHostPath(office, dir, kFloppyBFolder));
   } else {
-    folders.push_back(JoinHost(dir, kLibraryFolder));
+    folders.push_back(InstallHostPath(office, dir, kLibraryFolder));
   }
   for (const std::string& folder : folders) {
     int error = 0;
@@ -223,7 +239,7 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
     }
   }
   for (const InstallFile& f : *files) {
-    const std::string path = JoinHost(dir, f.path);
+    const std::string path = InstallHostPath(office, dir, f.path);
     int error = 0;
     if (!WriteHostFileAtomic(path, f.data, error)) {
       err += "Unable to write " + path + ". " + ToolErrorText(error) + "\n";

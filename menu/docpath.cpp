@@ -138,7 +138,13 @@ int CheckDocumentPath(Dos& dos, std::string& name, std::string_view fileSpec,
     if (dos.LastDosError() != errnum::kFileNotFound) return fileError(dos.LastDosError());
     // The name is new: prove that it can be created, touching no existing entry
     // and leaving nothing behind.
-    if (!dos.CanCreateFile(full)) return fileError(dos.LastDosError());
+    if (!dos.CanCreateFile(full)) {
+      if (dos.LastDosError() != errnum::kFileAlreadyExists) return fileError(dos.LastDosError());
+      // An entry that FileExists skipped: a directory, a pipe, a device or a
+      // dangling link, none of which can hold a document.
+      errorText = full + ": " + fileErrorText(errnum::kPathFileAccessError);
+      return kPathRefused;
+    }
     name = full;
     return kPathNew;
   }

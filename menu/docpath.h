@@ -45,7 +45,8 @@ ParsedDocumentName ParseDocumentName(std::string_view name, std::string_view kin
 // Checks `name` (blanks already removed at both ends) against the kind of
 // `fileSpec`: adds the drive and the kind's extension, refuses bad names, and
 // tells a new file from an existing one or a directory. A new name is tested by
-// creating a file of that name exclusively and deleting it (Dos::CanCreateFile). With kPathNew,
+// creating a file of that name exclusively and deleting it (Dos::CanCreateFile); an entry of
+// that name that is not a regular file is refused as the file error 75, named. With kPathNew,
 // kPathExists and kPathDirectory `name` becomes the full name; `errorText` is set as the state
 // requires, file errors through `fileErrorText`.
 int CheckDocumentPath(Dos& dos, std::string& name, std::string_view fileSpec,

@@ -134,7 +134,8 @@ std::optional<ProgramExit> MainProgram::HandOver() {
   if (!WriteCommonVars(platform.dos, vars, passwordKey, error)) {
     HandleError(error);
     platform.input.Beep();
-    const std::string text = errorText.substr(0, kScreenCols);
+    // The handler's words alone would not say which file the user has to fix.
+    const std::string text = FileFaultText(kCommonVarsFileName, error).substr(0, kScreenCols);
     std::string line(static_cast<size_t>(kScreenCols - static_cast<int>(text.size())) / 2, ' ');
     line += text;
     line.resize(kScreenCols, ' ');

@@ -16,14 +16,22 @@
 namespace vd {
 
 std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a pipe would wait in open() for a writer. Only a regular
+  // file is read; a directory, pipe or device is refused once it is open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = DosErrorFromErrno(errno);
     return std::nullopt;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? errnum::kPathFileAccessError : DosErrorFromErrno(errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = errnum::kPathFileAccessError;
+    close(fd);
+    return std::nullopt;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = DosErrorFromErrno(errno);
     close(fd);
     return std::nullopt;
   }

@@ -10,8 +10,9 @@
 
 namespace vd {
 
-// The whole file; nullopt with the error number when it cannot be read, is a
-// directory, or is larger than kMaxWholeFileBytes (out of string space, 14).
+// The whole file; nullopt with the error number when it cannot be read, is no
+// regular file (75; a pipe never blocks the call), or is larger than
+// kMaxWholeFileBytes (out of string space, 14).
 std::optional<std::string> ReadHostFile(const std::string& path, int& error);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "interview/answerfile.h"
 #include "interview/startup.h"
@@ -115,6 +116,85 @@ TEST_F(InterviewRunTest, ADocumentFileWithoutAPasswordIsRefusedBeforeTheFirstQue
   EXPECT_FALSE(Exists("SMITH.WI$"));
 }
 
+// A data or document file that cannot be used ends the start-up in the fatal
+// box, which keeps its numbers and names the file with what is wrong with it.
+TEST_F(InterviewRunTest, AnUnusableFileIsNamedInTheFatalBox) {
+  const auto pipe = [this](const char* name) {
+    std::filesystem::remove(Dir() / name);
+    ASSERT_EQ(mkfifo((Dir() / name).c_str(), 0600), 0);  // would block an open
+  };
+  const std::string big(static_cast<size_t>(kMaxWholeFileBytes) + 1, ' ');
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    int newInterview, installType;
+    std::string fatal;
+    std::vector<std::string> rows;  // from row 10, centred
+  } cases[] = {
+      {"question texts a named pipe",
+       [&] { pipe("DATA/WILL.1"); },
+       1,
+       1,
+       "Internal Error Number 75  - 30 ",
+       {"(C:\\DATA\\WILL.1: not a plain file, or access denied)"}},
+      {"question texts too large",
+       [&] { WriteFile("DATA/WILL.1", big); },
+       1,
+       1,
+       "Internal Error Number 14  - 31 ",
+       {"(C:\\DATA\\WILL.1: the file is larger than 16 MB)"}},
+      {"document file a named pipe",
+       [&] { pipe("SMITH.WIL"); },
+       0,
+       1,
+       "Internal Error Number 75  - 20 ",
+       {"(C:\\SMITH.WIL: not a plain file, or access denied)"}},
+      {"document file empty",
+       [&] { WriteFile("SMITH.WIL", ""); },
+       0,
+       1,
+       "Internal Error Number 62  - 21 ",
+       {"(C:\\SMITH.WIL: the file ends where a value was expected)"}},
+      {"question types missing on two floppies",
+       [&] { std::filesystem::remove(Dir() / "DATA/WILL.3"); },
+       1,
+       2,
+       "Internal Error Number 53  - 34 ",
+       {"(C:\\DATA\\WILL.3: File not found. Check proper", "configuration by running INSTALL.)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"WILL.1", "WILL.3"}) {
+      std::filesystem::remove(Dir() / "DATA" / name);
+      std::filesystem::copy_file(testing::FixturePath(name), Dir() / "DATA" / name);
+    }
+    std::filesystem::remove(Dir() / "SMITH.WIL");
+    c.spoil();
+    vars.newInterviewFlag = c.newInterview;
+    vars.installType = c.installType;
+    WriteFile("COMVAR.$$$", FormatCommonVars(vars));
+    InterviewProgram fresh(platform, "KTR");
+    terminal.headless.Key(key::kEnter, 0, 1);  // the fatal box
+    ASSERT_FALSE(fresh.Startup());
+    EXPECT_EQ(RunInterview(fresh), ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_TRUE(terminal.headless.ScriptEmpty());
+    const ScreenBuffer& box = AtLastWait();
+    const auto centred = [&box](int row, const std::string& text) {
+      const int length = static_cast<int>(text.size());
+      EXPECT_EQ(RowText(box, row, 12 + (58 - length) / 2, length), text) << "row " << row;
+    };
+    centred(9, c.fatal);
+    for (size_t k = 0; k < c.rows.size(); ++k) centred(10 + static_cast<int>(k), c.rows[k]);
+    if (c.rows.size() == 1) {
+      EXPECT_EQ(RowText(box, 11, 11, 59), std::string(59, ' '));
+    }
+    EXPECT_EQ(box.at(10, 70).ch, 0xB3);  // nothing overwrites the frame
+    EXPECT_EQ(box.at(11, 70).ch, 0xB3);
+    EXPECT_EQ(RowText(box, 12, 12, 55), "An unrecoverable error has occurred.  Please reload the");
+  }
+  EXPECT_FALSE(AnyQuestionShown());
+}
+
 // The interview runs to its end and the pair cannot be written: the fatal box,
 // then the main program in place of the document program, the old pair kept.
 TEST_F(InterviewRunTest, AFailedSaveShowsTheFatalBoxAndStartsTheMainProgram) {
@@ -141,6 +221,10 @@ TEST_F(InterviewRunTest, AFailedSaveShowsTheFatalBoxAndStartsTheMainProgram) {
   EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
                     static_cast<int>(fatal.size())),
             fatal);
+  const std::string why = "(C:\\SMITH.WIL: not a plain file, or access denied)";
+  EXPECT_EQ(RowText(AtLastWait(), 10, 12 + (58 - static_cast<int>(why.size())) / 2,
+                    static_cast<int>(why.size())),
+            why);
   EXPECT_EQ(RowText(AtLastWait(), 15, 36, 8), "<  OK  >");
   // The screen is cleared for the main program, not the hand-over screen drawn.
   EXPECT_EQ(platform.screen.CellAt(1, 1), (Cell{' ', 7}));

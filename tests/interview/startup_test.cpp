@@ -169,6 +169,26 @@ TEST_F(InterviewStartupTest, EveryErrorShowsTheFatalBoxAndGoesOnAsItsKindSays) {
   EXPECT_TRUE(terminal.headless.ScriptEmpty());
 }
 
+// A file named by the longest path DOS allows still shows whole: the name is
+// cut where the row ends and goes on below, inside the frame.
+TEST_F(InterviewStartupTest, ALongFileNameGoesOnOverTheRowBelow) {
+  const std::string name = "C:\\CLIENTS\\SMITHSON\\JOHN\\MARY\\2024\\REVISED\\SECOND\\SMITH.WIL";
+  ASSERT_GT(name.size(), 58u);
+  terminal.headless.Key(key::kEnter);
+  session.HandleFailure({InterviewStep::kOpenDocumentFile, errnum::kPathFileAccessError, {}, name});
+  const std::string shown = "(" + name + ": not a plain file, or access denied)";
+  EXPECT_EQ(session.errorText, shown.substr(1, shown.size() - 2));
+  const ScreenBuffer& box = AtLastWait();
+  EXPECT_EQ(RowText(box, 9, 12 + (58 - 31) / 2, 31), "Internal Error Number 75  - 20 ");
+  EXPECT_EQ(RowText(box, 10, 12, 58), shown.substr(0, 58));
+  const std::string rest = shown.substr(58);
+  EXPECT_EQ(RowText(box, 11, 12 + (58 - static_cast<int>(rest.size())) / 2,
+                    static_cast<int>(rest.size())),
+            rest);
+  EXPECT_EQ(box.at(10, 70).ch, 0xB3);
+  EXPECT_EQ(box.at(11, 70).ch, 0xB3);
+}
+
 TEST_F(InterviewStartupTest, ExpectedFailuresShowNothing) {
   const InterviewProgram::ErrorOutcome fresh =
       session.HandleError(53, InterviewStep::kOpenDocumentFile);

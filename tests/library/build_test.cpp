@@ -1,8 +1,9 @@
 // The whole tool on the fixture library in a scratch folder: what build writes,
 // byte for byte; the document engine rendering it; dump and build again.
-#include "document/output.h"
 #include <gtest/gtest.h>
+#include "document/output.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 
 #include "common/answerset.h"
@@ -176,6 +177,25 @@ TEST(LibraryTool, CommandLineNamesAreHostPaths) {
   EXPECT_EQ(decoded.out, "~~Footer~~\n~~Some text~~\n");
   const ToolRun missing = Tool(dir, {"decode", dir / "none.4"});
   EXPECT_EQ(missing.err, "Unable to read " + dir / "none.4" + ". File not found\n");
+}
+
+// A pipe would block the tool in open(); it and a directory are refused, named.
+TEST(LibraryTool, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.4").c_str(), 0600), 0);
+  dir.MakeDir("folder.4");
+  for (const char* name : {"pipe.4", "folder.4"}) {
+    const ToolRun run = Tool(dir, {"decode", dir / name});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, "Unable to read " + dir / name + ". Path/File access error\n");
+  }
+  ASSERT_EQ(mkfifo((dir / "pipe.yaml").c_str(), 0600), 0);
+  dir.Write("lib.yaml", "categories:\n  - title: C\n    documents: [pipe.yaml]\n");
+  const ToolRun build = Tool(dir, {"build", dir / "lib.yaml", dir / "out"});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(build.err, dir / "lib.yaml" + ":3:17: " + dir / "pipe.yaml" +
+                           " cannot be read: Path/File access error\n");
+  EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
 }
 
 }  // namespace

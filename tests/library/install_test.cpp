@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/config.h"
 #include "platform/devices.h"
@@ -36,6 +40,12 @@ class InstallTest : public ::testing::Test {
   }
   std::string Installed(const std::string& name) { return ReadHostFile(temp / ("office/" + name)); }
   std::string Built(const std::string& name) { return ReadHostFile(temp / ("lib/" + name)); }
+  // The start of the refusal to replace existing files, listing these first.
+  std::string Refusal(std::initializer_list<const char*> installed) {
+    std::string text = "These files exist already; nothing was written (--force replaces them):\n";
+    for (const char* name : installed) text += "  " + temp / ("office/" + std::string(name)) + "\n";
+    return text;
+  }
 
   TempDir temp;
   InstallerContext context;
@@ -102,12 +112,7 @@ TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   temp.Write("office/GROUP2.MNU", "edited menu");
   std::filesystem::remove(temp / "office/LIBRARY/WILL.1");
   EXPECT_EQ(Install({"--mono", temp / "office"}), 1);
-  EXPECT_EQ(err.rfind("These files exist already; nothing was written (--force replaces them):\n"
-                      "  " +
-                          temp / "office/VERDANO.CFG\n  " + temp / "office/VERDANO.INI\n",
-                      0),
-            0u)
-      << err;
+  EXPECT_EQ(err.rfind(Refusal({"VERDANO.CFG", "VERDANO.INI"}), 0), 0u) << err;
   EXPECT_NE(err.find("  and "), std::string::npos) << err;
   EXPECT_EQ(Installed("VERDANO.CFG"), "saved defaults");
   EXPECT_EQ(Installed("GROUP2.MNU"), "edited menu");
@@ -117,6 +122,51 @@ TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   EXPECT_EQ(Installed("VERDANO.CFG").substr(0, 10), " 1 \r\n-1 \r\n");
   EXPECT_EQ(Installed("GROUP2.MNU"), Built("GROUP2.MNU"));
   EXPECT_EQ(Installed("LIBRARY/WILL.1"), Built("WILL.1"));
+}
+
+// The programs match names in any case: a file or folder there in small
+// letters is the installed one, kept without --force and replaced in place
+// with it, never shadowed by a second in capitals.
+TEST_F(InstallTest, AnEntryInSmallLettersIsTheOneThatExists) {
+  temp.MakeDir("office/library");
+  temp.Write("office/verdano.cfg", "saved defaults");
+  temp.Write("office/library/will.1", "old data");
+  EXPECT_EQ(Install({"--mono", temp / "office"}), 1);
+  EXPECT_EQ(err.rfind(Refusal({"verdano.cfg", "library/will.1"}), 0), 0u) << err;
+  const auto names = [this](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(temp / folder)) {
+      found.push_back(e.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names("office"), (std::vector<std::string>{"library", "verdano.cfg"}));
+  EXPECT_EQ(Installed("verdano.cfg"), "saved defaults");
+
+  ASSERT_EQ(Install({"--force", "--mono", temp / "office"}), 0) << err;
+  EXPECT_EQ(Installed("verdano.cfg").substr(0, 10), " 1 \r\n-1 \r\n");
+  EXPECT_EQ(Installed("library/will.1"), Built("WILL.1"));
+  EXPECT_FALSE(temp.Exists("office/VERDANO.CFG"));
+  EXPECT_FALSE(temp.Exists("office/LIBRARY"));
+  const std::vector<std::string> library = names("office/library");
+  EXPECT_EQ(std::count(library.begin(), library.end(), "WILL.1"), 0);
+  EXPECT_EQ(std::count(library.begin(), library.end(), "WILL.2"), 1);
+  // The programs read what was installed.
+  Dos dos(DriveMap::Default(temp / "office"));
+  EXPECT_EQ(dos.ReadWholeFile("VERDANO.CFG"), Installed("verdano.cfg"));
+  EXPECT_EQ(dos.ReadWholeFile("LIBRARY\\WILL.1"), Built("WILL.1"));
+}
+
+// A library file that is a pipe would block the installer in open(): it is
+// refused, named, and nothing is installed.
+TEST_F(InstallTest, ALibraryFileThatIsNoRegularFileIsRefusedNamed) {
+  std::filesystem::remove(temp / "lib/WILL.3");
+  ASSERT_EQ(mkfifo((temp / "lib/WILL.3").c_str(), 0600), 0);
+  EXPECT_EQ(Install({temp / "office"}), 1);
+  EXPECT_EQ(err, "The library file " + temp / "lib/WILL.3" + " cannot be read. " +
+                     "Path/File access error\n");
+  EXPECT_FALSE(temp.Exists("office"));
 }
 
 TEST_F(InstallTest, UsageAndAMissingLibrary) {

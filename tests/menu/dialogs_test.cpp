@@ -1,6 +1,8 @@
 // The new-document dialog, the existing-document picker and the main loop's
 // hand-over, on the headless backend over a drive in a temporary directory.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "common/comvars.h"
@@ -128,12 +130,57 @@ TEST_F(DialogsTest, NamesOfNoFileOfTheirOwnAreRefusedAndTouchNothing) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
   EXPECT_TRUE(Saw(13, 18, "Invalid file name"));
-  EXPECT_TRUE(Saw(13, 18, "File already exists"));
+  EXPECT_TRUE(Saw(13, 18, "C:\\LINK.WIL: Path/File access error"));
   EXPECT_FALSE(SawSomewhere("Enter a password"));
   EXPECT_EQ(ReadHostFile("ABCDEFGHI.WIL"), "\"secret\"\r\nanswers\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(root / "LINK.WIL"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(outside.path()) / "TARGET.WIL"));
   EXPECT_FALSE(std::filesystem::exists(root / "ABCDEFGH.WIL"));
+}
+
+// A named pipe, a dangling link or a directory under a document's name is
+// no document, in either dialog: the file error names it, nothing is opened,
+// followed or created, and neither dialog says the file exists.
+TEST_F(DialogsTest, EntriesThatAreNoRegularFileAreRefusedNamed) {
+  testing::TempDir outside;
+  ASSERT_EQ(mkfifo((root / "PIPE.WIL").c_str(), 0600), 0);  // would block an open
+  std::filesystem::create_symlink(std::filesystem::path(outside.path()) / "TARGET.WIL",
+                                  root / "LINK.WIL");
+  std::filesystem::create_directory(root / "DIR.WIL");
+  const char* const names[] = {"PIPE", "LINK", "DIR"};
+  for (const char* name : names) {
+    terminal.Key(25);  // Ctrl-Y empties the picker's field
+    TypeLater(std::string("C:\\") + name);
+    terminal.Key(key::kEnter);
+    KeyLater(key::kEnter);  // the message box
+  }
+  KeyLater(key::kEsc);
+  EXPECT_FALSE(menu->PickExistingDocument("T", "*.WIL"));
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Saw(22, 13, std::string("C:\\") + name + ".WIL: Path/File access error"));
+  }
+  EXPECT_FALSE(SawSomewhere("File already exists"));
+  EXPECT_FALSE(SawSomewhere("File not found."));
+
+  for (const char* name : names) {
+    terminal.Type(name);
+    terminal.Key(key::kEnter);
+    terminal.Key(key::kEnter);  // the message box
+  }
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Saw(13, 18, std::string("C:\\") + name + ".WIL: Path/File access error"));
+  }
+  EXPECT_FALSE(SawSomewhere("File already exists"));
+  EXPECT_FALSE(SawSomewhere("Enter a password"));
+  EXPECT_TRUE(std::filesystem::is_fifo(root / "PIPE.WIL"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "LINK.WIL"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "DIR.WIL"));
+  EXPECT_TRUE(std::filesystem::is_empty(root / "DIR.WIL"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(outside.path()) / "TARGET.WIL"));
 }
 
 TEST_F(DialogsTest, PickerRefusesANameLongerThanEightPlusThreeAndKeepsTheFile) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -71,6 +73,10 @@ class CheckDocumentPathTest : public ::testing::Test {
     std::filesystem::create_directories(root / "CLIENTS");
     std::ofstream(root / "CLIENTS" / "SMITH.WIL") << "x\r\n";
     std::ofstream(root / "PLAIN.TXT") << "x\r\n";
+    // Entries that are no regular file, under document names.
+    ASSERT_EQ(mkfifo((root / "CLIENTS" / "PIPE.WIL").c_str(), 0600), 0);
+    std::filesystem::create_symlink(root / "GONE.WIL", root / "CLIENTS" / "LINK.WIL");
+    std::filesystem::create_directory(root / "CLIENTS" / "DIR.WIL");
     DriveMap drives;
     drives.Set('C', root.string());
     dos.emplace(drives);
@@ -102,6 +108,9 @@ TEST_F(CheckDocumentPathTest, StatesOfNamesOnTheDisk) {
       {"C:\\PLAIN.TXT\\", kPathBadName, nullptr, "Invalid path"},
       {"C:\\NOWHERE\\JONES", kPathRefused, nullptr, "error 76"},
       {"C:\\CLIENTS\\SMITH.DOC", kPathRefused, nullptr, "Invalid file extension"},
+      {"C:\\CLIENTS\\PIPE", kPathRefused, "C:\\CLIENTS\\PIPE", "C:\\CLIENTS\\PIPE.WIL: error 75"},
+      {"C:\\CLIENTS\\LINK", kPathRefused, "C:\\CLIENTS\\LINK", "C:\\CLIENTS\\LINK.WIL: error 75"},
+      {"C:\\CLIENTS\\DIR", kPathRefused, "C:\\CLIENTS\\DIR", "C:\\CLIENTS\\DIR.WIL: error 75"},
   };
   for (const Case& c : cases) {
     std::string name = c.name;
@@ -109,8 +118,10 @@ TEST_F(CheckDocumentPathTest, StatesOfNamesOnTheDisk) {
     EXPECT_EQ(errorText, c.error) << c.name;
     EXPECT_EQ(name, c.full ? c.full : c.name) << c.name;
   }
-  // The test file of a new name is gone again.
+  // The test file of a new name is gone again; the dangling link is not followed.
   EXPECT_FALSE(std::filesystem::exists(root / "CLIENTS" / "JONES.WIL"));
+  EXPECT_FALSE(std::filesystem::exists(root / "GONE.WIL"));
+  EXPECT_TRUE(std::filesystem::is_fifo(root / "CLIENTS" / "PIPE.WIL"));
 }
 
 TEST_F(CheckDocumentPathTest, AnUnmappedDriveIsAFileError) {

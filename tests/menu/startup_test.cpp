@@ -193,19 +193,38 @@ TEST_F(MainStartupTest, HandOverWritesCommonVarsAndStartsTheChosenProgram) {
 TEST_F(MainStartupTest, HandOverThatCannotWriteShowsTheErrorForTwoSeconds) {
   WriteFile("VERDANO.CFG", kColourConfig);
   ASSERT_FALSE(program.Startup());
-  std::filesystem::create_directory(Dir() / "COMVAR.$$$");  // cannot be replaced
   program.baseName = "LEASE.";
-  const int64_t before = clock.NowMs();
-  EXPECT_FALSE(program.HandOver());
-  EXPECT_GE(clock.NowMs() - before, 2000);
-  const std::string text = program.errorText;
-  ASSERT_FALSE(text.empty());
-  const std::string row = platform.screen.TextAt(25, 1, 80);
-  EXPECT_EQ(row.substr((80 - text.size()) / 2, text.size()), text);
-  EXPECT_EQ(row.find_first_not_of(' '), (80 - text.size()) / 2);
-  EXPECT_EQ(platform.screen.CellAt(25, 1).attr, 112);
-  EXPECT_TRUE(std::filesystem::is_directory(Dir() / "COMVAR.$$$"));
-  EXPECT_EQ(terminal.headless.BeepCount(), 1);
+  program.documentTitle = std::string(200, 'T');  // more than the disk holds
+  const struct {
+    const char* what;
+    bool directory;
+    rlim_t limit;
+    const char* errorText;
+    std::string text;  // centred on row 25: the file named, then its fault
+  } cases[] = {
+      {"a directory in its place", true, rlim_t{1} << 30, "Path/File access error",
+       "COMVAR.$$$: not a plain file, or access denied"},
+      {"disk full", false, 100, "Disk full", "COMVAR.$$$: Disk full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Dir() / "COMVAR.$$$");
+    if (c.directory) std::filesystem::create_directory(Dir() / "COMVAR.$$$");  // cannot be replaced
+    const int beeps = terminal.headless.BeepCount();
+    const int64_t before = clock.NowMs();
+    EXPECT_FALSE(testing::WithFileSizeLimit(c.limit, [&] { return program.HandOver(); }));
+    EXPECT_GE(clock.NowMs() - before, 2000);
+    EXPECT_EQ(program.errorText, c.errorText);
+    const std::string row = platform.screen.TextAt(25, 1, 80);
+    const size_t column = (80 - c.text.size()) / 2;
+    EXPECT_EQ(row,
+              std::string(column, ' ') + c.text + std::string(80 - column - c.text.size(), ' '));
+    EXPECT_EQ(platform.screen.CellAt(25, 1).attr, 112);
+    EXPECT_EQ(std::filesystem::is_directory(Dir() / "COMVAR.$$$"), c.directory);
+    EXPECT_FALSE(std::filesystem::is_regular_file(Dir() / "COMVAR.$$$"));  // nothing half-written
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), c.directory ? 2 : 1);
+    EXPECT_EQ(terminal.headless.BeepCount(), beeps + 1);
+  }
 }
 
 }  // namespace

@@ -320,6 +320,12 @@ TEST_F(DosTest, OnlyRegularFilesOpenAndNothingBlocks) {
   EXPECT_EQ(vd::ReadHostFile(C("FULL.TXT"), error)->size(),
             static_cast<size_t>(kMaxWholeFileBytes));
   EXPECT_EQ(error, 0);
+  // And refuse what is no regular file, without blocking on the pipe.
+  for (const std::string& path : {C("PIPE.MNU"), C(""), std::string("/dev/null")}) {
+    error = 0;
+    EXPECT_FALSE(vd::ReadHostFile(path, error)) << path;
+    EXPECT_EQ(error, errnum::kPathFileAccessError) << path;
+  }
   dos->CloseAll();
 }
 
