@@ -6,15 +6,15 @@
 
 #include "common/config.h"
 #include "common/errors.h"
+#include "common/menufile.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
+#include "document/printrun.h"
 #include "library/compiler.h"
 #include "library/dump.h"
 #include "library/preview.h"
 #include "library/scripttest.h"
-#include "common/menufile.h"
-#include "document/printrun.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
 #include "platform/settings.h"
@@ -112,12 +112,14 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
     int error = 0;
     const std::optional<std::string> cfg = files.ReadFile(options.cfg, error);
     if (!cfg) {
-      err += "Unable to access configuration file. " + ToolErrorText(error) + "\n";
+      err +=
+          "Unable to access configuration file " + options.cfg + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
     ProgramConfig config;
     if (!ParseConfig(*cfg, kAllConfigFields, config, error)) {
-      err += "Unable to read configuration file. " + ToolErrorText(error) + "\n";
+      err +=
+          "Unable to read configuration file " + options.cfg + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
     // As a print run to DISK writes it.
