@@ -465,7 +465,7 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
     Error(src_.files.pos,
           "the file specification must be a name, a full stop and a three-character extension");
   } else if (files.substr(0, dot) != "*") {
-    // The picker lists what the specification matches; a new document takes
+    // The picker lists what the pattern matches; a new document takes
     // any name with the extension.
     Error(src_.files, 0,
           "the file specification is \"*\" and the extension: \"" + files.substr(0, dot) +
