@@ -22,6 +22,7 @@
 
 #include "common/comvars.h"
 #include "platform/input_event.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 extern char** environ;
@@ -100,15 +101,8 @@ int WriteLimitMs() {
   return 1000 * (limit != nullptr ? std::atoi(limit) : 20);
 }
 void WriteToDisk(PtySession& s, int format, Write& w) {
-  s.SendKey(key::kDown);
-  EXPECT_TRUE(s.WaitForTextCp437(12, 28, "(\x07) Write document"));
-  s.SendKey(key::kEnter);
-  EXPECT_TRUE(s.WaitFor(
-      [&] {
-        return s.Text(9, 33, 14) == "PRINT DOCUMENT" && s.TextCp437(13, 69, 7) == "(\x07)DISK" &&
-               s.Text(18, 28, 24) == "<Print>         <Cancel>";
-      },
-      "PRINT DOCUMENT to disk"));
+  EXPECT_TRUE(OpenPrintDocument(s));
+  EXPECT_EQ(s.TextCp437(13, 69, 7), "(\x07)DISK");
   s.SendKey(key::kEnter);
   EXPECT_TRUE(s.WaitFor(
       [&] {

@@ -15,6 +15,7 @@
 #include "platform/input_event.h"
 #include "tests/document/fixture.h"
 #include "tests/e2e/interview_files.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -121,13 +122,7 @@ class DocumentFlowTest : public ::testing::Test {
   // Write document, then Print in PRINT DOCUMENT and in PRINT DOCUMENT TO DISK
   // with the name offered.
   void WriteToDisk(const std::string& offered) {
-    ChooseMode(1);
-    ASSERT_TRUE(session.WaitFor(
-        [&] {
-          return session.Text(9, 33, 14) == "PRINT DOCUMENT" &&
-                 session.Text(18, 28, 24) == "<Print>         <Cancel>";
-        },
-        "PRINT DOCUMENT"));
+    ASSERT_TRUE(OpenPrintDocument(session));
     session.SendKey(key::kEnter);
     ASSERT_TRUE(session.WaitFor(
         [&] {

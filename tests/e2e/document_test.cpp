@@ -14,6 +14,7 @@
 #include "common/config.h"
 #include "platform/input_event.h"
 #include "tests/document/fixture.h"
+#include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
 
 namespace vd::e2e {
@@ -87,15 +88,7 @@ class DocumentProgramTest : public ::testing::Test {
   // Write document, then Print in PRINT DOCUMENT.
   void Write() { Write(session); }
   static void Write(PtySession& pty) {
-    pty.SendKey(key::kDown);
-    ASSERT_TRUE(pty.WaitForTextCp437(12, 28, "(\x07) Write document"));
-    pty.SendKey(key::kEnter);
-    ASSERT_TRUE(pty.WaitFor(
-        [&] {
-          return pty.Text(9, 33, 14) == "PRINT DOCUMENT" &&
-                 pty.Text(18, 28, 24) == "<Print>         <Cancel>";
-        },
-        "PRINT DOCUMENT"));
+    ASSERT_TRUE(OpenPrintDocument(pty));
     pty.SendKey(key::kEnter);
   }
   void ExpectCompletionThenMenu() {

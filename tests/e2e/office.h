@@ -47,4 +47,20 @@ inline void EnterNewDocument(PtySession& session, const std::string& name,
   }
 }
 
+// The document program's print mode menu: Write document, and the PRINT
+// DOCUMENT dialog shown with its buttons.
+inline ::testing::AssertionResult OpenPrintDocument(PtySession& session) {
+  session.SendKey(key::kDown);
+  if (auto shown = session.WaitForTextCp437(12, 28, "(\x07) Write document"); !shown) {
+    return shown;
+  }
+  session.SendKey(key::kEnter);
+  return session.WaitFor(
+      [&] {
+        return session.Text(9, 33, 14) == "PRINT DOCUMENT" &&
+               session.Text(18, 28, 24) == "<Print>         <Cancel>";
+      },
+      "PRINT DOCUMENT");
+}
+
 }  // namespace vd::e2e
