@@ -25,16 +25,6 @@ class DialogsTest : public MenuFixture {
       WriteFile(supportName, {"1"});
     }
   }
-  // Keys waiting all at once; a carriage return is Enter.
-  void TypeAhead(const std::string& keys) {
-    for (char c : keys) {
-      if (c == '\r') {
-        terminal.Key(key::kEnter);
-      } else {
-        terminal.Type(std::string(1, c));
-      }
-    }
-  }
   std::string ReadHostFile(const std::string& name) {
     std::ifstream in(root / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -70,7 +60,7 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
 
 // Everything typed at once, as over a slow link: each field gets its keys.
 TEST_F(DialogsTest, KeysTypedAheadReachTheFieldsThatFollow) {
-  for (const char* key : {"smith\r", "secret\r", "secret\r"}) TypeAhead(key);
+  terminal.Type("smith\rsecret\rsecret\r");  // a carriage return is Enter
   EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
   EXPECT_EQ(program->documentFile, "C:\\SMITH.WIL");
   EXPECT_EQ(program->documentPassword, "SECRET");
@@ -79,7 +69,7 @@ TEST_F(DialogsTest, KeysTypedAheadReachTheFieldsThatFollow) {
   for (const char* name : {"ABLE.WIL", "MID.WIL", "ZED.WIL"}) WriteDocument(name, "KEY");
   terminal.Key(key::kDown);
   terminal.Key(key::kDown);
-  TypeAhead("\rkey\r");
+  terminal.Type("\rkey\r");
   EXPECT_TRUE(menu->PickExistingDocument(" Last Will ", "*.WIL"));
   EXPECT_EQ(program->documentFile, "C:\\ZED.WIL");
 }

@@ -62,10 +62,8 @@ class MenuFixture : public ::testing::Test {
     return all;
   }
 
-  // Text input empties the keyboard buffer when it ends: what follows is typed
-  // a moment later.
-  // Keys typed during a timed message would be taken in and then dropped too, so
-  // those that follow one come after it.
+  // Keys typed during a timed message are taken in and then dropped, so those
+  // that follow one come after it.
   void TypeLater(std::string_view text, int64_t delayMs = 1) {
     for (size_t i = 0; i < text.size(); ++i) {
       terminal.Key(static_cast<unsigned char>(text[i]), 0, i == 0 ? delayMs : 0);
