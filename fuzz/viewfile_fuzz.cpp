@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   vd::FakeClock clock;
   vd::HeadlessTerminal terminal(clock);
+  terminal.ExpectScriptExhaustion();  // the file decides how many waits the keys must cover
   vd::Screen screen(terminal);
   vd::Input input(terminal, clock, screen);
   vd::Dos dos(vd::DriveMap::Default(dir));

@@ -5,6 +5,25 @@
 
 namespace vd {
 
+namespace {
+
+HeadlessTerminal::ExhaustionReport exhaustionReport = nullptr;
+
+void AbortOnExhaustion(const ScreenBuffer& shown, int wait) {
+  std::fprintf(stderr, "headless script ran out after %d presented screens; the last:\n", wait);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) std::fputc(shown.at(row, col).ch, stderr);
+    std::fputc('\n', stderr);
+  }
+  std::abort();
+}
+
+}  // namespace
+
+void HeadlessTerminal::SetExhaustionReport(ExhaustionReport report) {
+  exhaustionReport = report;
+}
+
 void HeadlessTerminal::Push(const InputEvent& event, int64_t delayMs) {
   script_.push_back({event, delayMs, std::nullopt});
 }
@@ -47,7 +66,11 @@ std::optional<InputEvent> HeadlessTerminal::NextEvent(std::optional<int64_t> dea
     }
     // A test whose script ran out while the code waits for input: answer Esc so
     // that dialogs unwind, and stop a loop that never does.
-    if (++exhaustedWaits_ > 200) {
+    // The first such wait is the one that shows where the script fell short.
+    if (++exhaustedWaits_ == 1 && !exhaustionExpected_) {
+      (exhaustionReport != nullptr ? exhaustionReport : AbortOnExhaustion)(shown_, presents_);
+    }
+    if (exhaustedWaits_ > 200) {
       std::fputs("headless script exhausted: the code under test keeps waiting\n", stderr);
       std::abort();
     }

@@ -27,9 +27,18 @@ class HeadlessTerminal final : public Terminal {
   // Press and release at one cell.
   void Click(int row, int col, int whichButton = button::kLeft);
   bool ScriptEmpty() const { return script_.empty(); }
-  // Waits answered with the Esc of a script that ran out: 0 when the script alone
-  // drove the code.
+  // A wait that finds the script run out is answered with Esc, so that dialogs
+  // unwind; but Esc also cancels almost every dialog, so a test whose clicks land
+  // nowhere would pass on it. Such a wait is therefore reported as a failure
+  // (with the screen on show) unless the test says it relies on the Esc.
+  void ExpectScriptExhaustion() { exhaustionExpected_ = true; }
+  // Waits answered with the Esc of a script that ran out.
   int ExhaustedWaits() const { return exhaustedWaits_; }
+  // How an unexpected exhaustion is reported: the test support installs one that
+  // fails the running test; without one the screen goes to stderr and the
+  // process aborts.
+  using ExhaustionReport = void (*)(const ScreenBuffer& shown, int presents);
+  static void SetExhaustionReport(ExhaustionReport report);
 
   // What was last presented.
   const ScreenBuffer& Shown() const { return shown_; }
@@ -62,6 +71,7 @@ class HeadlessTerminal final : public Terminal {
   int presents_ = 0;
   int beeps_ = 0;
   int exhaustedWaits_ = 0;
+  bool exhaustionExpected_ = false;
   bool finished_ = false;
   std::vector<std::string> finalLines_;
 };

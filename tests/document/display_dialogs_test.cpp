@@ -69,8 +69,8 @@ class DialogTest : public testing::ProgramTest {
   HeadlessTerminal& script = terminal.headless;
 };
 
-// Each script runs from the opening focus; the script running out answers Esc,
-// so the cursor at the last wait shows where the focus went.
+// Each script runs from the opening focus and ends with Esc, so the cursor at
+// the last wait shows where the focus went.
 struct FocusCase {
   const char* name;
   std::vector<int> keys;
@@ -80,28 +80,53 @@ struct FocusCase {
 void PushKeys(HeadlessTerminal& script, const std::vector<int>& keys) {
   for (int k : keys) script.Key(k);
 }
+void PushKeysThenEsc(HeadlessTerminal& script, const std::vector<int>& keys) {
+  PushKeys(script, keys);
+  script.Key(key::kEsc);
+}
 
 TEST_F(DialogTest, DefaultSettingsDrawsEveryValueAndOpensOnAccept) {
   settings.paperFeed = "M";
   settings.outputPort = 5;
   settings.wordProcessorCommand = "c:\\wp\\wp.exe";
-  EXPECT_EQ(RunDefaults([](auto&) {}), kDialogCancel);
+  EXPECT_EQ(RunDefaults([](auto& s) { s.Key(key::kEsc); }), kDialogCancel);
   const ScreenBuffer& s = terminal.screens.front();
-  EXPECT_EQ(RowText(s, 2, 32, 16), "DEFAULT SETTINGS");
-  EXPECT_EQ(RowText(s, 4, 6, 70),
-            "Number of copies.....:  1        Paper feed..: (\x07)Manual ( )Continuous");
-  EXPECT_EQ(RowText(s, 6, 6, 70),
-            "Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 (\x07)COM2 ( )DISK");
-  EXPECT_EQ(RowText(s, 8, 29, 6), "27,15 ");
-  EXPECT_EQ(RowText(s, 10, 6, 70),
-            "Left Margin..........:  10                 Right Margin..........: 75 ");
-  EXPECT_EQ(RowText(s, 14, 72, 4), " 66 ");
-  EXPECT_EQ(RowText(s, 19, 5, 30), "installed (i.e. C:\\WP\\WP.EXE).");
-  EXPECT_EQ(RowText(s, 20, 8, 13), "C:\\WP\\WP.EXE ");
-  EXPECT_EQ(RowText(s, 21, 3, 2), "\xC3\xC4");
-  EXPECT_EQ(RowText(s, 22, 19, 43), "<Accept>      <Save defaults>      <Cancel>");
-  EXPECT_EQ(s.at(22, 19).attr, 15);
-  EXPECT_EQ(s.at(22, 33).attr, 48);
+  // A row of the window: its text from column 5, between the sides.
+  const auto in = [](std::string text) {
+    text = " " + text;
+    text.resize(74, ' ');
+    return "\xB3" + text + "\xB3";
+  };
+  const std::string rule(74, '\xC4');
+  const std::vector<std::string> chars = {
+      "\xDA" + rule + "\xBF",
+      in("                           DEFAULT SETTINGS"),
+      in(""),
+      in(" Number of copies.....:  1        Paper feed..: (\x07)Manual ( )Continuous"),
+      in(""),
+      in(" Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 (\x07)COM2 ( )DISK"),
+      in(""),
+      in(" Print control codes..: 27,15"),
+      in(""),
+      in(" Left Margin..........:  10                 Right Margin..........: 75"),
+      in(""),
+      in(" Top Margin...........:  3                  Bottom Margin.........: 3"),
+      in(""),
+      in(" Page Width...........:  85                 Page Length...........: 66"),
+      in(""),
+      in("If you have word processing software or other text editor you would like"),
+      in("to access while using Verdano, enter the command to start the"),
+      in("program below.  Please include the drive letter and path where it is"),
+      in("installed (i.e. C:\\WP\\WP.EXE)."),
+      in("   C:\\WP\\WP.EXE"),
+      "\xC3" + rule + "\xB4",
+      in("              <Accept>      <Save defaults>      <Cancel>"),
+      "\xC0" + rule + "\xD9",
+  };
+  std::vector<std::string> attrs(chars.size(), std::string(76, 'd'));
+  attrs[21].replace(16, 8, 8, 'f');  // the focused button
+  EXPECT_EQ(testing::Snapshot(s, 1, 3, 23, 78),
+            testing::SnapshotOf(chars, attrs, {{'d', 0x30}, {'f', 0x0F}}));
   EXPECT_EQ(s.cursor.row, 22);
   EXPECT_EQ(s.cursor.col, 20);
   EXPECT_EQ(RowText(s, 25, 1, 56), " Tab=next setting  Enter=accept selection  Escape=cancel");
@@ -131,11 +156,11 @@ TEST_F(DialogTest, DefaultSettingsFocusFollowsTheKeys) {
   };
   for (const FocusCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const int result = RunDefaults([&](auto& s) { PushKeys(s, c.keys); });
     if (c.keys == std::vector<int>{key::kEnter}) {
-      EXPECT_EQ(result, kDialogAccept);
+      EXPECT_EQ(RunDefaults([&](auto& s) { PushKeys(s, c.keys); }), kDialogAccept);
       continue;
     }
+    const int result = RunDefaults([&](auto& s) { PushKeysThenEsc(s, c.keys); });
     EXPECT_EQ(result, kDialogCancel);
     EXPECT_EQ(CursorAtLastWait(), std::make_pair(c.row, c.col));
   }
@@ -243,7 +268,10 @@ TEST_F(DialogTest, ValuesChangeInPlaceWhateverEndsTheDialog) {
     settings = Sample();
     PrintSettings expected = Sample();
     c.expect(expected);
-    RunDefaults(c.events);
+    RunDefaults([&](auto& s) {
+      c.events(s);
+      s.Key(key::kEsc);
+    });
     EXPECT_EQ(FormatConfig({0, 0, "", "", settings}), FormatConfig({0, 0, "", "", expected}));
     EXPECT_TRUE(script.ScriptEmpty());
   }
@@ -316,6 +344,7 @@ TEST_F(DialogTest, RangeErrorsShowTheFieldsMessageAndKeepTheFocus) {
       s.Type(c.typed);
       s.Key(key::kTab);
       s.Key(key::kEnter);  // the message box
+      s.Key(key::kEsc);
     });
     const std::string message = c.message;
     bool shown = false;
@@ -337,6 +366,7 @@ TEST_F(DialogTest, LeavingBackwardsOutOfRangeOnlyBeeps) {
     s.Key(key::kDown);
     s.Type("0");
     s.Key(key::kShiftTab);
+    s.Key(key::kEsc);
   });
   EXPECT_EQ(script.BeepCount(), beeps + 1);
   EXPECT_EQ(settings.copies, 1);
@@ -364,7 +394,9 @@ TEST_F(DialogTest, OutOfRangeSettingsOpenAndCanBePutRight) {
     s.Key(key::kEnd);
     s.Key(key::kBackspace);
     s.Type("12");
-    s.Key(key::kTab);
+    s.Key(key::kTab);  // still too long: the window again
+    s.Key(key::kEnter);
+    s.Key(key::kEsc);
   });
   const ScreenBuffer& opened = terminal.screens.front();
   EXPECT_EQ(RowText(opened, 10, 29, 4), "3276");
@@ -408,6 +440,7 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
       s.Type(c.typed);
       s.Key(key::kTab);
       s.Key('x');  // closes the window
+      s.Key(key::kEsc);
     });
     const std::string line = c.line;
     const ScreenBuffer& window = terminal.screens[terminal.screens.size() - 2];
@@ -421,6 +454,7 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
     s.Key(key::kUp);
     s.Type("c:\\wp.exe");
     s.Key(key::kTab);
+    s.Key(key::kEsc);
   });
   EXPECT_EQ(settings.wordProcessorCommand, "C:\\WP.EXE");
 }
@@ -447,6 +481,7 @@ TEST_F(DialogTest, TheWordProcessorCommandIsCheckedByItsProgram) {
       s.Type(c.typed);
       s.Key(key::kTab);
       s.Key('x');  // closes the error window, if any
+      s.Key(key::kEsc);
     });
     EXPECT_EQ(AnyShowsSomewhere(terminal.screens, "Invalid path/filename."), c.stored == nullptr);
     EXPECT_EQ(settings.wordProcessorCommand, c.stored ? c.stored : "");
@@ -565,7 +600,7 @@ TEST_F(DialogTest, PrintDocumentFocusAndResults) {
   };
   for (const FocusCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunPrint([&](auto& s) { PushKeys(s, c.keys); }), kDialogCancel);
+    EXPECT_EQ(RunPrint([&](auto& s) { PushKeysThenEsc(s, c.keys); }), kDialogCancel);
     EXPECT_EQ(CursorAtLastWait(), std::make_pair(c.row, c.col));
   }
   const ScreenBuffer& s = terminal.screens.front();
@@ -595,6 +630,7 @@ TEST_F(DialogTest, PrintDocumentFocusAndResults) {
     in.Type("x");
     in.Key(key::kTab);
     in.Key('x');
+    in.Key(key::kEsc);
   });
   bool copiesMessage = false, codeWindow = false;
   for (const ScreenBuffer& w : terminal.screens) {
@@ -632,6 +668,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
          in.Type("\\DOCUMENTS123\\A.TXT");
          in.Key(key::kTab);
          in.Key(key::kEnter);  // the problem box
+         in.Key(key::kEsc);
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: Invalid pathname."},
       {"an empty name is required on Print",
@@ -641,6 +678,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
          in.Key(key::kTab);
          in.Key(key::kEnter);
          in.Key('x');  // the problem box
+         in.Key(key::kEsc);
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: A filename is required."},
       {"a name left by a click is checked on Print",
@@ -650,6 +688,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
          in.Type("A.B.C");
          in.Click(17, 30);
          in.Key(key::kEnter);  // the problem box
+         in.Key(key::kEsc);
        },
        kDialogCancel, "C:\\DOCS\\SMITH.TXT", "PROBLEM: Invalid filename."},
       {"format by key and click",

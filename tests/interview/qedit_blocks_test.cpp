@@ -101,7 +101,9 @@ TEST_F(QEditBlocks, CtrlYKeepsALineItCannotCapture) {
   action = kEditSetUp;
   tight.EditText(lines, key, action, params);
   terminal.Key(25);
+  terminal.Key(sentinel);
   for (int i = 0; i < 2; ++i) tight.EditText(lines, key, action, params);
+  EXPECT_EQ(EditKeyCode(key), sentinel);
   EXPECT_EQ(lines, Sized({"abcdefgh", "ijklmnop", "qrstuvwx"}));
   EXPECT_EQ(params.EditStatus, 1);
   EXPECT_EQ(params.BlockFirstLine, 0);
@@ -276,7 +278,9 @@ TEST_F(QEditBlocks, ABlockTooLargeForMemoryIsNotCaptured) {
   tight.EditText(lines, key, action, params);
   terminal.Key(key::kDown, mod::kShift);
   terminal.Key(key::kDel);
+  terminal.Key(sentinel);
   for (int i = 0; i < 3; ++i) tight.EditText(lines, key, action, params);
+  EXPECT_EQ(EditKeyCode(key), sentinel);
   EXPECT_EQ(params.EditStatus, 1);
   EXPECT_EQ(params.BlockFirstLine, 0);
   EXPECT_TRUE(tight.PasteBuffer().empty());

@@ -104,9 +104,11 @@ TEST_F(QEditKeys, EveryKeyGoesToTheCallerBeforeTheEditorActs) {
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(params.KeyNotUsed, -1);
   EXPECT_EQ(key, EditKey(key::kF5));
+  terminal.Key(sentinel);
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(params.KeyNotUsed, -1);
   EXPECT_EQ(lines[0], "ab");
+  EXPECT_EQ(EditKeyCode(key), sentinel);
   EXPECT_EQ(EditKeyCode(EditKey(key::kShiftTab)), key::kShiftTab);
   EXPECT_EQ(EditKey(key::kShiftTab), std::string("\0\x0F", 2));
 }
@@ -489,13 +491,15 @@ TEST_F(QEditKeys, TheSameArrowWaitingMovesTwoStepsForOneKey) {
   terminal.Key(key::kRight, 0, 10);
   terminal.Key(key::kRight);  // already waiting when the first is acted on
   terminal.Key(key::kLeft, 0, 10);
+  terminal.Key(sentinel, 0, 10);
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(EditKeyCode(key), key::kRight);
   editor.EditText(lines, key, action, params);
   EXPECT_EQ(params.CursorColumn, 3);
-  EXPECT_EQ(EditKeyCode(key), key::kLeft);      // the second Right never reached the caller
-  editor.EditText(lines, key, action, params);  // blocks: the exhausted script answers Esc
+  EXPECT_EQ(EditKeyCode(key), key::kLeft);  // the second Right never reached the caller
+  editor.EditText(lines, key, action, params);
   EXPECT_EQ(params.CursorColumn, 2);
+  EXPECT_EQ(EditKeyCode(key), sentinel);
 }
 
 TEST_F(QEditKeys, TypingOverwritesOneCellAndScrollingMovesCells) {
@@ -635,7 +639,9 @@ TEST_F(QEditKeys, LowMemoryRefusesTypingWithTheBell) {
   action = kEditSetUp;
   tight.EditText(lines, key, action, params);
   terminal.Type("xyz");
+  terminal.Key(sentinel);
   for (int i = 0; i < 4; ++i) tight.EditText(lines, key, action, params);
+  EXPECT_EQ(EditKeyCode(key), sentinel);
   EXPECT_EQ(lines[0], "xab");
   EXPECT_EQ(params.EditStatus, 1);
   EXPECT_GE(terminal.BeepCount(), 1);

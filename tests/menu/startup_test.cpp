@@ -53,7 +53,7 @@ TEST_F(MainStartupTest, DistributionDiskAndMissingConfigurationEndWithThreeLines
 
 TEST_F(MainStartupTest, NotInstalledStopsEvenWithValidOtherFields) {
   WriteFile("VERDANO.CFG", " 0 " + kColourConfig.substr(3));
-  terminal.headless.Key('x');
+  terminal.headless.Key('x', 0, 1);  // after the start has emptied the keyboard
   const std::optional<ProgramExit> exit = program.Startup();
   ASSERT_TRUE(exit);
   const std::string text = "Program not installed.  Run INSTALL, then re-type VERDANO.";
@@ -82,7 +82,7 @@ TEST_F(MainStartupTest, ConfigurationThatCannotBeReadIsReportedWithTheFileAndThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.detail);
     WriteFile("VERDANO.CFG", c.bytes);
-    terminal.headless.Key(key::kEnter);
+    terminal.headless.Key(key::kEnter, 0, 1);  // after the start has emptied the keyboard
     terminal.headless.Key(key::kEnter);
     const std::optional<ProgramExit> exit = program.Startup();
     ASSERT_TRUE(exit);

@@ -65,6 +65,22 @@ WindowSnapshot SnapshotOf(const std::vector<std::string>& chars, int attr) {
   return snapshot;
 }
 
+WindowSnapshot SnapshotOf(const std::vector<std::string>& chars,
+                          const std::vector<std::string>& attrLetters,
+                          const std::map<char, int>& legend) {
+  WindowSnapshot snapshot;
+  snapshot.chars = chars;
+  for (const std::string& row : attrLetters) {
+    std::string attrs;
+    for (char letter : row) {
+      const auto found = legend.find(letter);
+      attrs += found == legend.end() ? std::string("??") : Hex(found->second);
+    }
+    snapshot.attrs.push_back(attrs);
+  }
+  return snapshot;
+}
+
 void PrintTo(const WindowSnapshot& snapshot, std::ostream* out) {
   *out << "\ncharacters:\n";
   for (const std::string& row : snapshot.chars) *out << "  |" << Cp437ToUtf8(row) << "|\n";

@@ -2,6 +2,7 @@
 // Reading a screen back in tests: texts of rows, and snapshots of a window's
 // characters and attributes that print as two grids when an assertion fails.
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct WindowSnapshot {
 WindowSnapshot Snapshot(const ScreenBuffer& screen, int top, int left, int bottom, int right);
 // A snapshot of the given rows of characters, every cell in `attr`.
 WindowSnapshot SnapshotOf(const std::vector<std::string>& chars, int attr);
+// A snapshot whose attributes are drawn as rows of letters, each letter standing
+// for the attribute `legend` gives it.
+WindowSnapshot SnapshotOf(const std::vector<std::string>& chars,
+                          const std::vector<std::string>& attrLetters,
+                          const std::map<char, int>& legend);
 // GoogleTest prints a snapshot as its character grid (in UTF-8) and its attribute grid.
 void PrintTo(const WindowSnapshot& snapshot, std::ostream* out);
 

@@ -27,6 +27,11 @@ TEST(WindowSnapshotTest, HoldsCharactersAndAttributesOfTheWindow) {
   EXPECT_NE(Snapshot(other, 2, 3, 3, 5), shot);
   EXPECT_EQ(Snapshot(other, 2, 3, 2, 5), Snapshot(Framed(), 2, 3, 2, 5));
   EXPECT_EQ(SnapshotOf({"ab", "cd"}, 0x1F).attrs, (std::vector<std::string>{"1F1F", "1F1F"}));
+  EXPECT_EQ(SnapshotOf({"\xC9"
+                        "A ",
+                        "b  "},
+                       {"ffw", "rww"}, {{'f', 0x1F}, {'r', 0x70}, {'w', 7}}),
+            shot);
 }
 
 TEST(WindowSnapshotTest, PrintsBothGridsWithGlyphsInUtf8) {
