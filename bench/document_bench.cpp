@@ -130,7 +130,7 @@ void WriteToDisk(PtySession& s, int format, Write& w) {
   w.peakKiB = std::max(w.peakKiB, peak);
   w.completed = completed;
   w.seconds = took;
-  // Cut short by Esc: the run pauses a second after every page.
+  // Cut short by Esc at the limit (a guard: a disk write goes at full speed).
   s.SendKey(completed ? key::kEnter : key::kEsc);
   if (!completed) {
     (void)s.WaitFor([&] { return AtMenu(s) || s.Text(12, 30, 19) == "Printing Completed."; },

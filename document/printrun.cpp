@@ -1,5 +1,6 @@
 #include "document/printrun.h"
 
+#include <algorithm>
 #include <array>
 
 #include "document/docdata.h"
@@ -90,7 +91,8 @@ SerialSettings SerialOf(const PrintSettings& print) {
 
 // Opens and tests a port; nullptr (reported) when the printer is not ready.
 std::unique_ptr<OutputSink> OpenPort(DocumentEngine& engine, const PrintSettings& print,
-                                     OutputDevices& devices, const PrintRunHooks& hooks) {
+                                     OutputDevices& devices, const PrintRunHooks& hooks,
+                                     bool& paced) {
   const int port = print.outputPort;
   const bool serial = port >= 4;
   if (serial && hooks.serialOpening) hooks.serialOpening();
@@ -112,6 +114,7 @@ std::unique_ptr<OutputSink> OpenPort(DocumentEngine& engine, const PrintSettings
     return nullptr;
   }
   if (serial && hooks.serialOpened) hooks.serialOpened();
+  paced = device->Paced();
   return std::make_unique<DeviceSink>(std::move(device));
 }
 
@@ -123,6 +126,60 @@ std::unique_ptr<OutputSink> OpenDisk(DocumentEngine& engine, const PrintSettings
   if (encoding == TextEncoding::kCp437) return file;
   return std::make_unique<Utf8Sink>(std::move(file));
 }
+
+// The engine's hooks of an output that goes at full speed: no pause after the
+// footers, Esc looked for every kFullSpeedLookStride steps, and the progress
+// numbers drawn only before each look (which is when a frame may be sent) and
+// before every prompt, instead of at every step. Restores the hooks when it ends.
+class FullSpeedHooks {
+ public:
+  explicit FullSpeedHooks(EngineHooks& hooks) : hooks_(hooks), saved_(hooks) {
+    hooks.pageWait = nullptr;
+    hooks.interruptStride = std::max(hooks.interruptStride, kFullSpeedLookStride);
+    if (!saved_.printProgress) return;
+    hooks.printProgress = [this](int page, int line, int copy) {
+      latest_ = {page, line, copy};
+      pending_ = true;
+    };
+    hooks.interrupt = [this] {
+      DrawProgress();
+      return saved_.interrupt && saved_.interrupt();
+    };
+    hooks.segmentProgress = [this](int segment, int count) {
+      pending_ = false;  // the segment's progress draws the whole line
+      return saved_.segmentProgress && saved_.segmentProgress(segment, count);
+    };
+    hooks.manualFeed = [this] {
+      DrawProgress();
+      return !saved_.manualFeed || saved_.manualFeed();
+    };
+    hooks.completion = [this] {
+      DrawProgress();
+      if (saved_.completion) saved_.completion();
+    };
+  }
+  ~FullSpeedHooks() {
+    DrawProgress();
+    hooks_ = std::move(saved_);
+  }
+  FullSpeedHooks(const FullSpeedHooks&) = delete;
+  FullSpeedHooks& operator=(const FullSpeedHooks&) = delete;
+
+ private:
+  struct Numbers {
+    int page = 0, line = 0, copy = 0;
+  };
+  void DrawProgress() {
+    if (!pending_) return;
+    pending_ = false;
+    saved_.printProgress(latest_.page, latest_.line, latest_.copy);
+  }
+
+  EngineHooks& hooks_;
+  EngineHooks saved_;
+  Numbers latest_;
+  bool pending_ = false;
+};
 
 }  // namespace
 
@@ -181,10 +238,11 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
   }
   engine.output.reset();
   const int port = print.outputPort;
+  bool paced = false;
   if (port == kDiskOutput) {
     engine.output = OpenDisk(engine, print, output.diskEncoding);
   } else {
-    engine.output = OpenPort(engine, print, output.devices, hooks);
+    engine.output = OpenPort(engine, print, output.devices, hooks, paced);
     if (!engine.output) return PrintRunResult::kNotReady;
   }
   const auto finish = [&engine](PrintRunResult result) {
@@ -197,15 +255,21 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
     return finish(PrintRunResult::kFailed);
   }
 
-  // The pause after every footer goes through the run's clock unless the screens
-  // bring their own (which may also watch for Esc meanwhile).
-  std::function<void()> ownWait = engine.hooks.pageWait;
-  if (!engine.hooks.pageWait) {
-    Clock& clock = output.clock;
-    engine.hooks.pageWait = [&clock] { clock.SleepUntilMs(clock.NowMs() + kPagePauseMs); };
+  RunResult result = RunResult::kDone;
+  if (paced) {
+    // The pause after every footer goes through the run's clock unless the screens
+    // bring their own (which may also watch for Esc meanwhile).
+    std::function<void()> ownWait = engine.hooks.pageWait;
+    if (!engine.hooks.pageWait) {
+      Clock& clock = output.clock;
+      engine.hooks.pageWait = [&clock] { clock.SleepUntilMs(clock.NowMs() + kPagePauseMs); };
+    }
+    result = GenerateDocument(engine, PrintLayout(print));
+    engine.hooks.pageWait = std::move(ownWait);
+  } else {
+    const FullSpeedHooks fullSpeed(engine.hooks);
+    result = GenerateDocument(engine, PrintLayout(print));
   }
-  const RunResult result = GenerateDocument(engine, PrintLayout(print));
-  engine.hooks.pageWait = std::move(ownWait);
   switch (result) {
     case RunResult::kDone:
       engine.output.reset();  // closed by the writer

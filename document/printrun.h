@@ -59,14 +59,19 @@ struct PrintRunOutput {
 // that ValidatePrintSettings faults (reporting its message), rereads the data
 // files and their options, opens the output of print.outputPort (6: creates
 // print.diskFileName in print.diskFormat), runs ScanHeader when the data are not
-// loaded yet, and writes all copies. Failures go to the engine's report hook with
+// loaded yet, and writes all copies: a paced device with the pause after every
+// footer, a disk file or spooler at full speed. Failures go to the engine's report hook with
 // their text ("Unable to read options file. ", "Printer not ready. ", "Error
 // writing data. ") and the error number. The output is closed in every case.
 PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, PrintRunOutput output,
                         const PrintRunHooks& hooks = {});
 
-// The pause after every printed footer.
+// The pause after every footer printed on a paced device (OutputDevice::Paced):
+// a disk file and a spooler command go at full speed.
 constexpr int64_t kPagePauseMs = 1000;
+// At full speed Esc is looked for every this many steps (a few dozen
+// microseconds of work apart), and the progress numbers drawn then.
+constexpr unsigned kFullSpeedLookStride = 8192;
 
 // An output whose text is written as UTF-8 (bytes below 128 unchanged) to `sink`.
 class Utf8Sink final : public OutputSink {

@@ -247,6 +247,7 @@ class SpoolerDevice final : public FdDevice {
 
   int Write(std::string_view bytes) override { return Spooled(FdDevice::Write(bytes)); }
   int WriteRaw(std::string_view bytes) override { return Spooled(FdDevice::WriteRaw(bytes)); }
+  bool Paced() const override { return false; }
 
   // The command's exit status shows here.
   int Close() override {
@@ -464,6 +465,7 @@ class FakeDevice final : public OutputDevice {
     return 0;
   }
   void SetLineWidth(int width) override { port_.lineWidth = width; }
+  bool Paced() const override { return port_.paced; }
   int Close() override {
     ++port_.closes;
     return port_.closeError;

@@ -96,6 +96,10 @@ class OutputDevice {
   }
   // Serial ports start a new line after `width` characters on one line (0: never).
   virtual void SetLineWidth(int width) { (void)width; }
+  // A printer that the user watches page by page (a device, or a plain file
+  // standing for one); false for a spooler command, which takes the whole job
+  // into its own queue.
+  virtual bool Paced() const { return true; }
   // Ends the output; a spooler command's failure (a nonzero exit) shows here.
   virtual int Close() = 0;
 };
@@ -148,6 +152,7 @@ class FakeDevices final : public OutputDevices {
     int opens = 0;
     int closes = 0;
     int lineWidth = 0;
+    bool paced = true;  // false stands for a spooler command
     SerialSettings serial;
   };
 

@@ -1,11 +1,12 @@
 #include "document/printrun.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
 
 #include "tests/document/fixture.h"
 #include "tests/support/temp_dir.h"
@@ -203,6 +204,70 @@ TEST(PrintRunParallel, TestWriteThenCodesThenPagesWithAPauseAfterEachFooter) {
   EXPECT_EQ(f.clock.NowMs(), 2000);
 }
 
+// The pause after every footer lets a user watch a printer; a disk file and a
+// spooler command, which takes the whole job into its own queue, need none.
+TEST(PrintRunPace, DiskAndSpoolerGoAtFullSpeedDevicesPauseAfterEveryPage) {
+  struct Case {
+    const char* what;
+    int port;
+    bool paced;
+    int64_t waitedMs;
+  };
+  for (const Case& c :
+       {Case{"disk", 6, true, 0}, Case{"spooler", 2, false, 0},
+        Case{"parallel printer", 1, true, 2000}, Case{"serial printer", 5, true, 2000}}) {
+    SCOPED_TRACE(c.what);
+    PrintFixture f(Doc({"one", "two", "three", "four", "five", "six"}));
+    f.devices.At(c.port).paced = c.paced;
+    ASSERT_EQ(f.Print(Settings(c.port)), PrintRunResult::kCompleted);
+    EXPECT_EQ(f.clock.NowMs(), c.waitedMs);
+    // The screens' own pause is left out the same way.
+    int waits = 0;
+    f.run.engine->hooks.pageWait = [&waits] { ++waits; };
+    ASSERT_EQ(f.Print(Settings(c.port)), PrintRunResult::kCompleted);
+    EXPECT_EQ(waits, c.waitedMs / kPagePauseMs);
+    EXPECT_TRUE(f.run.engine->hooks.pageWait);  // the run gives the hooks back
+  }
+}
+
+// At full speed the progress numbers are drawn before each look for Esc (when a
+// frame may go out) and before the completion prompt, not at every step; the
+// prompt sees the last numbers.
+TEST(PrintRunPace, FullSpeedDrawsTheProgressOnlyBeforeLooksAndPrompts) {
+  struct Seen {
+    int draws = 0, looks = 0;
+    std::array<int, 3> last{}, atCompletion{};
+  };
+  const auto run = [](int port) {
+    Seen seen;
+    EngineHooks hooks;
+    hooks.printProgress = [&seen](int page, int line, int copy) {
+      ++seen.draws;
+      seen.last = {page, line, copy};
+    };
+    hooks.interrupt = [&seen] {
+      ++seen.looks;
+      return false;
+    };
+    hooks.completion = [&seen] { seen.atCompletion = seen.last; };
+    std::vector<std::string> words;
+    for (int i = 0; i < 40; ++i) words.push_back("a few words to wrap on every line of a page");
+    PrintFixture f(Doc(words), hooks);
+    PrintSettings p = Settings(port);
+    p.copies = 2;
+    EXPECT_EQ(f.Print(p), PrintRunResult::kCompleted);
+    EXPECT_EQ(f.run.engine->hooks.interruptStride, hooks.interruptStride);
+    return seen;
+  };
+  const Seen paced = run(1);
+  const Seen disk = run(6);
+  EXPECT_GT(paced.draws, 500);
+  EXPECT_LE(disk.draws, disk.looks + 1);
+  EXPECT_LT(disk.draws * 5, paced.draws);
+  EXPECT_EQ(disk.atCompletion, paced.atCompletion);
+  EXPECT_EQ(disk.atCompletion[2], 2);  // the second copy
+}
+
 TEST(PrintRunParallel, PrinterNotReadyWritesNothing) {
   for (const bool failOpen : {true, false}) {
     SCOPED_TRACE(failOpen ? "open fails" : "test write fails");
@@ -370,12 +435,19 @@ TEST(PrintRunHost, FileScriptMissingPortAndPseudoTerminal) {
   EngineRun run(Doc({"[1] signs."}));
   PrintRunOutput output{devices, clock, TextEncoding::kUtf8};
 
+  // A plain file standing for a printer and the serial port go at a printer's
+  // pace (one page, one pause), the spooler at full speed.
   ASSERT_EQ(PrintRun(*run.engine, Settings(1), output), PrintRunResult::kCompleted);
+  EXPECT_EQ(clock.NowMs(), kPagePauseMs);
   const std::string printed = vd::testing::ReadHostFile(tmp / "lpt1.out");
   EXPECT_EQ(printed.substr(0, 6), " \b\x1B\x0F\r\n");
   EXPECT_NE(printed.find("Jos\x82 signs."), std::string::npos);  // a device keeps CP437
 
+  const int64_t beforeSpooler = clock.NowMs();
   ASSERT_EQ(PrintRun(*run.engine, Settings(2), output), PrintRunResult::kCompleted);
+  // Only the wait for the spooler to end, in its short steps.
+  EXPECT_LT(clock.NowMs() - beforeSpooler, kPagePauseMs / 2);
+  const int64_t beforeSerial = clock.NowMs();
   EXPECT_NE(vd::testing::ReadHostFile(tmp / "spooled").find("Jos\u00E9 signs."),
             std::string::npos);  // a spooler gets UTF-8
 
@@ -387,6 +459,7 @@ TEST(PrintRunHost, FileScriptMissingPortAndPseudoTerminal) {
   com.baudIndex = 6;  // 2400
   com.stopBits = 2;
   ASSERT_EQ(PrintRun(*run.engine, com, output), PrintRunResult::kCompleted);
+  EXPECT_EQ(clock.NowMs() - beforeSerial, kPagePauseMs);
   termios t{};
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
