@@ -90,18 +90,20 @@ LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& erro
   return LoadFailure::kNone;
 }
 
+std::string KindFileName(std::string_view base, size_t index) {
+  return std::string(base) + std::string(kKindFileSuffixes[index]);
+}
+
 DocumentFileNames BuildDocumentFileNames(std::string_view baseName, int installType) {
   const std::string base(TrimBlanks(baseName));
-  const std::string dataDrive = installType == 2 ? "B:" : "";
-  const std::string helpDrive = installType == 2 ? "A:" : "";
+  const std::string dataBase = (installType == 2 ? "B:" : "") + base;
+  const std::string helpBase = (installType == 2 ? "A:" : "") + base;
   DocumentFileNames names;
-  for (size_t k = 0; k < names.dataFiles.size(); ++k) {
-    names.dataFiles[k] = dataDrive + base + static_cast<char>('1' + k);
-  }
-  names.helpFile = helpDrive + base + "HLP";
-  names.helpIndexFile = helpDrive + base + "HLX";
-  names.hintFile = helpDrive + base + "HNT";
-  names.hintIndexFile = helpDrive + base + "HNX";
+  for (size_t k = 0; k < kKindDataFiles; ++k) names.dataFiles[k] = KindFileName(dataBase, k);
+  names.helpFile = KindFileName(helpBase, kind_file::kHelp);
+  names.helpIndexFile = KindFileName(helpBase, kind_file::kHelpIndex);
+  names.hintFile = KindFileName(helpBase, kind_file::kHints);
+  names.hintIndexFile = KindFileName(helpBase, kind_file::kHintIndex);
   return names;
 }
 

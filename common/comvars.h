@@ -57,6 +57,19 @@ bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int
 LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error,
                            int* line = nullptr);
 
+// A kind's nine files are its base name (which ends with a full stop) and one of
+// these: data files 1 to 5, then help, the help index, hints, the hint index.
+inline constexpr std::array<std::string_view, 9> kKindFileSuffixes = {
+    "1", "2", "3", "4", "5", "HLP", "HLX", "HNT", "HNX"};
+constexpr size_t kKindDataFiles = 5;
+// The index of each in kKindFileSuffixes.
+namespace kind_file {
+constexpr size_t kQuestionTexts = 0, kConditions = 1, kTypes = 2, kSegmentTexts = 3,
+                 kSegmentTable = 4, kHelp = 5, kHelpIndex = 6, kHints = 7, kHintIndex = 8;
+}  // namespace kind_file
+// The name of file `index` (0 to 8) of the kind `base`.
+std::string KindFileName(std::string_view base, size_t index);
+
 struct DocumentFileNames {
   std::array<std::string, 5> dataFiles;
   std::string helpFile, helpIndexFile, hintFile, hintIndexFile;

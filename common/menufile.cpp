@@ -4,6 +4,10 @@
 
 namespace vd {
 
+std::string MenuFileName(int n) {
+  return "GROUP" + std::to_string(n) + ".MNU";
+}
+
 const std::string& MenuFile::Line(int entry, int n) const {
   static const std::string kEmpty;
   const long index = static_cast<long>(entry - 1) * entrySize + (n - 1);
@@ -14,7 +18,7 @@ const std::string& MenuFile::Line(int entry, int n) const {
 std::vector<std::string> MenuFile::Titles() const {
   std::vector<std::string> titles;
   titles.reserve(static_cast<size_t>(entries));
-  for (int e = 1; e <= entries; ++e) titles.push_back(Line(e, 1));
+  for (int e = 1; e <= entries; ++e) titles.push_back(Line(e, kEntryTitleLine));
   return titles;
 }
 

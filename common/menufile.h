@@ -9,6 +9,16 @@ namespace vd {
 
 constexpr int kCategoryEntryLines = 16;
 constexpr int kDocumentEntryLines = 18;
+constexpr int kMaxCategories = 4;
+// The lines of an entry: its title (line 1) and description (lines 2 to 15);
+// a document's entry then names its kind's base name and its documents' file
+// pattern.
+constexpr int kEntryTitleLine = 1;
+constexpr int kEntryBaseNameLine = 16;
+constexpr int kEntryFileSpecLine = 17;
+
+// GROUPn.MNU: n = 0 the categories, 1 to kMaxCategories the documents of one.
+std::string MenuFileName(int n);
 // The document list window runs from row 7 to entries + 8 and must end above
 // the status line.
 constexpr int kMaxDocumentEntries = 16;

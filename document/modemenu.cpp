@@ -17,11 +17,6 @@ constexpr std::array<std::string_view, 4> kItems = {"( ) Preview document", "( )
                                                     "( ) Edit print options",
                                                     "( ) Shell to word processor"};
 
-// The first column of a text centred on the menu's middle.
-int CentredColumn(std::string_view text) {
-  return 40 - static_cast<int>(text.size()) / 2;
-}
-
 }  // namespace
 
 void ModeMenu::DrawItems(int selected, int attribute) {

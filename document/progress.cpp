@@ -150,11 +150,7 @@ void PreparationProgress::Attach(EngineHooks& hooks) {
   hooks.completion = nullptr;
   hooks.hideCursor = [this] { screen_.SetCursorVisible(false); };
   hooks.escInterception = [this](bool on) { intercepting_ = on; };
-  hooks.interrupt = [this] {
-    if (!intercepting_ || !EscWaiting(input_)) return false;
-    escTyped_ = true;
-    return true;
-  };
+  hooks.interrupt = [this] { return intercepting_ && EscWaiting(input_); };
   hooks.segmentProgress = [this](int segment, int count) {
     const int percent = count > 0 ? segment * 100 / count : 100;
     std::string digits = std::to_string(percent);

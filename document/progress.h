@@ -44,11 +44,8 @@ class PreparationProgress : DisplayScreen {
   // The percentage at every segment, the cancel check after the top-margin
   // lines and the Esc interception of the preparation, written into `hooks`.
   void Attach(EngineHooks& hooks);
-  // Esc was typed while the text was being prepared: the program leaves at once.
-  bool EscTyped() const { return escTyped_; }
 
  private:
-  bool escTyped_ = false;
   bool intercepting_ = false;
 };
 

@@ -34,8 +34,6 @@ class DocumentFlow {
   // The menu loop; returns only when the program leaves.
   ProgramExit Run();
 
-  const DocumentEngine& Engine() const { return engine_; }
-
  private:
   void Preview();
   // A staying print-option dialog over the program's print settings; `chosen`

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input_event.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -35,10 +36,7 @@ std::string ExpandTabs(std::string_view raw) {
 }
 
 std::string TrimmedUpper(std::string_view name) {
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-  return DosUpper(name);
+  return DosUpper(TrimBlanks(name));
 }
 
 }  // namespace

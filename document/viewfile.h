@@ -45,7 +45,6 @@ class FileViewer {
   int NextLine() const { return next_; }
   int HorizontalStart() const { return hStart_; }
   int LongestLine() const { return longest_; }
-  int Thumb() const { return thumb_; }
   int FocusedButton() const { return focus_; }
   // 1-based byte position of line n (1 to kViewMaxLines), 0 while unknown.
   uint32_t LineStart(int n) const;

@@ -2,6 +2,7 @@
 
 #include "interview/screens.h"
 #include "interview/screentext.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -48,7 +49,7 @@ void QuestionScreen::ShowTitle() {
   const std::string& title = program_.vars.documentTitle;
   const int attr = colors_[interview_slot::kTitle];
   screen_.PrintAt(std::string(kScreenCols, ' '), 1, 1, attr);
-  screen_.PrintAt(title, 1, 40 - static_cast<int>(title.size()) / 2, attr);
+  screen_.PrintAt(title, 1, CentredColumn(title), attr);
 }
 
 Entry QuestionScreen::AskQuestion(const QuestionPrompt& prompt) {

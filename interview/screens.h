@@ -63,8 +63,6 @@ class InterviewScreen {
   void StatusLine(std::string_view line);
   // "F1=Help" on the status line, or blanks in its place.
   void ShowF1Help(bool shown);
-  // Until Enter, Esc or a left click on the OK button of `ok`.
-  void WaitForOk(ButtonRow& ok);
 
   InterviewProgram& program_;
   Screen& screen_;

@@ -17,7 +17,8 @@ constexpr int kOkRow = 15, kOkColumn = 36;
 const char* const kUnrecoverable[] = {"An unrecoverable error has occurred.  Please reload the",
                                       "program files from the master diskette(s) and try again."};
 
-int CentredColumn(std::string_view text) {
+// The first column of a text centred in the fatal box.
+int FatalBoxColumn(std::string_view text) {
   const int length = static_cast<int>(text.size());
   return kFatalTextColumn + (length < kFatalTextWidth ? (kFatalTextWidth - length) / 2 : 0);
 }
@@ -35,8 +36,8 @@ void PrintCentredOverTwoRows(Screen& screen, std::string_view text, int row, int
     while (!second.empty() && second.front() == ' ') second.remove_prefix(1);
     second = second.substr(0, std::min<size_t>(second.size(), kFatalTextWidth));
   }
-  screen.PrintAt(first, row, CentredColumn(first), attr);
-  if (!second.empty()) screen.PrintAt(second, row + 1, CentredColumn(second), attr);
+  screen.PrintAt(first, row, FatalBoxColumn(first), attr);
+  if (!second.empty()) screen.PrintAt(second, row + 1, FatalBoxColumn(second), attr);
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ void InterviewProgram::AlertBox(std::string_view first, std::string_view second,
   MessageBoxWindow box(screen, platform.input, windows);
   box.Open(kFatalTop, kFatalLeft, kFatalBottom, kFatalRight, attr);
   const std::string_view firstLine = first.substr(0, kFatalTextWidth);
-  screen.PrintAt(firstLine, 9, CentredColumn(firstLine), attr);
+  screen.PrintAt(firstLine, 9, FatalBoxColumn(firstLine), attr);
   PrintCentredOverTwoRows(screen, second, 10, attr);
   box.Print(explanation1, 12, kFatalTextColumn);
   box.Print(explanation2, 13, kFatalTextColumn);

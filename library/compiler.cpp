@@ -682,10 +682,10 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       entries.push_back(lines);
       for (auto& [name, data] : KindDataFiles(doc->kind)) files[name] = std::move(data);
     }
-    files["GROUP" + std::to_string(c + 1) + ".MNU"] = MenuFileText(entries);
+    files[MenuFileName(c + 1)] = MenuFileText(entries);
   }
-  files["GROUP0.MNU"] = MenuFileText(categories);
-  for (int n = 1; n <= kMaxCategories; ++n) files.try_emplace("GROUP" + std::to_string(n) + ".MNU");
+  files[MenuFileName(0)] = MenuFileText(categories);
+  for (int n = 1; n <= kMaxCategories; ++n) files.try_emplace(MenuFileName(n));
   if (diagnostics.HasErrors()) return std::nullopt;
   return files;
 }

@@ -14,7 +14,6 @@
 namespace vd {
 
 // Limits the programs' screens and tables set.
-constexpr int kMaxCategories = 4;
 constexpr int kCategoryTitleWidth = 31;
 constexpr int kDocumentTitleWidth = 33;
 constexpr int kHelpLineWidth = 68;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/comvars.h"
 #include "common/menufile.h"
 #include "library/preview.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
 #include "toolkit/fastfile.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 
@@ -101,16 +103,6 @@ struct InstallFile {
   std::string data;
 };
 
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-bool IsHelpSuffix(const std::string& suffix) {
-  return suffix.size() == 3;
-}
-
 // The menu files and the nine files of every kind they list, where the
 // layout puts them; nullopt with the message when the library is incomplete.
 std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryDir, bool floppy,
@@ -125,23 +117,24 @@ std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryD
     }
     return data;
   };
-  for (int n = 0; n <= 4; ++n) {
-    const std::string name = "GROUP" + std::to_string(n) + ".MNU";
+  for (int n = 0; n <= kMaxCategories; ++n) {
+    const std::string name = MenuFileName(n);
     std::optional<std::string> menu = read(name);
     if (!menu) return std::nullopt;
     if (n > 0) {
       const MenuFile parsed =
           ParseMenuFile(SplitLines(*menu), kDocumentEntryLines, kMaxDocumentEntries);
       for (int e = 1; e <= parsed.entries; ++e) {
-        const std::string base = Trim(parsed.Line(e, 16));
+        const std::string base = TrimBlanks(parsed.Line(e, kEntryBaseNameLine));
         if (base.empty()) continue;  // a separator
-        for (const char* suffix : {"1", "2", "3", "4", "5", "HLP", "HLX", "HNT", "HNX"}) {
-          std::optional<std::string> data = read(base + suffix);
+        for (size_t k = 0; k < kKindFileSuffixes.size(); ++k) {
+          const std::string file = KindFileName(base, k);
+          std::optional<std::string> data = read(file);
           if (!data) return std::nullopt;
-          const std::string folder = !floppy                ? kLibraryFolder
-                                     : IsHelpSuffix(suffix) ? kFloppyAFolder
-                                                            : kFloppyBFolder;
-          files.push_back({folder + ("/" + base) + suffix, std::move(*data)});
+          const std::string folder = !floppy               ? kLibraryFolder
+                                     : k >= kKindDataFiles ? kFloppyAFolder
+                                                           : kFloppyBFolder;
+          files.push_back({folder + "/" + file, std::move(*data)});
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/answerset.h"
+#include "common/comvars.h"
 #include "common/segcode.h"
 #include "common/valuefile.h"
 #include "toolkit/fastfile.h"
@@ -97,9 +98,9 @@ std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind) {
   const int n = static_cast<int>(kind.questions.size());
   const int m = StateWordCount(n);
   std::map<std::string, std::string> files;
-  std::string& texts = files[kind.base + "1"];
-  std::string& conditions = files[kind.base + "2"];
-  std::string& types = files[kind.base + "3"];
+  std::string& texts = files[KindFileName(kind.base, kind_file::kQuestionTexts)];
+  std::string& conditions = files[KindFileName(kind.base, kind_file::kConditions)];
+  std::string& types = files[KindFileName(kind.base, kind_file::kTypes)];
   for (const int value : {kind.header[0], kind.header[1], kind.header[2], n}) {
     conditions += std::to_string(value) + "\r\n";
   }
@@ -115,13 +116,15 @@ std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind) {
   }
   std::string plain = "~~" + kind.footer + "~~\r\n";
   for (const CompiledSegment& s : kind.segments) plain += "~~" + s.text + "~~\r\n";
-  files[kind.base + "4"] = EncodeSegmentText(plain);
-  std::string& table = files[kind.base + "5"];
+  files[KindFileName(kind.base, kind_file::kSegmentTexts)] = EncodeSegmentText(plain);
+  std::string& table = files[KindFileName(kind.base, kind_file::kSegmentTable)];
   table = std::to_string(kind.layoutMode == 1 ? 4 : 0) + ",0," + std::to_string(kind.pacing) +
           ",0,0,0\r\n" + std::to_string(kind.segments.size()) + "\r\n";
   for (const CompiledSegment& s : kind.segments) table += ConditionRows(s.when, n, m);
-  HelpFiles(help, files[kind.base + "HLP"], files[kind.base + "HLX"]);
-  HelpFiles(hints, files[kind.base + "HNT"], files[kind.base + "HNX"]);
+  HelpFiles(help, files[KindFileName(kind.base, kind_file::kHelp)],
+            files[KindFileName(kind.base, kind_file::kHelpIndex)]);
+  HelpFiles(hints, files[KindFileName(kind.base, kind_file::kHints)],
+            files[KindFileName(kind.base, kind_file::kHintIndex)]);
   return files;
 }
 

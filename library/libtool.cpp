@@ -216,16 +216,16 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
 // The menu entry that names `base`, from the menu files beside the data files.
 std::optional<KindMenuEntry> FindMenuEntry(DocumentFileAccess& files, const std::string& dir,
                                            const std::string& base) {
-  for (int n = 1; n <= 4; ++n) {
+  for (int n = 1; n <= kMaxCategories; ++n) {
     int error = 0;
-    const std::optional<std::string> text =
-        files.ReadFile(JoinPath(dir, "GROUP" + std::to_string(n) + ".MNU"), error);
+    const std::optional<std::string> text = files.ReadFile(JoinPath(dir, MenuFileName(n)), error);
     if (!text) continue;
     const MenuFile menu =
         ParseMenuFile(SplitLines(*text), kDocumentEntryLines, kMaxDocumentEntries);
     for (int e = 1; e <= menu.entries; ++e) {
-      if (DosUpper(menu.Line(e, 16)) != base) continue;
-      return KindMenuEntry{menu.Line(e, 1), menu.Description(e), menu.Line(e, 17)};
+      if (DosUpper(menu.Line(e, kEntryBaseNameLine)) != base) continue;
+      return KindMenuEntry{menu.Line(e, kEntryTitleLine), menu.Description(e),
+                           menu.Line(e, kEntryFileSpecLine)};
     }
   }
   return std::nullopt;

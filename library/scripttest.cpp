@@ -150,15 +150,9 @@ std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(const Compile
 
 // The compiled kind's data files on drive C: and the hand-over values naming them.
 CommonVars ScratchVars(const CompiledDocument& doc) {
-  const std::string base = "C:\\" + doc.kind.base;
   CommonVars vars;
   vars.documentTitle = doc.title;
-  for (size_t k = 0; k < vars.dataFiles.size(); ++k)
-    vars.dataFiles[k] = base + std::to_string(k + 1);
-  vars.helpFile = base + "HLP";
-  vars.helpIndexFile = base + "HLX";
-  vars.hintFile = base + "HNT";
-  vars.hintIndexFile = base + "HNX";
+  PutDocumentFileNames(BuildDocumentFileNames(doc.kind.base, 1), "C:\\", "C:\\", vars);
   const size_t dot = doc.files.rfind('.');
   vars.documentFile = "C:\\SCRIPT" + (dot == std::string::npos ? ".DOC" : doc.files.substr(dot));
   vars.fileSpec = doc.files;

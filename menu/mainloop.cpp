@@ -30,10 +30,6 @@ ProgramExit MainProgram::MainMenuLoop() {
   return menu.Loop();
 }
 
-std::string MainMenu::MenuFileName(int n) {
-  return "GROUP" + std::to_string(n) + ".MNU";
-}
-
 void MenuScreen::StatusLine(std::string_view text) {
   std::string line(text);
   line.resize(kScreenCols, ' ');
@@ -69,7 +65,7 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
              std::string(kVersionTail));
   windows_.Open(6, 8, 18, 17, 60, attr);
   const std::string shownTitle = TrimBlanks(title);
-  screen_.PrintAt(shownTitle, 9, 40 - static_cast<int>(shownTitle.size()) / 2, attr);
+  screen_.PrintAt(shownTitle, 9, CentredColumn(shownTitle), attr);
   static constexpr std::string_view kOptions[3] = {"( ) Create a new document",
                                                    "( ) Revise an existing document",
                                                    "( ) Print an existing document"};

@@ -153,9 +153,6 @@ class MainMenu : MenuScreen {
   }
   int Mode() const { return modes_.Mode(); }
 
-  // The menu files, read anew each time a menu is shown.
-  static std::string MenuFileName(int n);
-
  private:
   void DrawStartScreen();
 

@@ -23,7 +23,7 @@ void CategoryMenus::HideAll() {
 }
 
 MenuFile CategoryMenus::LoadMenu(int n, int entrySize, int maxEntries) {
-  const std::string name = MainMenu::MenuFileName(n);
+  const std::string name = MenuFileName(n);
   std::vector<std::string> lines;
   const int code = ReadTextLines(dos_, name, lines);
   MenuFile menu = ParseMenuFile(std::move(lines), entrySize, maxEntries);
@@ -134,9 +134,9 @@ int CategoryMenus::DocumentMenu(int n, int show) {
   // The mode selection opens over the menu, bar and all.
   PollMenu(menu, choice, 33, menu.entries + 9, attr, attr, colors_[main_slot::kDocumentBar], 8, 43,
            [&](int chosen) {
-             program_.documentTitle = menu.Line(chosen, 1);
-             program_.baseName = TrimBlanks(menu.Line(chosen, 16));
-             program_.fileSpec = TrimBlanks(menu.Line(chosen, 17));
+             program_.documentTitle = menu.Line(chosen, kEntryTitleLine);
+             program_.baseName = TrimBlanks(menu.Line(chosen, kEntryBaseNameLine));
+             program_.fileSpec = TrimBlanks(menu.Line(chosen, kEntryFileSpecLine));
              result = modes_.SelectMode(program_.documentTitle, program_.fileSpec);
            });
   input_.MouseHide();

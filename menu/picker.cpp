@@ -30,11 +30,6 @@ std::string BeforeFullStop(const std::string& name) {
   return name.substr(0, name.find('.'));
 }
 
-// "X" at the column that centres it on 80 columns, as the picker's rows do.
-int CentredColumn(const std::string& text) {
-  return 40 - static_cast<int>(text.size()) / 2;
-}
-
 }  // namespace
 
 void DocumentPicker::PickerFrame(std::string_view title) {

@@ -68,7 +68,6 @@ struct MainProgram {
 
   // The document chosen in the menus, filled by them before HandOver.
   int modeFlag = 0;          // 0 interview program, 1 document program
-  int newInterviewFlag = 0;  // always handed on as 0
   std::string documentTitle;
   std::string baseName;  // menu entry line 16
   std::string fileSpec;  // menu entry line 17

@@ -29,7 +29,6 @@ class FakeClock final : public Clock {
   void AdvanceTo(int64_t ms) {
     if (ms > nowMs_) nowMs_ = ms;
   }
-  void AdvanceBy(int64_t ms) { nowMs_ += ms; }
 
  private:
   int64_t nowMs_;

@@ -57,7 +57,6 @@ class Dos {
   // The error of a call that just failed: device I/O error when the layer named none.
   int FailureCode() const { return lastError_ != 0 ? lastError_ : errnum::kDeviceIoError; }
   void SetDosError(int code) { lastError_ = code; }
-  int DosVersion() const { return 622; }
 
   // Wildcards "*" and "?" in the last component, matched as DOS does on the
   // 8-plus-3 name fields ("*" alone matches names without extension, "*.*" all).

@@ -37,6 +37,10 @@ inline int Larger(int a, int b) {
 // before it, blanks after it to exactly the width. Texts longer than 78
 // characters, or than the width, come back unchanged.
 std::string CenterText(std::string_view text, int width);
+// The first column of a text centred on the 80-column screen: 40 - length / 2.
+inline int CentredColumn(std::string_view text) {
+  return 40 - static_cast<int>(text.size()) / 2;
+}
 
 // Waits on the platform clock; keys typed meanwhile stay in the buffer.
 void WaitSeconds(Input& input, double seconds);

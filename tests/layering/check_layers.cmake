@@ -1,6 +1,7 @@
 # Reads every #include "..." of every source in the layer folders and every link
 # library of their targets, and fails on any that names a layer its file may not use.
 # -DSOURCE_DIR=repository root -DLAYERS=layers.cmake -DLINKS=generated links.cmake
+# -DFOLDERS=the layer folders, ";"-separated (VERDANO_LAYER_FOLDERS)
 cmake_minimum_required(VERSION 3.20)
 include(${LAYERS})
 include(${LINKS})
@@ -24,14 +25,12 @@ endfunction()
 
 set(faults "")
 set(checked 0)
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
-  ${SOURCE_DIR}/toolkit/*.cpp ${SOURCE_DIR}/toolkit/*.h
-  ${SOURCE_DIR}/common/*.cpp ${SOURCE_DIR}/common/*.h
-  ${SOURCE_DIR}/menu/*.cpp ${SOURCE_DIR}/menu/*.h
-  ${SOURCE_DIR}/interview/*.cpp ${SOURCE_DIR}/interview/*.h
-  ${SOURCE_DIR}/document/*.cpp ${SOURCE_DIR}/document/*.h
-  ${SOURCE_DIR}/library/*.cpp ${SOURCE_DIR}/library/*.h)
+set(patterns "")
+foreach(folder IN LISTS FOLDERS)
+  list(APPEND patterns ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
+string(REPLACE ";" "|" folder_names "${FOLDERS}")
 foreach(source IN LISTS sources)
   layer_of("${source}" layer)
   if(layer STREQUAL "")
@@ -40,7 +39,7 @@ foreach(source IN LISTS sources)
   endif()
   # Quoted includes, and angle ones that name a folder of the tree: the root is
   # an include folder of every target, so <common/config.h> would compile too.
-  set(tree "(platform|toolkit|common|menu|interview|document|library)/")
+  set(tree "(${folder_names})/")
   file(STRINGS ${SOURCE_DIR}/${source} includes
     REGEX "^[ \t]*#[ \t]*include[ \t]*(\"|<${tree})")
   get_filename_component(folder "${source}" DIRECTORY)
