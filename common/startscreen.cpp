@@ -1,5 +1,6 @@
 #include "common/startscreen.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vd {
@@ -9,8 +10,14 @@ void DrawBackdrop(Screen& screen, int attribute) {
   for (int r = 1; r <= kScreenRows; ++r) screen.PrintAt(row, r, 1, attribute);
 }
 
+void ShowStatusLine(Screen& screen, std::string_view text) {
+  std::string line(text.substr(0, std::min<size_t>(text.size(), kScreenCols)));
+  line.resize(kScreenCols, ' ');
+  screen.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
+}
+
 void ClearStatusLine(Screen& screen) {
-  screen.PrintAt(std::string(kScreenCols, ' '), kScreenRows, 1, kStatusLineAttribute);
+  ShowStatusLine(screen, {});
 }
 
 void OpenTitleBanner(WindowManager& windows, Screen& screen, int windowAttribute,

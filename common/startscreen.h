@@ -17,6 +17,9 @@ constexpr char kShadeCharacter = '\xB0';
 
 // 2000 characters 176 from row 1, column 1.
 void DrawBackdrop(Screen& screen, int attribute);
+// The status line: row 25 in the status line attribute, the text cut or padded
+// with blanks to 80 columns; an empty text clears the line.
+void ShowStatusLine(Screen& screen, std::string_view text);
 // 80 blanks on row 25 in the status line attribute.
 void ClearStatusLine(Screen& screen);
 // The banner window (rows 2-4, columns 21-59) with the title at row 3, column 22.

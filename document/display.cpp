@@ -6,6 +6,7 @@
 #include "common/startscreen.h"
 #include "toolkit/buttonrow.h"
 #include "toolkit/messagebox.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -21,12 +22,6 @@ constexpr int kPrintButtonRight = 43;
 
 }  // namespace
 
-void ShowStatusLine(Screen& screen, std::string_view text) {
-  std::string line(text.substr(0, std::min<size_t>(text.size(), kScreenCols)));
-  line.resize(kScreenCols, ' ');
-  screen.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
-}
-
 void MessageBox(DocumentProgram& program, std::string_view text, int row, int column) {
   Screen& screen = program.platform.screen;
   std::string_view first = text;
@@ -35,17 +30,12 @@ void MessageBox(DocumentProgram& program, std::string_view text, int row, int co
   const int start = std::max(column, 1);
   if (static_cast<int>(text.size()) + start > kLineLimit) {
     const size_t width = static_cast<size_t>(std::max(1, kLineLimit - start));
-    size_t cut = width;
-    size_t next = cut;
     // The break moves back to a blank unless that pushes the end out of the box.
-    const size_t blank = text.find_last_of(' ', cut);
-    if (blank != 0 && blank != text.npos && text.size() - (blank + 1) <= width) {
-      cut = blank;
-      next = blank + 1;
-    }
-    first = text.substr(0, cut);
+    LineBreak split = BreakAtLastBlank(text, width);
+    if (split.AtBlank() && text.size() - split.next > width) split = {width, width};
+    first = text.substr(0, split.cut);
     // What still does not fit is cut off at the box's side.
-    second = text.substr(next, width);
+    second = text.substr(split.next, width);
   }
   const int length = static_cast<int>(std::max(first.size(), second.size()));
   if (column == 0) column = std::max(1, (78 - length) / 2);

@@ -6,12 +6,10 @@
 
 #include <string_view>
 
+#include "common/startscreen.h"
 #include "document/startup.h"
 
 namespace vd {
-
-// Row 25 in 112, padded to 80 columns; an empty text clears the line.
-void ShowStatusLine(Screen& screen, std::string_view text);
 
 // The box for every file and device problem: the text on one line, or on two
 // when it would pass column 77; column 0 centres the box. "<  OK  >" in 112,

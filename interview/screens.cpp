@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/startscreen.h"
 #include "interview/screentext.h"
 #include "toolkit/messagebox.h"
 
@@ -135,7 +136,7 @@ InterviewScreen::InterviewScreen(InterviewProgram& program)
       colors_(program.colors) {}
 
 void InterviewScreen::StatusLine(std::string_view line) {
-  screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
+  ShowStatusLine(screen_, line);
 }
 
 void InterviewScreen::ShowF1Help(bool shown) {

@@ -1,5 +1,7 @@
 #include "interview/screentext.h"
 
+#include "toolkit/strrest.h"
+
 namespace vd {
 namespace {
 
@@ -36,8 +38,9 @@ int ProblemLines::Column() const {
 
 ProblemLines SplitProblemMessage(std::string_view message) {
   if (message.size() < kProblemSplitLength) return {std::string(message), {}};
-  const size_t blank = message.substr(0, kProblemLineWidth).rfind(' ');
-  const size_t cut = blank == std::string_view::npos ? kProblemLineWidth : blank + 1;
+  // The blank stays at the end of the first line, which then fits the width.
+  const LineBreak split = BreakAtLastBlank(message, kProblemLineWidth - 1);
+  const size_t cut = split.AtBlank() ? split.next : kProblemLineWidth;
   return {std::string(message.substr(0, cut)), std::string(message.substr(cut))};
 }
 

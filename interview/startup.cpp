@@ -7,6 +7,7 @@
 #include "common/textfile.h"
 #include "toolkit/buttonrow.h"
 #include "toolkit/messagebox.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -29,10 +30,9 @@ int FatalBoxColumn(std::string_view text) {
 void PrintCentredOverTwoRows(Screen& screen, std::string_view text, int row, int attr) {
   std::string_view first = text, second;
   if (static_cast<int>(text.size()) > kFatalTextWidth) {
-    const size_t blank = text.rfind(' ', static_cast<size_t>(kFatalTextWidth));
-    const size_t cut = blank == 0 || blank == text.npos ? kFatalTextWidth : blank;
-    first = text.substr(0, cut);
-    second = text.substr(cut);
+    const LineBreak split = BreakAtLastBlank(text, kFatalTextWidth);
+    first = text.substr(0, split.cut);
+    second = text.substr(split.next);
     while (!second.empty() && second.front() == ' ') second.remove_prefix(1);
     second = second.substr(0, std::min<size_t>(second.size(), kFatalTextWidth));
   }

@@ -31,9 +31,7 @@ ProgramExit MainProgram::MainMenuLoop() {
 }
 
 void MenuScreen::StatusLine(std::string_view text) {
-  std::string line(text);
-  line.resize(kScreenCols, ' ');
-  screen_.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
+  ShowStatusLine(screen_, text);
 }
 
 void MenuScreen::WaitSeconds(int seconds) {

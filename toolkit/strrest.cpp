@@ -60,6 +60,12 @@ bool IsBlank(std::string_view text) {
   return static_cast<size_t>(LeadingBlanks(text)) == text.size();
 }
 
+LineBreak BreakAtLastBlank(std::string_view text, size_t width) {
+  const size_t blank = text.rfind(' ', width);
+  if (blank == 0 || blank == std::string_view::npos) return {width, width};
+  return {blank, blank + 1};
+}
+
 std::string TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

@@ -22,6 +22,16 @@ int LeadingBlanks(std::string_view text);
 bool IsBlank(std::string_view text);
 // Blanks removed at both ends.
 std::string TrimBlanks(std::string_view text);
+// Where a text too long for `width` columns breaks: at its last blank at or before
+// index `width` (a blank just past the width still lets the first part fit), which
+// neither part keeps; at `width` itself when no blank follows the first character.
+// The first part is [0, cut), the rest starts at `next`.
+struct LineBreak {
+  size_t cut;
+  size_t next;
+  bool AtBlank() const { return next != cut; }
+};
+LineBreak BreakAtLastBlank(std::string_view text, size_t width);
 // A character code with a to z in capitals; every other code as it is.
 constexpr int ToCapital(int code) {
   return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code;

@@ -110,6 +110,26 @@ TEST(StringHelpersTest, CenterText) {
   const std::string long79(79, 'x');
   EXPECT_EQ(CenterText(long79, 80), long79);
   EXPECT_EQ(CenterText("toolong", 3), "toolong");
+  EXPECT_EQ(CentredColumn("abc"), 39);
+}
+
+TEST(StringHelpersTest, BreakAtLastBlank) {
+  const struct {
+    const char* text;
+    size_t width, cut, next;
+  } cases[] = {
+      {"one two three", 8, 7, 8},  // the last blank within the width
+      {"one two three", 7, 7, 8},  // a blank just past the width still counts
+      {"one two three", 6, 3, 4}, {"onetwothree x", 6, 6, 6},  // no blank: cut at the width
+      {" onetwothree", 6, 6, 6},                               // a leading blank is no break
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    const LineBreak split = BreakAtLastBlank(c.text, c.width);
+    EXPECT_EQ(split.cut, c.cut);
+    EXPECT_EQ(split.next, c.next);
+    EXPECT_EQ(split.AtBlank(), c.cut != c.next);
+  }
 }
 
 }  // namespace
