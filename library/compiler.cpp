@@ -587,6 +587,8 @@ std::vector<std::string> CategoryLines(const SourceText& t, const char* what, si
       if (code < 32) {
         d.Error(t.At(start + at),
                 std::string(what) + ": a character with no place in the screen's character set");
+        // Still as many lines as the menu entry has.
+        out.resize(lines);
         return out;
       }
       line += static_cast<char>(code);

@@ -9,6 +9,9 @@ namespace {
 
 // Intermediate forms larger than this cannot shrink to six rows in practice.
 constexpr size_t kMaxTerms = 4096;
+// Parentheses and "not"s nest by recursion: deeper than any readable condition,
+// far short of the stack.
+constexpr int kMaxNesting = 200;
 
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -139,13 +142,22 @@ class Parser {
 
   std::optional<Condition> Unary(bool negated) {
     const size_t at = tokenAt_;
+    if ((token_ == Token::kNot || token_ == Token::kOpen) && depth_ >= kMaxNesting) {
+      return Fail(at, "nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
     switch (token_) {
-      case Token::kNot:
+      case Token::kNot: {
         Next();
-        return Unary(!negated);
+        ++depth_;
+        std::optional<Condition> inner = Unary(!negated);
+        --depth_;
+        return inner;
+      }
       case Token::kOpen: {
         Next();
+        ++depth_;
         std::optional<Condition> inner = Or(negated);
+        --depth_;
         if (!inner) return std::nullopt;
         if (token_ != Token::kClose) return Fail(tokenAt_, "\")\" expected");
         Next();
@@ -203,6 +215,7 @@ class Parser {
   Token token_ = Token::kEnd;
   std::string word_;
   bool failed_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -35,9 +35,10 @@ ctest --test-dir build-release --output-on-failure -j "$jobs" -L e2e </dev/null
 CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVERDANO_FUZZ=ON -DVERDANO_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
+fuzz/seeds.sh build-fuzz build-fuzz/seeds
 for fuzzer in build-fuzz/fuzz/*_fuzz; do
   echo "fuzz smoke: $(basename "$fuzzer")"
-  "$fuzzer" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1 ||
-    { echo "fuzz target failed: $fuzzer" >&2; "$fuzzer" -runs=20000 -seed=1 -max_len=4096; exit 1; }
+  smoke=("$fuzzer" -runs=20000 -seed=1 -max_len=4096 "build-fuzz/seeds/$(basename "$fuzzer")")
+  "${smoke[@]}" >/dev/null 2>&1 || { echo "fuzz target failed: $fuzzer" >&2; "${smoke[@]}"; exit 1; }
 done
 echo "all tests passed"

@@ -90,6 +90,12 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
       {Doc(kTwoQuestions, "  - {when: not b, text: x}\n"),
        "doc.yaml:8:16: \"b\" never has the outcome no"},
       {Doc(kTwoQuestions, "  - {when: a and (b, text: x}\n"), "doc.yaml:8:20: \")\" expected"},
+      // Deep nesting would overflow the parser's stack.
+      {Doc(kTwoQuestions,
+           "  - {when: " + std::string(20000, '(') + "a" + std::string(20000, ')') + ", text: x}\n"),
+       "doc.yaml:8:212: nested more than 200 deep"},
+      {Doc(kTwoQuestions, "  - {when: " + Repeat("not ", 50000) + "a, text: x}\n"),
+       "doc.yaml:8:812: nested more than 200 deep"},
       {Doc("  - {name: a, type: yesno, text: A, when: b}\n" +
            std::string(kTwoQuestions).substr(36)),
        "doc.yaml:5:43: an asking condition may name only earlier questions, not \"b\""},
@@ -293,6 +299,9 @@ TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
       {library(std::string(32, 'x'), "a.yaml"),
        {{"a.yaml", doc("A", "*.WIL")}},
        "lib.yaml:2:13: the category title: a line of 32 characters; at most 31 fit"},
+      {library("C\x01", "a.yaml"),
+       {{"a.yaml", doc("A", "*.WIL")}},
+       "lib.yaml:2:14: the category title: a character with no place"},
       {"categories:\n  - description: D\n    documents: []\n",
        {},
        "lib.yaml:2:5: missing key \"title\": a category needs a title"},
