@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "common/answerset.h"
-#include "document/docdata.h"
-#include "document/layout.h"
-#include "tests/document/fixture.h"
+#include "fuzz/document_run.h"
 
 // The header block and condition table readers, then a preview of whatever they
 // accepted. The first byte splits the input into the segment text file and the
@@ -22,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.WriteTo(files);
   files.Put("C:\\DATA\\WILL.4", std::string(rest.substr(0, split)));
   files.Put("C:\\DATA\\WILL.5", std::string(rest.substr(split)));
-  vd::DocumentEngine engine(files, {});
-  if (vd::LoadDocumentInputs(engine, {doc.documentFile, "KTR"}) != vd::RunResult::kDone) return 0;
-  if (vd::ScanHeader(engine) != vd::RunResult::kDone) return 0;
-  engine.output = std::make_unique<vd::StringSink>();
-  vd::GenerateDocument(engine, vd::PreviewLayout());
+  vd::fuzz::LoadAndPreview(files, doc.documentFile);
   return 0;
 }

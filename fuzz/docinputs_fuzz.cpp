@@ -5,10 +5,8 @@
 #include <string>
 
 #include "common/answerset.h"
-#include "document/docdata.h"
-#include "document/layout.h"
+#include "fuzz/document_run.h"
 #include "fuzz/fuzz_parts.h"
-#include "tests/document/fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = vd::fuzz::SplitParts(data, size, 2);
@@ -19,10 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.WriteTo(files);
   files.Put(doc.documentFile, parts[0]);
   files.Put(vd::QuestionStateFileName(doc.documentFile), parts[1]);
-  vd::DocumentEngine engine(files, {});
-  if (vd::LoadDocumentInputs(engine, {doc.documentFile, "KTR"}) != vd::RunResult::kDone) return 0;
-  if (vd::ScanHeader(engine) != vd::RunResult::kDone) return 0;
-  engine.output = std::make_unique<vd::StringSink>();
-  vd::GenerateDocument(engine, vd::PreviewLayout());
+  vd::fuzz::LoadAndPreview(files, doc.documentFile);
   return 0;
 }
