@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/kindnames.h"
 #include "common/valuefile.h"
 #include "platform/dos.h"
 #include "toolkit/encrypt.h"
@@ -36,6 +37,46 @@ std::optional<int> ReadTableInt(DocumentEngine& engine, int& error) {
   error = reader.Error();
   if (value) engine.tableOffset += reader.Offset();
   return value;
+}
+
+// The kind's question count from its names file, else from its data file 2;
+// nullopt when neither can be read (the kind cannot be checked).
+std::optional<int> KindQuestionCount(DocumentEngine& engine, const std::string& segmentTextFile,
+                                     std::optional<KindNames>& names, std::string& problem,
+                                     std::string& file) {
+  int error = 0;
+  file = KindFileOf(segmentTextFile, kNamesSuffix);
+  if (const std::optional<std::string> text = engine.files.ReadFile(file, error)) {
+    names = ParseKindNames(*text, problem);
+    if (!names) return std::nullopt;
+    return static_cast<int>(names->Current().questions.size());
+  }
+  const std::optional<std::string> header =
+      engine.files.ReadFile(KindFileOf(segmentTextFile, "2"), error);
+  if (!header) return std::nullopt;
+  ValueReader reader(*header);
+  std::optional<int> n;
+  for (int i = 0; i < 4; ++i) n = reader.ReadInt();
+  return n;
+}
+
+// A document saved for another version of its kind's questions is refused:
+// its answers would print in other questions' places.
+RunResult CheckDocumentFitsKind(DocumentEngine& engine, const QuestionStateHeader& header,
+                                int storedAnswers, const std::string& documentName) {
+  std::optional<KindNames> names;
+  std::string problem, file;
+  const std::optional<int> questions =
+      KindQuestionCount(engine, header.segmentTextFile, names, problem, file);
+  if (!problem.empty()) return DataFilesFailure(engine, 7, file, 0, problem);
+  // A kind that cannot be read is not checked; the document must still hold
+  // the answers its state file counts.
+  if (!DocumentKindMismatch(header, storedAnswers, questions.value_or(header.answerCount),
+                            names ? &*names : nullptr)) {
+    return RunResult::kDone;
+  }
+  return FailWith(engine, "", 0,
+                  OutdatedDocumentText(documentName, engine.files.CommandLineName(documentName)));
 }
 
 }  // namespace
@@ -123,6 +164,12 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
       return DataFilesFailure(engine, 6, documentName, answers.Error());
     }
     if (Cancelled(engine)) return RunResult::kCancelled;
+  }
+  int stored = data.answerCount;
+  for (std::string extra; !answers.AtEnd() && answers.ReadAnswer(extra);) ++stored;
+  if (const RunResult fits = CheckDocumentFitsKind(engine, header, stored, documentName);
+      fits != RunResult::kDone) {
+    return fits;
   }
   std::string failedFile;
   if (!ReadDataFiles(engine, error, &failedFile)) {

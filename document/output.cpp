@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/kindnames.h"
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
 #include "platform/fd_write.h"
@@ -111,6 +112,10 @@ std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int
   }
   error = 0;
   return std::make_unique<DosFileSink>(dos_, handle);
+}
+
+std::string DosFileAccess::CommandLineName(std::string_view name) {
+  return vd::CommandLineName(dos_, name);
 }
 
 }  // namespace vd

@@ -125,6 +125,8 @@ class DocumentFileAccess {
   virtual std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) = 0;
   // Creates the file (replacing an old one) for output, or nullptr with the error.
   virtual std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) = 0;
+  // The name as a command run in the current directory takes it.
+  virtual std::string CommandLineName(std::string_view name) { return std::string(name); }
 };
 
 class DosFileAccess final : public DocumentFileAccess {
@@ -133,6 +135,7 @@ class DosFileAccess final : public DocumentFileAccess {
   std::optional<std::string> ReadFile(std::string_view name, int& error) override;
   std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override;
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override;
+  std::string CommandLineName(std::string_view name) override;
 
  private:
   Dos& dos_;

@@ -43,9 +43,58 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
     return InterviewFailure{InterviewStep::kReadDocumentFile, kErrorEmptyPassword, noPassword};
   }
   interview.documentPassword = std::move(file.password);
+  interview.storedAnswers = static_cast<int>(file.answers.size());
   std::vector<std::string>& answers = interview.state.answers;
   for (size_t k = 0; k < file.answers.size(); ++k) answers[k + 1] = std::move(file.answers[k]);
   return std::nullopt;
+}
+
+std::optional<InterviewFailure> LoadKindNames(Interview& interview) {
+  interview.names.reset();
+  const std::string name = KindFileOf(interview.vars.dataFiles[0], kNamesSuffix);
+  const std::optional<std::string> text = interview.dos.ReadWholeFile(name);
+  if (!text) {
+    const int error = interview.dos.FailureCode();
+    if (error == errnum::kFileNotFound) return std::nullopt;
+    return InterviewFailure{InterviewStep::kReadKindNames, error, {}, name};
+  }
+  std::string problem;
+  std::optional<KindNames> names = ParseKindNames(*text, problem);
+  if (names && static_cast<int>(names->Current().questions.size()) != interview.data.count) {
+    problem = "its questions are not those of " + interview.vars.dataFiles[1];
+    names.reset();
+  }
+  if (!names) {
+    return InterviewFailure{InterviewStep::kReadKindNames, errnum::kBadFileMode,
+                            name + ": " + problem};
+  }
+  interview.names = std::move(names);
+  return std::nullopt;
+}
+
+std::optional<InterviewFailure> CheckStoredDocument(Interview& interview) {
+  if (interview.storedAnswers < 0) return std::nullopt;
+  const int n = interview.data.count;
+  const std::string& documentFile = interview.vars.documentFile;
+  const std::string stateName = QuestionStateFileName(documentFile);
+  QuestionStateHeader header;
+  header.answerCount = n;
+  header.wordCount = StateWordCount(n);
+  header.fourth = kNoFingerprint;
+  if (const std::optional<std::string> text = interview.dos.ReadWholeFile(stateName)) {
+    QuestionStateReader reader(*text);
+    if (!reader.ReadHeader(header)) {
+      return InterviewFailure{InterviewStep::kReadQuestionStateFile, reader.Error(), {}, stateName};
+    }
+  } else if (interview.dos.FailureCode() != errnum::kFileNotFound) {
+    return InterviewFailure{
+        InterviewStep::kReadQuestionStateFile, interview.dos.FailureCode(), {}, stateName};
+  }
+  const KindNames* names = interview.names ? &*interview.names : nullptr;
+  if (!DocumentKindMismatch(header, interview.storedAnswers, n, names)) return std::nullopt;
+  return InterviewFailure{
+      InterviewStep::kReadQuestionStateFile, errnum::kBadFileMode,
+      OutdatedDocumentText(documentFile, CommandLineName(interview.dos, documentFile))};
 }
 
 std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
@@ -69,6 +118,7 @@ std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
   states.header.wordCount = data.wordCount;
   states.header.answerCount = data.count;
   states.header.headerValue2 = data.headerValue2;
+  states.header.fourth = interview.names ? interview.names->Current().fingerprint : kNoFingerprint;
   states.header.segmentTextFile = interview.vars.dataFiles[3];
   states.header.segmentTableFile = interview.vars.dataFiles[4];
   states.stateWords.assign(state.stateWords.begin(), state.stateWords.begin() + data.wordCount);

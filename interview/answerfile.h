@@ -15,6 +15,16 @@ namespace vd {
 // further values become answers 1, 2, ... A missing file is a new document.
 std::optional<InterviewFailure> LoadAnswers(Interview& interview);
 
+// Reads the kind's names file beside DataFile1 (a kind without one has no
+// names); a names file that cannot be read or does not fit DataFile2 fails.
+// Pre: the question files are loaded.
+std::optional<InterviewFailure> LoadKindNames(Interview& interview);
+
+// A revised document whose answer or state counts, or whose fingerprint, do not
+// fit the loaded kind is refused before any question is asked: its answers
+// would be taken for other questions' answers.
+std::optional<InterviewFailure> CheckStoredDocument(Interview& interview);
+
 // The two files as they are written: the question state file (counts, the
 // document program's two data-file names, the state words) and the document
 // file (password line, then answers 1 to N).

@@ -6,11 +6,13 @@
 // scripted answers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/comvars.h"
+#include "common/kindnames.h"
 #include "interview/answers.h"
 #include "interview/questions.h"
 #include "platform/dos.h"
@@ -114,6 +116,10 @@ struct Interview {
   std::string documentPassword;  // plain; the key of the answers
   QuestionData data;
   InterviewState state;
+  // The answers the document file held when it was read; -1 for a new document.
+  int storedAnswers = -1;
+  // The kind's names file, when it has one.
+  std::optional<KindNames> names;
 };
 
 // From question 1 to the end: past question N or a closing statement (save),

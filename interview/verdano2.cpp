@@ -23,6 +23,8 @@ ProgramExit RunInterview(InterviewProgram& session) {
           LoadQuestionFiles(session.platform.dos, interview.vars, interview.data, progress)) {
     return session.EndAfterFailure(*failure);
   }
+  if (auto failure = LoadKindNames(interview)) return session.EndAfterFailure(*failure);
+  if (auto failure = CheckStoredDocument(interview)) return session.EndAfterFailure(*failure);
 
   QuestionScreen screens(session, interview);
   screens.ShowTitle();

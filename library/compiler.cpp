@@ -129,7 +129,7 @@ std::vector<std::string> DocumentCompiler::TextLines(const SourceText& t, const 
 
 // Extensions of the files the system itself keeps beside the documents.
 bool IsSystemExtension(std::string_view extension) {
-  for (const char* own : {"CFG", "INI", "MNU", "EXE", "TMP", "BAK"}) {
+  for (const char* own : {"CFG", "INI", "MNU", "EXE", "TMP", "BAK", kNamesSuffix}) {
     if (extension == own) return true;
   }
   return false;
@@ -683,6 +683,9 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       lines.emplace_back();
       entries.push_back(lines);
       for (auto& [name, data] : KindDataFiles(doc->kind)) files[name] = std::move(data);
+      KindNames names;
+      names.MakeCurrent(KindQuestionNames(doc->kind));
+      files[doc->kind.base + kNamesSuffix] = FormatKindNames(names);
     }
     files[MenuFileName(c + 1)] = MenuFileText(entries);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/comvars.h"
+#include "common/kindnames.h"
 #include "common/menufile.h"
 #include "library/preview.h"
 #include "platform/dos.h"
@@ -135,6 +136,17 @@ std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryD
                                      : k >= kKindDataFiles ? kFloppyAFolder
                                                            : kFloppyBFolder;
           files.push_back({folder + "/" + file, std::move(*data)});
+        }
+        // The names file, beside the data files; a kind built without one has none.
+        int error = 0;
+        if (std::optional<std::string> names =
+                ReadHostFile(libraryDir + "/" + base + kNamesSuffix, error)) {
+          files.push_back({(floppy ? kFloppyBFolder : kLibraryFolder) + ("/" + base) + kNamesSuffix,
+                           std::move(*names)});
+        } else if (error != errnum::kFileNotFound) {
+          err += "The library file " + libraryDir + "/" + base + kNamesSuffix +
+                 " cannot be read. " + ToolErrorText(error) + "\n";
+          return std::nullopt;
         }
       }
     }

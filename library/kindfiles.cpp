@@ -128,6 +128,12 @@ std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind) {
   return files;
 }
 
+std::vector<NamedQuestion> KindQuestionNames(const CompiledKind& kind) {
+  std::vector<NamedQuestion> names;
+  for (const CompiledQuestion& q : kind.questions) names.push_back({q.name, q.type});
+  return names;
+}
+
 namespace {
 
 // Texts as the interview reads them: bytes start .. start + length, CR ending

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/kindnames.h"
 #include "library/condition.h"
 
 namespace vd {
@@ -63,6 +64,9 @@ struct CompiledKind {
 std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind);
 
 constexpr const char* kDataFileSuffixes[] = {"1", "2", "3", "4", "5", "HLP", "HLX", "HNT", "HNX"};
+
+// The kind's question names and types in asking order, for its names file.
+std::vector<NamedQuestion> KindQuestionNames(const CompiledKind& kind);
 
 // Reads a kind back from its data files; nullopt with what is wrong. Question
 // names are q1, q2, ...

@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/errors.h"
+#include "common/kindnames.h"
 #include "common/menufile.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
@@ -197,7 +198,27 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
   err += diagnostics.Text();
   if (!built) return kFailed;
   if (outDir == nullptr) return kDone;
-  for (const auto& [name, data] : *built) {
+  std::map<std::string, std::string> output = *built;
+  for (auto& [name, data] : output) {
+    if (!name.ends_with(std::string(".") + kNamesSuffix)) continue;
+    // The lists the kind was built with before stay in its names file, so that
+    // documents saved with any of them can still be moved to the new one.
+    int error = 0;
+    const std::optional<std::string> old = files.ReadFile(JoinPath(*outDir, name), error);
+    if (!old) continue;
+    std::string problem;
+    std::optional<KindNames> names = ParseKindNames(*old, problem);
+    if (!names) {
+      err += "warning: " + JoinPath(*outDir, name) + ": " + problem +
+             "; the kind's earlier question lists are not kept\n";
+      continue;
+    }
+    std::string fresh;
+    std::optional<KindNames> current = ParseKindNames(data, fresh);
+    names->MakeCurrent(current->Current().questions);
+    data = FormatKindNames(*names);
+  }
+  for (const auto& [name, data] : output) {
     const std::string path = JoinPath(*outDir, name);
     int error = 0;
     std::unique_ptr<OutputSink> out = files.CreateFile(path, error);
@@ -357,6 +378,10 @@ class ToolFileAccess final : public DocumentFileAccess {
     if (!IsHost(name)) return dosFiles_.CreateFile(name, error);
     error = 0;
     return std::make_unique<HostFileSink>(std::string(name));
+  }
+  std::string CommandLineName(std::string_view name) override {
+    if (!IsHost(name)) return dosFiles_.CommandLineName(name);
+    return std::string(name);
   }
 
  private:

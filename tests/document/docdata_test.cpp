@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/kindnames.h"
 #include "document/layout.h"
 #include "tests/document/fixture.h"
 
@@ -73,6 +74,62 @@ TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {
     ASSERT_EQ(run.failures.size(), 1u) << c.text;
     EXPECT_EQ(run.failures[0].text, c.text);
     EXPECT_TRUE(run.failures[0].error != 0 || !run.failures[0].reason.empty()) << c.text;
+  }
+}
+
+// A document is printed only when it fits its kind, known from the names file
+// beside the segment files or else from data file 2; a kind with neither is
+// not checked.
+TEST(LoadDocumentData, DocumentMustFitItsKind) {
+  const std::vector<NamedQuestion> three = {{"client", 2}, {"married", 1}, {"town", 2}};
+  const auto names = [](const std::vector<NamedQuestion>& questions) {
+    KindNames kind;
+    kind.MakeCurrent(questions);
+    return FormatKindNames(kind);
+  };
+  const std::string refusal =
+      "C:\\DOCS\\SMITH.WIL does not fit its kind's questions. Bring it up to date with: "
+      "verdano-lib migrate C:\\DOCS\\SMITH.WIL";
+  const struct Case {
+    const char* what;
+    std::function<void(MemoryFiles&)> change;
+    std::string reason;  // empty: the document loads
+  } cases[] = {
+      {"names of its three questions",
+       [&](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.NAM", names(three)); }, ""},
+      {"a moved question",
+       [&](MemoryFiles& f) {
+         f.Put("C:\\DATA\\WILL.NAM", names({three[1], three[0], three[2]}));
+         std::string states = f.files[MemoryFiles::Key("C:\\DOCS\\SMITH.WI$")];
+         states.replace(42, 3, std::to_string(QuestionListFingerprint(three)) + " ");
+         f.Put("C:\\DOCS\\SMITH.WI$", states);
+       },
+       refusal},
+      {"a fourth question in data file 2",
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.2", "0 0 0 4"); }, refusal},
+      {"three questions in data file 2",
+       [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.2", "0 0 0 3"); }, ""},
+      {"an answer more than the state file counts",
+       [](MemoryFiles& f) {
+         f.Put("C:\\DOCS\\SMITH.WIL",
+               FormatDocumentFile({"secret", {"John Smith", "Y", "Springfield", "x"}}, "KTR"));
+       },
+       refusal},
+      {"a damaged names file", [](MemoryFiles& f) { f.Put("C:\\DATA\\WILL.NAM", "x"); },
+       "not a names file of this version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineRun run(Smith(), {}, false);
+    c.change(run.files);
+    run.Load("C:\\DOCS\\SMITH.WIL");
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.loadResult, RunResult::kDone);
+      continue;
+    }
+    EXPECT_EQ(run.loadResult, RunResult::kFailed);
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_EQ(run.failures[0].reason, c.reason);
   }
 }
 

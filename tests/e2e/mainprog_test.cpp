@@ -109,7 +109,8 @@ TEST_F(MainProgramTest, AnExistingDocumentOpensOnlyWithItsPassword) {
   std::string scrambled;
   ASSERT_TRUE(ScramblePassword("OPEN", "KTR", scrambled));
   dir.Write("JONES.LSE", "\"" + scrambled + "\"\r\n\"an answer\"\r\n");
-  dir.Write("JONES.LS$", " 1 \r\n");
+  // The state file of a one-question interview, checked when the interview revises it.
+  dir.Write("JONES.LS$", " 6  1  1  1  0 \r\n\"\",\"\"\r\n 1 ");
   ChooseMode(1);
   ASSERT_TRUE(session.WaitForText(5, 4, "JONES"));
   ASSERT_TRUE(session.WaitForText(19, 32, " 1 Files Found "));

@@ -170,3 +170,68 @@ TEST_F(AnswerFileTest, WriteProtectedDirectoryKeepsTheOldPair) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+std::vector<NamedQuestion> FiveQuestions(std::string_view second) {
+  return {{"married", 1}, {std::string(second), 2}, {"kids", 1}, {"count", 5}, {"end", 11}};
+}
+
+void WriteNames(testing::TempDir& temp, const std::vector<NamedQuestion>& questions) {
+  KindNames names;
+  names.MakeCurrent(questions);
+  temp.Write("DATA/WILL.NAM", FormatKindNames(names));
+}
+
+// A revised document is read only when it fits the kind: its answer and state
+// counts, and where the kind has names, the fingerprint it was saved with.
+TEST_F(AnswerFileTest, RevisedDocumentMustFitItsKind) {
+  WriteNames(temp, FiveQuestions("spouse"));
+  Answer();
+  ASSERT_FALSE(LoadKindNames(*interview));
+  ASSERT_FALSE(SaveAnswerSet(*interview));
+  const int saved = QuestionListFingerprint(FiveQuestions("spouse"));
+  const std::string states = ReadHostFile(temp / "SMITH.WI$");
+  QuestionStateReader reader(states);
+  QuestionStateHeader header;
+  ASSERT_TRUE(reader.ReadHeader(header));
+  EXPECT_EQ(header.fourth, saved);
+
+  const auto check = [&]() -> std::optional<InterviewFailure> {
+    Interview again(*dos, testing::FixtureVars(), "KTR");
+    EXPECT_FALSE(LoadAnswers(again));
+    EXPECT_FALSE(LoadQuestionFiles(*dos, again.vars, again.data, {}));
+    if (auto failure = LoadKindNames(again)) return failure;
+    return CheckStoredDocument(again);
+  };
+  EXPECT_FALSE(check());
+
+  // The same count of questions under another list: the fingerprint tells.
+  WriteNames(temp, FiveQuestions("partner"));
+  std::optional<InterviewFailure> failure = check();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->step, InterviewStep::kReadQuestionStateFile);
+  EXPECT_EQ(failure->reason,
+            "C:\\SMITH.WIL does not fit its kind's questions. Bring it up to date with: "
+            "verdano-lib migrate SMITH.WIL");
+
+  // Without names only the counts are checked; a document of four answers fails them.
+  std::filesystem::remove(temp / "DATA/WILL.NAM");
+  EXPECT_FALSE(check());
+  const std::string document = ReadHostFile(temp / "SMITH.WIL");
+  temp.Write("SMITH.WIL", document.substr(0, document.rfind("\"\"\r\n")));
+  failure = check();
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->reason.starts_with("C:\\SMITH.WIL does not fit")) << failure->reason;
+
+  // A names file of other questions than the data files is refused by name.
+  WriteNames(temp, {{"only", 1}});
+  failure = check();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->step, InterviewStep::kReadKindNames);
+  EXPECT_EQ(failure->reason, "C:\\DATA\\WILL.NAM: its questions are not those of C:\\DATA\\WILL.2");
+}
+
+}  // namespace
+}  // namespace vd

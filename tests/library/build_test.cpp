@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <cstdlib>
 
+#include <filesystem>
 #include "common/answerset.h"
+#include "common/kindnames.h"
 #include "library/libtool.h"
 #include "tests/library/tool_run.h"
 
@@ -62,6 +64,35 @@ TEST(LibraryBuild, WritesTheDataFilesTheProgramsRead) {
   for (const auto& f : files) {
     EXPECT_EQ(testing::ReadHostFile(dir / ("out/" + std::string(f.name))), f.bytes) << f.name;
   }
+}
+
+// The names file beside the data files; a rebuild with other questions keeps
+// the earlier list after the new one.
+TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
+  TempDir dir;
+  ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "out"}).status, 0);
+  const std::vector<NamedQuestion> will = {
+      {"testator", 2}, {"married", 1}, {"spouse", 2}, {"children", 5}};
+  std::string problem;
+  std::optional<KindNames> names =
+      ParseKindNames(testing::ReadHostFile(dir / "out/WILL.NAM"), problem);
+  ASSERT_TRUE(names) << problem;
+  ASSERT_EQ(names->versions.size(), 1u);
+  EXPECT_EQ(names->Current().questions, will);
+
+  std::filesystem::copy(std::filesystem::path(FixtureLibrary()).parent_path(), dir / "src");
+  std::string source = testing::ReadHostFile(dir / "src/will.yaml");
+  const size_t spouse = source.find("  - name: spouse");
+  ASSERT_NE(spouse, std::string::npos);
+  source.insert(spouse, "  - name: town\n    type: text\n    text: Where?\n");
+  dir.Write("src/will.yaml", source);
+  const ToolRun again = Tool(dir, {"build", dir / "src/library.yaml", dir / "out"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  names = ParseKindNames(testing::ReadHostFile(dir / "out/WILL.NAM"), problem);
+  ASSERT_TRUE(names) << problem;
+  ASSERT_EQ(names->versions.size(), 2u);
+  EXPECT_EQ(names->Current().questions.size(), 5u);
+  EXPECT_EQ(names->versions[1].questions, will);
 }
 
 TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {

@@ -134,6 +134,8 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:3:11: the extension .MNU is that of the system's own files"},
       {"title: T\nbase: T\nfiles: \"*.INI\"\nquestions:\n  - {name: a, type: text}\n",
        "doc.yaml:3:11: the extension .INI is that of the system's own files"},
+      {"title: T\nbase: T\nfiles: \"*.NAM\"\nquestions:\n  - {name: a, type: text}\n",
+       "doc.yaml:3:11: the extension .NAM is that of the system's own files"},
       {"title: T\nbase: T\nfiles: \"* .ABC\"\nquestions:\n  - {name: a, type: text}\n",
        "doc.yaml:3:10: a file specification holds no blank"},
       {"title: T\nbase: T\nfiles: \"*.A C\"\nquestions:\n  - {name: a, type: text}\n",

@@ -52,7 +52,7 @@ class InstallTest : public ::testing::Test {
   std::string out, err;
 };
 
-const char* const kDataFiles[] = {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5"};
+const char* const kDataFiles[] = {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5", "WILL.NAM"};
 const char* const kHelpFiles[] = {"WILL.HLP", "WILL.HLX", "WILL.HNT", "WILL.HNX"};
 
 TEST_F(InstallTest, AHardDiskInstallationHasTheLibraryInItsFolder) {
