@@ -316,11 +316,14 @@ int OptionsDialog::EditItem(int& focus) {
   std::string unchanged = cells;
   int cursor = item.cursorCol;
   for (;;) {
-    int length = 0, code = 0, row = item.row, col = item.col;
     ShowPointer();
-    EditField(screen_, input_, cells, length, code, item.kind == Kind::kNumber, item.capitals,
-              windowAttr_, kEditingAttribute, row, col, cursor);
+    const EditFieldResult edited = EditField(screen_, input_, cells, item.row, item.col, cursor,
+                                             {.numericOnly = item.kind == Kind::kNumber,
+                                              .capitals = item.capitals,
+                                              .attrAfter = windowAttr_,
+                                              .attrEditing = kEditingAttribute});
     HidePointer();
+    const int code = edited.exitCode;
     if (code == key::kEsc) {
       // A number being typed is dropped; a text gets back its value of opening.
       if (item.kind == Kind::kText) *item.text = item.opening;
@@ -358,7 +361,9 @@ int OptionsDialog::EditItem(int& focus) {
       return 0;
     }
     const int before = focus;
-    if (const int result = ClickAt(focus, row, col); result != 0) return result;
+    if (const int result = ClickAt(focus, edited.clickRow, edited.clickCol); result != 0) {
+      return result;
+    }
     if (focus != before) return 0;
     // A click beside every item: the editing goes on with the value as stored.
     cells = unchanged = FieldCells(item);

@@ -12,12 +12,11 @@ constexpr int kEntryTop = 15, kEntryBottom = 20, kEntryColumn = 4;
 constexpr int kEntryLines = 6, kEntryColumns = 43, kEntryWrapColumn = 42, kEntryTabWidth = 4;
 constexpr int kLastLine = 6;
 constexpr size_t kLastLineLength = 21;
-constexpr int kCtrlC = 3;
 
 // Keys that the interview acts on itself; the editor gets every other one.
 bool InterviewKey(int code) {
-  return code == key::kEnter || code == key::kEsc || code == kCtrlC || code == kEditKeyOutside ||
-         code == key::kTab || code == key::kShiftTab;
+  return code == key::kEnter || code == key::kEsc || code == key::kCtrlC ||
+         code == kEditKeyOutside || code == key::kTab || code == key::kShiftTab;
 }
 
 std::vector<std::string> StartingLines(std::string_view value) {

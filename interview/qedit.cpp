@@ -57,7 +57,7 @@ void QEdit::EditText(std::vector<std::string>& lines, std::string& key, int& act
         std::string k = TakeEvent();
         const int code = EditKeyCode(k);
         if (returnedByTrap_ ||
-            (!literalNext_ && (code == key::kTab || code == 1 || code == key::kEsc))) {
+            (!literalNext_ && (code == key::kTab || code == key::kCtrlA || code == key::kEsc))) {
           last = std::move(k);
           break;
         }

@@ -47,13 +47,13 @@ void QEdit::Act(int code) {
       case key::kEnter:
         Enter();
         break;
-      case 25:  // Ctrl-Y
+      case key::kCtrlY:
         CtrlY();
         break;
-      case 14:  // Ctrl-N
+      case key::kCtrlN:
         CtrlN();
         break;
-      case 16:  // Ctrl-P
+      case key::kCtrlP:
         literalNext_ = true;
         break;
       case key::kShiftTab:

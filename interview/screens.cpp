@@ -100,8 +100,7 @@ int LetterButton(RowKind kind, int code) {
 }  // namespace
 
 RowInput ButtonRowInput(RowKind kind, ButtonRow& buttons, int code, int row, int col) {
-  constexpr int kCtrlC = 3;
-  if (code == kCtrlC) return {RowInput::kExitRequest};
+  if (code == key::kCtrlC) return {RowInput::kExitRequest};
   if (code == key::kEsc) return {RowInput::kChosen, PriorButton(kind)};
   if (code == key::kEnter) return {RowInput::kChosen, buttons.Focus()};
   if (code == key::kLeftClick) {

@@ -77,11 +77,13 @@ int NewDocumentDialog::Run(int show, std::string_view fileSpec) {
     screen_.SetCursorVisible(true);
     bool accepted = false;
     while (!accepted) {
-      int length = 0, exitCode = 0, row = kNameRow, col = kFieldCol;
-      EditField(screen_, input_, field, length, exitCode, false, true, kDialogAttr, 7, row, col,
-                cursorCol);
-      const int clicked =
-          exitCode == key::kLeftClick ? buttons.ButtonAt(row, col) : ButtonRow::kNone;
+      const EditFieldResult edited =
+          EditField(screen_, input_, field, kNameRow, kFieldCol, cursorCol,
+                    {.capitals = true, .attrAfter = kDialogAttr, .attrEditing = 7});
+      const int exitCode = edited.exitCode, length = edited.length;
+      const int clicked = exitCode == key::kLeftClick
+                              ? buttons.ButtonAt(edited.clickRow, edited.clickCol)
+                              : ButtonRow::kNone;
       if (exitCode == key::kEnter) {
         accepted = true;
       } else if (exitCode == key::kEsc || clicked == kCancelButton) {

@@ -204,16 +204,13 @@ bool DocumentPicker::PickExistingDocument(std::string_view title, std::string_vi
       }
       TextInputResult ended = ReadField(field, kFieldRow, kFieldCol, kFieldWidth, false,
                                         names_.empty() ? 0 : 1, fg, bg);
-      static constexpr int kEditingKeys[][2] = {{input_exit::kBackspace, key::kBackspace},
-                                                {input_exit::kCtrlY, 25},
-                                                {input_exit::kCtrlR, 18}};
-      for (const auto& [exitCode, editingKey] : kEditingKeys) {
-        if (ended.inputExit != exitCode) continue;
+      if (ended.inputExit == key::kBackspace || ended.inputExit == key::kCtrlY ||
+          ended.inputExit == key::kCtrlR) {
         // The field takes the key as an editing key; from then on only Down
         // leads back to the list.
         Highlight(0);
-        ended = ReadField(field, kFieldRow, kFieldCol, kFieldWidth, false, 2, fg, bg, editingKey);
-        break;
+        ended =
+            ReadField(field, kFieldRow, kFieldCol, kFieldWidth, false, 2, fg, bg, ended.inputExit);
       }
       const int exit = ended.inputExit;
       const int clickRow = ended.clickRow, clickCol = ended.clickCol;

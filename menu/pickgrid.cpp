@@ -1,5 +1,7 @@
 #include "menu/pickgrid.h"
 
+#include "platform/input_event.h"
+
 namespace vd {
 
 int GridColumn(int i) {
@@ -44,21 +46,21 @@ int Right(int count, int selected) {
 
 }  // namespace
 
-int GridNavigate(int count, int selected, int key) {
+int GridNavigate(int count, int selected, int code) {
   if (count < 1) return 0;
   if (selected < 0 || selected > count) selected = 0;
-  switch (key) {
-    case gridkey::kHome:
+  switch (code) {
+    case key::kHome:
       return 0;
-    case gridkey::kEnd:
+    case key::kEnd:
       return count;
-    case gridkey::kUp:
+    case key::kUp:
       return selected <= 1 ? count : selected - 1;
-    case gridkey::kDown:
+    case key::kDown:
       return selected >= count ? 1 : selected + 1;
-    case gridkey::kLeft:
+    case key::kLeft:
       return selected == 0 ? count : Left(count, selected);
-    case gridkey::kRight:
+    case key::kRight:
       return selected == 0 ? 1 : Right(count, selected);
     default:
       return selected;

@@ -16,21 +16,10 @@ int GridRowOffset(int i);
 int GridScreenRow(int i);
 int GridScreenColumn(int i);
 
-// The navigation exits of the file-name field, as TextInput reports them.
-namespace gridkey {
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPgUp = 73;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPgDn = 81;
-}  // namespace gridkey
-
-// The name selected after `key` among `count` names when `selected` (0 for
-// none) was; keys that do not move give `selected` back.
-int GridNavigate(int count, int selected, int key);
+// The name selected after `code` (a key:: code, as the file-name field's
+// navigation exits report it) among `count` names when `selected` (0 for none)
+// was; keys that do not move give `selected` back.
+int GridNavigate(int count, int selected, int code);
 
 // What a left click at (row, col) means for the grid: -1 the no-selection bar
 // (as Home), 1..count the name under the pointer, 0 nothing.

@@ -6,11 +6,18 @@
 
 namespace vd {
 
-// Extended keys are negative scan codes.
+// The one set of key codes of every layer: characters and control keys as their
+// codes, extended keys as negative scan codes, clicks past 999.
 namespace key {
+constexpr int kCtrlA = 1;
+constexpr int kCtrlC = 3;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
 constexpr int kEnter = 13;
+constexpr int kCtrlN = 14;
+constexpr int kCtrlP = 16;
+constexpr int kCtrlR = 18;
+constexpr int kCtrlY = 25;
 constexpr int kEsc = 27;
 constexpr int kShiftTab = -15;
 constexpr int kAltR = -19;

@@ -28,11 +28,12 @@ int TrimmedLength(const std::string& text) {
 
 }  // namespace
 
-void EditField(Screen& screen, Input& input, std::string& text, int& length, int& exitCode,
-               bool numericOnly, bool capitals, int attrAfter, int attrEditing, int& row, int& col,
-               int& cursorCol) {
-  const int fieldRow = row;
-  const int fieldCol = col;
+EditFieldResult EditField(Screen& screen, Input& input, std::string& text, int fieldRow,
+                          int fieldCol, int& cursorCol, const EditFieldOptions& options) {
+  const bool numericOnly = options.numericOnly, capitals = options.capitals;
+  const int attrEditing = options.attrEditing;
+  EditFieldResult result;
+  int& exitCode = result.exitCode;
   const int width = static_cast<int>(text.size());
 
   int startLine = 0, endLine = 0;
@@ -69,8 +70,8 @@ void EditField(Screen& screen, Input& input, std::string& text, int& length, int
         at = clickCol - fieldCol;
         continue;
       }
-      row = clickRow;
-      col = clickCol;
+      result.clickRow = clickRow;
+      result.clickCol = clickCol;
       exitCode = code;
       break;
     }
@@ -155,11 +156,12 @@ void EditField(Screen& screen, Input& input, std::string& text, int& length, int
   }
 
   text = field;
-  screen.PaintArea(fieldRow, fieldCol, fieldRow, fieldCol + width - 1, attrAfter);
+  screen.PaintArea(fieldRow, fieldCol, fieldRow, fieldCol + width - 1, options.attrAfter);
   cursorCol = fieldCol + at;
-  length = TrimmedLength(text);
+  result.length = TrimmedLength(text);
   screen.SetCursorShape(startLine, endLine);
   screen.SetCursorVisible(wasVisible);
+  return result;
 }
 
 }  // namespace vd

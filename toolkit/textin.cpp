@@ -10,8 +10,6 @@ namespace vd {
 namespace {
 
 constexpr char kHiddenGlyph = '\xFE';
-constexpr int kCtrlR = 18;
-constexpr int kCtrlY = 25;
 
 int FieldAttribute(int foreground, int background) {
   if (foreground == 0 && background == 0) return 7;
@@ -137,19 +135,19 @@ class Field {
         case key::kEsc:
           return Exit(input_exit::kEscape);
         case key::kBackspace:
-          if (navigation == 1) return Exit(input_exit::kBackspace);
+          if (navigation == 1) return Exit(code);
           if (pos_ > 1) {
             MoveTo(pos_ - 1);
             DeleteAt(pos_);
           }
           return std::nullopt;
-        case kCtrlY:
-          if (navigation == 1) return Exit(input_exit::kCtrlY);
+        case key::kCtrlY:
+          if (navigation == 1) return Exit(code);
           Load("");
           ShowMode();
           return std::nullopt;
-        case kCtrlR:
-          if (navigation == 1) return Exit(input_exit::kCtrlR);
+        case key::kCtrlR:
+          if (navigation == 1) return Exit(code);
           Load(original_);
           ShowMode();
           return std::nullopt;
@@ -158,7 +156,6 @@ class Field {
       }
     }
 
-    const int scan = -code;
     switch (code) {
       case key::kIns:
         if (insert_) {
@@ -175,7 +172,7 @@ class Field {
       case key::kLeft:
       case key::kRight:
       case key::kEnd:
-        if (navigation == 1) return Exit(scan);
+        if (navigation == 1) return Exit(code);
         if (code == key::kHome) MoveTo(1);
         if (code == key::kLeft) MoveTo(pos_ - 1);
         if (code == key::kRight) MoveTo(pos_ + 1);
@@ -184,10 +181,10 @@ class Field {
       case key::kUp:
       case key::kPgUp:
       case key::kPgDn:
-        if (navigation == 1) return Exit(scan);
+        if (navigation == 1) return Exit(code);
         return std::nullopt;
       case key::kDown:
-        if (navigation != 0) return Exit(scan);
+        if (navigation != 0) return Exit(code);
         return std::nullopt;
       default:
         return std::nullopt;

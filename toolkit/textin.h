@@ -10,14 +10,12 @@
 
 namespace vd {
 
-// Exit codes besides the navigation keys' scan codes (71 Home, 72 Up, 73 PgUp,
-// 75 Left, 77 Right, 79 End, 80 Down, 81 PgDn).
+// How editing ended. With exitOnNavigation, a key that ends it comes back as
+// its own key:: code (key::kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown,
+// kPgDn, kBackspace, kCtrlR, kCtrlY); otherwise one of these.
 namespace input_exit {
 constexpr int kAccept = 0;  // Enter, Tab, or a full field
 constexpr int kEscape = 2;
-constexpr int kCtrlR = 97;
-constexpr int kCtrlY = 98;
-constexpr int kBackspace = 99;
 constexpr int kClick = 1000;
 }  // namespace input_exit
 

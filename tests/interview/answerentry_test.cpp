@@ -77,7 +77,7 @@ TEST_F(AnswerEntryTest, AnExitRequestAnsweredNoResumesTheEntry) {
   HeadlessTerminal& keys = terminal.headless;
   FirstText("Ann");
   keys.Key(key::kTab);  // Help selected
-  keys.Key(3);
+  keys.Key(key::kCtrlC);
   QuestionPrompt prompt = Prompt(2, 2);
   ASSERT_EQ(screens.AskQuestion(prompt).end, EntryEnd::kExitRequest);
   keys.Key('n');

@@ -73,7 +73,7 @@ TEST_F(QEditBlocks, ShiftDownThenRightMarksAStreamThatALetterCaptures) {
 TEST_F(QEditBlocks, EscEndsMarkingAndKeepsTextAndBuffer) {
   At(1, 1);
   Open();
-  Keys({25});  // Ctrl-Y fills the buffer with line 1
+  Keys({key::kCtrlY});  // fills the buffer with line 1
   Shift({key::kRight, key::kRight});
   Keys({key::kEsc});
   Run();
@@ -88,7 +88,7 @@ TEST_F(QEditBlocks, CtrlYThenShiftInsPutsTheLineBackElsewhere) {
   lines = Sized({"first", "second", "third"});
   At(1, 1);
   Open();
-  Keys({25, key::kDown, key::kDown});
+  Keys({key::kCtrlY, key::kDown, key::kDown});
   Shift({key::kIns});
   Run();
   EXPECT_EQ(lines, Sized({"second", "third", "first"}));
@@ -100,7 +100,7 @@ TEST_F(QEditBlocks, CtrlYKeepsALineItCannotCapture) {
   screen.Locate(15, 4);
   action = kEditSetUp;
   tight.EditText(lines, key, action, params);
-  terminal.Key(25);
+  terminal.Key(key::kCtrlY);
   terminal.Key(sentinel);
   for (int i = 0; i < 2; ++i) tight.EditText(lines, key, action, params);
   EXPECT_EQ(EditKeyCode(key), sentinel);

@@ -541,7 +541,7 @@ TEST_F(QEditKeys, ALongLineWithoutWrapScrollsSideways) {
 TEST_F(QEditKeys, ModalUseEndsOnTabAndTakesCtrlPControls) {
   screen.PrintAt("under", 15, 4, 7);
   terminal.Type("ab");
-  terminal.Key(16);
+  terminal.Key(key::kCtrlP);
   terminal.Key(1);  // Ctrl-P Ctrl-A: character 1 in the text, not the end
   terminal.Key(key::kTab);
   lines[2] = std::string(30, 'a') + " " + std::string(20, 'b');  // re-wrapped at the start

@@ -243,14 +243,14 @@ TEST_F(QuestionScreenTest, AnUnreadableHintLeavesTheHintWindowEmpty) {
 TEST_F(QuestionScreenTest, NoInTheExitWarningKeepsTheRowsSelection) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey(key::kTab);  // 1: NO selected
-  keys.Key(3);
+  keys.Key(key::kCtrlC);
   keys.Key(key::kEnter);  // the warning: NO
   keys.Key(key::kEnter);  // 1: No
   FirstKey('n');          // 3 (2 is skipped): No
   keys.Key(key::kEnter);
   FirstKey(key::kEnter);  // 5 has no hint: the file error box
   FirstKey(key::kTab);    // 5: Prior selected
-  keys.Key(3);
+  keys.Key(key::kCtrlC);
   keys.Key(key::kEsc);    // the warning: NO
   keys.Key(key::kEnter);  // Prior, back to 3
   FirstKey(3);            // 3, NO selected as answered

@@ -139,7 +139,7 @@ TEST_F(DialogsTest, EntriesThatAreNoRegularFileAreRefusedNamed) {
   std::filesystem::create_directory(root / "DIR.WIL");
   const char* const names[] = {"PIPE", "LINK", "DIR"};
   for (const char* name : names) {
-    terminal.Key(25);  // Ctrl-Y empties the picker's field
+    terminal.Key(key::kCtrlY);  // empties the picker's field
     TypeLater(std::string("C:\\") + name);
     terminal.Key(key::kEnter);
     KeyLater(key::kEnter);  // the message box
@@ -175,7 +175,7 @@ TEST_F(DialogsTest, EntriesThatAreNoRegularFileAreRefusedNamed) {
 
 TEST_F(DialogsTest, PickerRefusesANameLongerThanEightPlusThreeAndKeepsTheFile) {
   WriteDocument("ABCDEFGHI.WIL", "P");
-  terminal.Key(25);  // Ctrl-Y empties the field
+  terminal.Key(key::kCtrlY);  // empties the field
   TypeLater("ABCDEFGHI");
   terminal.Key(key::kEnter);
   KeyLater(key::kEnter);  // the message box
@@ -293,8 +293,8 @@ TEST_F(DialogsTest, PickerEscapeLeavesAndUnknownNamesAreReported) {
   terminal.Key(key::kBackspace);  // leaves the list: the field edits "C:\A.WIL"
   TypeLater("X");
   terminal.Key(key::kEnter);
-  KeyLater(key::kEnter);  // the message box
-  terminal.Key(25);       // Ctrl-Y empties the field
+  KeyLater(key::kEnter);      // the message box
+  terminal.Key(key::kCtrlY);  // empties the field
   TypeLater("B");
   terminal.Key(key::kEnter);
   KeyLater(key::kEnter);  // "File not found." box
@@ -312,7 +312,7 @@ TEST_F(DialogsTest, PickerRefusesADirectoryTooDeepForTheFieldWithANameInIt) {
   const std::string deep = "AAAAAAAAAAA/BBBBBBBBBBB/CCCCCCCCCCC/DDDDDDDDDDD";
   std::filesystem::create_directories(root / deep);
   WriteDocument(deep + "/LONGNAME.WIL", "P");
-  terminal.Key(25);  // Ctrl-Y: an empty field
+  terminal.Key(key::kCtrlY);  // an empty field
   TypeLater("\\AAAAAAAAAAA\\BBBBBBBBBBB\\CCCCCCCCCCC\\DDDDDDDDDDD\\");
   terminal.Key(key::kEnter);
   KeyLater(key::kEnter);  // the message box

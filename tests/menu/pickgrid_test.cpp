@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input_event.h"
+
 namespace vd {
 namespace {
 
@@ -26,7 +28,7 @@ void ExpectMoves(const std::vector<Move>& moves) {
   }
 }
 
-using namespace gridkey;
+using namespace key;
 
 TEST(PickGridTest, FifteenNamesInAFullAndAShortColumn) {
   ExpectMoves({

@@ -21,11 +21,14 @@ class EditFieldTest : public testing::HeadlessInputTest {
   // A 10-wide field at row 5, column 20.
   Outcome Edit(std::string text, int cursorCol, bool numeric = false, bool capitals = false) {
     Outcome out;
-    out.row = 5;
-    out.col = 20;
     out.cursorCol = cursorCol;
-    EditField(screen, input, text, out.length, out.exitCode, numeric, capitals, 0x70, 0x07, out.row,
-              out.col, out.cursorCol);
+    const EditFieldResult result = EditField(
+        screen, input, text, 5, 20, out.cursorCol,
+        {.numericOnly = numeric, .capitals = capitals, .attrAfter = 0x70, .attrEditing = 0x07});
+    out.length = result.length;
+    out.exitCode = result.exitCode;
+    out.row = result.clickRow;
+    out.col = result.clickCol;
     out.text = text;
     return out;
   }
@@ -173,16 +176,16 @@ TEST_F(EditFieldTest, MouseClicks) {
   terminal.Key(13);
   Outcome out = Edit("abcdef    ", 20);
   EXPECT_EQ(out.text, "abcdQf    ");
-  EXPECT_EQ(out.row, 5);
-  EXPECT_EQ(out.col, 20);
+  EXPECT_EQ(out.row, 0);  // no click ended it
+  EXPECT_EQ(out.col, 0);
 
   struct Case {
     int row, col, which, exitCode;
   };
-  const Case cases[] = {{5, 30, button::kLeft, 1000},  // just past the field
-                        {6, 22, button::kLeft, 1000},
-                        {5, 22, button::kRight, 1001},
-                        {5, 22, button::kMiddle, 1002}};
+  const Case cases[] = {{5, 30, button::kLeft, key::kLeftClick},  // just past the field
+                        {6, 22, button::kLeft, key::kLeftClick},
+                        {5, 22, button::kRight, key::kRightClick},
+                        {5, 22, button::kMiddle, key::kMiddleClick}};
   for (const Case& c : cases) {
     terminal.Click(c.row, c.col, c.which);
     out = Edit("abc       ", 21);
