@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int q = 1; q <= questions.count; ++q) {
     vd::EvaluateAskingCondition(questions, state.stateWords, q);
     vd::DisplayText(questions, state, q);
-    vd::CheckAnswer(questions, q, questions.texts[static_cast<size_t>(q - 1)], "");
+    vd::CheckAnswer(questions, q, questions.texts[static_cast<size_t>(q - 1)], "", 2025);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // The question screen's answer entry for text, number and date questions: the
 // editor polled key by key in the answer window, with the answer-entry row below.
 #include <algorithm>
+#include <cstdio>
 
 #include "interview/answers.h"
 #include "interview/screens.h"
@@ -66,11 +67,29 @@ void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
   params_.InsertState = 1;
   action_ = kEditSetUp;
   key_.clear();
-  const QuestionKind kind = prompt.kind;
-  editor_.SetKeyTrap([this, kind](int code, int mods) { return TrapKey(code, mods, kind); });
+  refusedShown_ = false;
+  const int question = prompt.number;
+  editor_.SetKeyTrap(
+      [this, question](int code, int mods) { return TrapKey(code, mods, question); });
 }
 
-KeyTrapAction QuestionScreen::TrapKey(int code, int mods, QuestionKind kind) {
+void QuestionScreen::ShowRefusedCharacter(std::string_view character, std::string_view why) {
+  if (refusedShown_) return;
+  refusedShown_ = true;
+  std::string line =
+      " The character " + std::string(character) + " " + std::string(why) + " and was left out.";
+  line.resize(kScreenCols, ' ');
+  screen_.PrintAt(line, kScreenRows - 1, 1, kPlainAttribute);
+}
+
+void QuestionScreen::ShowUnheldCharacter(char32_t codePoint) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+  ShowRefusedCharacter(codePoint == 0 ? std::string_view("cut short") : code,
+                       "cannot be shown or printed");
+}
+
+KeyTrapAction QuestionScreen::TrapKey(int code, int mods, int question) {
   if (code == key::kF1) {
     Help();
     int count = 0, row = 0, col = 0;
@@ -79,15 +98,25 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int mods, QuestionKind kind) {
   }
   const bool typed = code >= ' ' && code <= 255 && (mods & (mod::kAlt | mod::kCtrl)) == 0;
   if (!typed) return KeyTrapAction::kPass;
-  bool refused = !CanStoreCharacter(static_cast<char>(code), interview_.documentPassword);
-  if (!refused && kind == QuestionKind::kDate) {
-    // A character that lengthens the date is refused once it holds the most
-    // that its stored form can count.
+  if (!CanStoreCharacter(static_cast<char>(code), interview_.documentPassword)) {
+    input_.Beep();
+    ShowRefusedCharacter(std::string(1, static_cast<char>(code)),
+                         "cannot be kept under this document's password");
+    return KeyTrapAction::kTaken;
+  }
+  // A character that lengthens the answer is refused once it holds the most
+  // that a date's stored form can count or a text question allows.
+  const QuestionKind kind = interview_.data.Kind(question);
+  const size_t most = kind == QuestionKind::kDate   ? kMaxDateEntry
+                      : kind == QuestionKind::kText ? interview_.data.MaxAnswerLength(question)
+                                                    : 0;
+  bool refused = false;
+  if (most > 0) {
     const int line = std::clamp(params_.CursorLine, 1, kEntryLines);
     const std::string& text = lines_[static_cast<size_t>(line - 1)];
     const bool lengthens =
         params_.InsertState <= 0 || params_.CursorColumn > static_cast<int>(text.size());
-    refused = lengthens && CollectAnswer(lines_).size() >= kMaxDateEntry;
+    refused = lengthens && CollectAnswer(lines_).size() >= most;
   }
   if (!refused) return KeyTrapAction::kPass;
   input_.Beep();
@@ -119,6 +148,11 @@ void QuestionScreen::KeepLineSixShort() {
 
 Entry QuestionScreen::AskWithEditor(const QuestionPrompt& prompt) {
   if (!prompt.resumed) StartEditorEntry(prompt);
+  input_.SetRefusedHandler([this](char32_t c) { ShowUnheldCharacter(c); });
+  const struct Unset {
+    Input& input;
+    ~Unset() { input.SetRefusedHandler({}); }
+  } unset{input_};
   for (;;) {
     editor_.EditText(lines_, key_, action_, params_);
     KeepLineSixShort();

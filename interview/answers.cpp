@@ -65,10 +65,12 @@ NumberCheck CheckNumber(std::string_view s) {
     decimalPoint = k;
   }
   std::string taken;
+  bool digit = false;
   for (size_t k = 1; k <= s.size(); ++k) {
     const char c = s[k - 1];
     if ((c == '-' && k == 1) || IsDigit(c) || c == '.') {
       taken += c;
+      digit = digit || IsDigit(c);
     } else if (c == ',') {
       const std::string_view problem = CommaProblem(s, k, decimalPoint);
       if (!problem.empty()) return {problem, 0};
@@ -76,12 +78,30 @@ NumberCheck CheckNumber(std::string_view s) {
       return {kNumbersOnly, 0};
     }
   }
+  // A lone sign or point would print as the number itself.
+  if (!digit) return {kNumbersOnly, 0};
   const double value = TextValue(taken);
   if (!(std::fabs(value) <= kLargestNumber)) return {kNumberTooLarge, 0};
   return {{}, value};
 }
 
-DateCheck CheckDate(std::string_view s) {
+int WindowedYear(int twoDigits, int currentYear) {
+  const int first = currentYear - 80;
+  int year = first - first % 100 + twoDigits;
+  if (year < first) year += 100;
+  return year;
+}
+
+std::string InvalidDateText(int currentYear) {
+  return "Invalid Date. Proper format is mm-dd-yyyy. (Example: 7-18-1984) yy means " +
+         std::to_string(currentYear - 80) + " to " + std::to_string(currentYear + 19) + ".";
+}
+
+std::string TooLongText(size_t maxLength) {
+  return "Too long: this answer may have at most " + std::to_string(maxLength) + " characters";
+}
+
+DateCheck CheckDate(std::string_view s, int currentYear) {
   if (s.size() > kMaxDateEntry) return {};
   size_t separators[2] = {};
   size_t count = 0;
@@ -96,10 +116,12 @@ DateCheck CheckDate(std::string_view s) {
   const std::optional<int> month = DateField(s.substr(0, separators[0]));
   const std::optional<int> day =
       DateField(s.substr(separators[0] + 1, separators[1] - separators[0] - 1));
-  std::optional<int> year = DateField(s.substr(separators[1] + 1));
+  const std::string_view yearText = s.substr(separators[1] + 1);
+  std::optional<int> year = DateField(yearText);
   if (!month || !day || !year) return {};
-  if (*month < 1 || *month > 12 || *year < 1 || *year > 2999) return {};
-  if (*year < 100) *year += 1900;
+  if (yearText.find_first_of("0123456789") == std::string_view::npos) return {};
+  if (*year < 100) *year = WindowedYear(*year, currentYear);
+  if (*month < 1 || *month > 12 || *year > 2999) return {};
   if (*year < 1850) return {};
   const int days = kDaysInMonth[*month - 1] + (*month == 2 && *year % 4 == 0 ? 1 : 0);
   if (*day < 1 || *day > days) return {};
@@ -123,16 +145,19 @@ std::string StoredDateEntry(std::string_view answer) {
 }
 
 AnswerCheck CheckAnswer(const QuestionData& data, int q, std::string_view entered,
-                        std::string_view previous) {
+                        std::string_view previous, int currentYear) {
   AnswerCheck check;
   switch (data.Kind(q)) {
     case QuestionKind::kYesNo:
       check.outcome = entered == "Y" || entered == "y" ? 1 : 2;
       check.stored = check.outcome == 1 ? "Y" : "N";
       break;
-    case QuestionKind::kText:
+    case QuestionKind::kText: {
+      const size_t most = data.MaxAnswerLength(q);
+      if (most > 0 && entered.size() > most) check.problem = TooLongText(most);
       check.stored = std::string(entered);
       break;
+    }
     case QuestionKind::kNumber: {
       const NumberCheck number = CheckNumber(entered);
       check.problem = number.problem;
@@ -141,9 +166,9 @@ AnswerCheck CheckAnswer(const QuestionData& data, int q, std::string_view entere
       break;
     }
     case QuestionKind::kDate: {
-      const DateCheck date = CheckDate(entered);
+      const DateCheck date = CheckDate(entered, currentYear);
       if (!date.valid) {
-        check.problem = kInvalidDate;
+        check.problem = InvalidDateText(currentYear);
       } else {
         check.stored = FormatStoredDate(entered, date);
       }

@@ -15,8 +15,10 @@ inline constexpr std::string_view kTwoDecimalPoints = "More than one decimal poi
 inline constexpr std::string_view kCommaMisplaced = "Comma in wrong position";
 inline constexpr std::string_view kNumbersOnly = "You must enter numbers only";
 inline constexpr std::string_view kNumberTooLarge = "Magnitude of number too large";
-inline constexpr std::string_view kInvalidDate =
-    "Invalid Date. Proper format is mm-dd-yy. (Example: 7-18-84)";
+// The date problem names the century window in which a two-digit year is read.
+std::string InvalidDateText(int currentYear);
+// A text answer longer than its question allows.
+std::string TooLongText(size_t maxLength);
 
 // The longest date text that the two characters of the stored date form can count.
 constexpr size_t kMaxDateEntry = 99;
@@ -37,7 +39,11 @@ struct DateCheck {
   bool valid = false;
   int month = 0, day = 0, year = 0;  // year with its century
 };
-DateCheck CheckDate(std::string_view text);
+// A two-digit year is read within the 80 years before and the 19 after
+// `currentYear`, so that "25" is never taken as 1925 in 2025.
+DateCheck CheckDate(std::string_view text, int currentYear);
+// The four-digit year a two-digit one stands for.
+int WindowedYear(int twoDigits, int currentYear);
 // "DATE", the entered length in two characters, the entered text, then the
 // month name, " day", "," and " year". Pre: 1 <= entered length <= 99.
 std::string FormatStoredDate(std::string_view entered, const DateCheck& date);
@@ -46,15 +52,16 @@ std::string StoredDateEntry(std::string_view answer);
 
 // What an accepted answer stores and which QuestionState it gives.
 struct AnswerCheck {
-  std::string_view problem;  // set when refused: the PROBLEM box message
+  std::string problem;  // set when refused: the PROBLEM box message
   std::string stored;
   int outcome = 1;
 };
 // `entered`: "Y" or "N" for yes/no questions, the collected editor text for
 // text, number and date questions; ignored (the stored answer kept) for the
-// others. `previous` is the question's stored answer.
+// others. `previous` is the question's stored answer; `currentYear` places
+// two-digit years.
 AnswerCheck CheckAnswer(const QuestionData& data, int q, std::string_view entered,
-                        std::string_view previous);
+                        std::string_view previous, int currentYear);
 
 // The value the editor starts from: the stored answer, or for a date question
 // the entered part of its stored form.

@@ -45,7 +45,8 @@ Step AskQuestion(Interview& interview, InterviewScreens& screens, int i) {
     }
     const QuestionKind kind = data.Kind(i);
     if (kind == QuestionKind::kClosingLeave) return Step::kLeave;
-    const AnswerCheck check = CheckAnswer(data, i, entry.answer, state.answers[i]);
+    const AnswerCheck check =
+        CheckAnswer(data, i, entry.answer, state.answers[i], interview.currentYear);
     if (!check.problem.empty()) {
       screens.ShowProblem(check.problem);
       // The refused text is not offered again.
@@ -145,7 +146,10 @@ InterviewEnd RunQuestionLoop(Interview& interview, InterviewScreens& screens) {
         ++i;
         break;
       case Step::kBack:
-        // State 0 was set when the question was first shown; only its answer stays.
+        // A question left by Prior is off the road until it is answered again,
+        // even when it had been answered before Prior led back to it: only
+        // its answer stays, offered when the road reaches it again.
+        state.SetState(i, 0);
         i = state.priorTarget >= 1 ? state.priorTarget : 1;
         keepState = true;
         break;

@@ -114,6 +114,8 @@ struct Interview {
   CommonVars vars;
   std::string passwordKey;       // scrambles the password line
   std::string documentPassword;  // plain; the key of the answers
+  // Today's year, which places two-digit years; the program sets it at start.
+  int currentYear = 2000;
   QuestionData data;
   InterviewState state;
   // The answers the document file held when it was read; -1 for a new document.

@@ -110,6 +110,11 @@ double QuestionData::CompareValue(int q) const {
   return TextValue(compareValues[static_cast<size_t>(q - 1)]);
 }
 
+size_t QuestionData::MaxAnswerLength(int q) const {
+  const double most = CompareValue(q);
+  return most >= 1 && most < 1e6 ? static_cast<size_t>(most) : 0;
+}
+
 int LoadingPercent(int i, int n) {
   if (n < 1) return 100;
   const int p = 5 * (20 * i / n);

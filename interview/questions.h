@@ -66,6 +66,9 @@ struct QuestionData {
   int Type(int q) const { return types[static_cast<size_t>(q - 1)]; }
   QuestionKind Kind(int q) const { return KindOfType(Type(q)); }
   double CompareValue(int q) const;
+  // A text question's CompareValue is the most characters its answer may
+  // have (the text questions never compare); 0 = no limit.
+  size_t MaxAnswerLength(int q) const;
 };
 
 // A start-up or saving failure for the program's error handler: the error

@@ -125,7 +125,11 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   void StartEditorEntry(const QuestionPrompt& prompt);
   // Keeps line 6 within its 21 characters; true when the editor was called again.
   void KeepLineSixShort();
-  KeyTrapAction TrapKey(int code, int mods, QuestionKind kind);
+  KeyTrapAction TrapKey(int code, int mods, int question);
+  // Row 24 names a typed character that the answer cannot hold, once an answer:
+  // the beep alone leaves the user guessing why the text differs.
+  void ShowRefusedCharacter(std::string_view character, std::string_view why);
+  void ShowUnheldCharacter(char32_t codePoint);
   Entry FinishEditorEntry(EntryEnd end);
   void Help();
 
@@ -142,6 +146,7 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   int action_ = kEditSetUp;
   std::string key_;
   int selected_ = entryrow::kNext;
+  bool refusedShown_ = false;
   // The button row's selection when an exit warning interrupted it.
   int rowFocus_ = 0;
 };

@@ -13,6 +13,7 @@ ProgramExit RunInterview(InterviewProgram& session) {
   Screen& screen = session.platform.screen;
   Interview interview(session.platform.dos, session.vars, session.passwordKey);
   interview.documentPassword = session.documentPassword;
+  interview.currentYear = session.platform.clock.CurrentYear();
   if (auto failure = LoadAnswers(interview)) return session.EndAfterFailure(*failure);
   const auto progress = [&screen](int percent) {
     screen.PrintAt(std::to_string(percent) + "% complete", kProgressRow, kProgressColumn,

@@ -69,7 +69,8 @@ std::string Plural(size_t n, const char* word) {
 
 }  // namespace
 
-bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d) {
+bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d,
+                   bool typed) {
   out.clear();
   for (size_t i = 0; i < t.value.size(); ++i) {
     const size_t at = i;
@@ -77,6 +78,10 @@ bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diag
     if (!DecodeUtf8(t.value, i, cp)) {
       d.Error(t.At(at), std::string(what) + ": not valid UTF-8");
       return false;
+    }
+    if (typed && !PlainTypedForm(cp).empty()) {
+      out += PlainTypedForm(cp);
+      continue;
     }
     const int code = cp == '\n' ? '\n' : (cp < 32 || cp == 127) ? -1 : UnicodeToCp437(cp);
     if (code < 0 || (code < 32 && cp != '\n')) {

@@ -30,8 +30,10 @@ struct CompiledDocument {
 };
 
 // A source text in the screen's character set (CP437), line ends kept; false
-// with an error at the offending character (`what` names the text).
-bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d);
+// with an error at the offending character (`what` names the text). `typed`
+// takes typographic marks as the keyboard enters them (PlainTypedForm).
+bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d,
+                   bool typed = false);
 
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
                                                 Diagnostics& diagnostics);

@@ -8,6 +8,7 @@
 #include "interview/answerfile.h"
 #include "interview/driver.h"
 #include "library/preview.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/hostfile.h"
 
@@ -135,7 +136,7 @@ std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(const Compile
       continue;
     }
     ScriptedAnswer answer{{}, a.name.pos, a.value.pos};
-    if (!SourceToCp437(a.value, "the answer", answer.value, d)) {
+    if (!SourceToCp437(a.value, "the answer", answer.value, d, true)) {
       ok = false;
       continue;
     }
@@ -195,6 +196,7 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
   Dos dos(DriveMap::Default(*drive.Path()));
   Interview interview(dos, ScratchVars(doc), std::string(passwordKey));
   interview.documentPassword = std::string(kScriptPassword);
+  interview.currentYear = SystemClock().CurrentYear();
   if (std::optional<InterviewFailure> f =
           LoadQuestionFiles(dos, interview.vars, interview.data, {})) {
     diagnostics.Error(whole, "the interview cannot load the compiled files: " + FailureText(*f));

@@ -18,6 +18,11 @@ char32_t Cp437Glyph(uint8_t code);
 // The CP437 code of a code point, -1 when CP437 has no such character.
 int UnicodeToCp437(char32_t codePoint);
 
+// The plain form that a typographic character is typed as, where CP437 has
+// none of its own: curly quotes and apostrophes, dashes, the ellipsis ("..."),
+// non-breaking and other fixed-width spaces. Empty for every other character.
+std::string_view PlainTypedForm(char32_t codePoint);
+
 // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -32,6 +32,7 @@ void Input::Apply(const InputEvent& event) {
       break;
     case EventKind::kRefused:
       terminal_.Beep();
+      if (refusedHandler_) refusedHandler_(static_cast<char32_t>(event.code));
       break;
     case EventKind::kResize:
       break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/clock.h"
@@ -95,6 +96,11 @@ class Input {
   void WaitUntilMs(int64_t deadlineMs);
 
   void Beep() { terminal_.Beep(); }
+  // Told of every typed character that CP437 cannot hold (its code point, 0 for
+  // one cut short), after the beep; an empty function tells no one.
+  void SetRefusedHandler(std::function<void(char32_t)> handler) {
+    refusedHandler_ = std::move(handler);
+  }
 
  private:
   // Takes one event from the backend (blocking until the deadline). False on timeout.
@@ -108,6 +114,7 @@ class Input {
   Terminal& terminal_;
   Clock& clock_;
   Screen& screen_;
+  std::function<void(char32_t)> refusedHandler_;
   std::deque<InputEvent> keys_;
   int shiftState_ = 0;
   bool mousePresent_ = false;

@@ -76,12 +76,12 @@ enum class EventKind : uint8_t {
   kMouseRelease,  // button, row, col
   kMouseMove,     // buttons held, row, col
   kResize,        // the terminal changed size; the screen must be presented again
-  kRefused,       // a typed character that CP437 cannot hold: beep, nothing else
+  kRefused,       // a typed character that CP437 cannot hold (code: its code point, 0 if cut short)
 };
 
 struct InputEvent {
   EventKind kind = EventKind::kKey;
-  int code = 0;       // key code (kKey)
+  int code = 0;       // key code (kKey), code point (kRefused)
   int modifiers = 0;  // mod:: bits (kKey)
   int button = 0;     // button:: bit (press, release) or bits held (move)
   int row = 0;        // 1-based text cell (mouse)

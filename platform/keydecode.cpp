@@ -276,12 +276,17 @@ void KeyDecoder::Take(uint8_t b, std::vector<InputEvent>& out) {
       static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
       const char32_t cp = codePoint_;
       if (cp < kLeast[utf8Length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+      const std::string_view plain = PlainTypedForm(cp);
+      if (!plain.empty()) {
+        for (const char c : plain) out.push_back(InputEvent::Key(c));
+        return;
+      }
       const int code = UnicodeToCp437(cp);
       // Codes below 32 are glyphs on screen but control keys when typed.
       if (code >= 32 && code != 127) {
         out.push_back(InputEvent::Key(code));
       } else {
-        out.push_back(InputEvent{.kind = EventKind::kRefused});
+        out.push_back(InputEvent{.kind = EventKind::kRefused, .code = static_cast<int>(cp)});
       }
       return;
     }

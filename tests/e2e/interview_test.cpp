@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -166,7 +167,7 @@ TEST_F(InterviewTest, ANewDocumentIsInterviewedSavedAndHandedToTheDocumentProgra
   AtQuestion("When does the lease start?");
   Type("13-1-84");
   session.SendKey(key::kEnter);
-  Problem("Invalid Date. Proper format is mm-dd-yy. ");
+  Problem("Invalid Date. Proper format is mm-dd-yyyy. ");
   session.SendKey(key::kEsc);
   AtQuestion("What is the monthly rent?");
   ASSERT_TRUE(session.WaitForText(15, 4, "1,250"));
@@ -184,6 +185,29 @@ TEST_F(InterviewTest, ANewDocumentIsInterviewedSavedAndHandedToTheDocumentProgra
 
   EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
   EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Boo Mff"));
+}
+
+// Typographic marks pasted from another program arrive as their plain forms and
+// accented letters as they are; a character the screen cannot hold is named on
+// row 24 once, the bell rung for each, and the note is gone after Next.
+TEST_F(InterviewTest, TypedMarksArePlainAndAnUnheldCharacterIsNamed) {
+  NewDocument("");
+  AtQuestion("Is there a tenant?");
+  session.SendKey(key::kEnter);
+  AtQuestion("What is the tenant's name?");
+  const size_t from = session.BytesReceived();
+  session.SendBytes(
+      "Ann O\xe2\x80\x99"
+      "Brien \xe2\x80\x9cNan\xe2\x80\x9d\xc2\xa0\xe2\x80\x94 "
+      "Mu\xc3\xb1oz\xe2\x80\xa6\xe2\x82\xac\xe2\x82\xac!");
+  ASSERT_TRUE(session.WaitForTextCp437(15, 4, "Ann O'Brien \"Nan\" - Mu\xA4oz...!"));
+  ASSERT_TRUE(session.WaitForText(
+      24, 1, " The character U+20AC cannot be shown or printed and was left out."));
+  const std::string output = session.OutputSince(from);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 2);
+  session.SendKey(key::kEnter);
+  AtQuestion("What is the monthly rent?");
+  EXPECT_EQ(session.Text(24, 1, 80).find("U+20AC"), std::string::npos);
 }
 
 // Every button answered by a click as the terminal reports it: YES, Help and
@@ -342,7 +366,7 @@ const TypedQuestion kEveryType[] = {
     {"8", "0", "Where is it delivered?", 2, Row::kEntry, true, nullptr, nullptr,
      "Deliver to the rear door of the warehouse on Mill Lane",
      "Deliver to the rear door of the warehouse \ron Mill Lane"},
-    {"5", "100", "How many copies (over 100)?", 2, Row::kEntry, true, "$5",
+    {"5", "100", "How many copies (over 100)?", 2, Row::kEntry, true, "-",
      "You must enter numbers only", "-5", "-5"},
     {"9", "0", "Which court?", 2, Row::kEntry, true, nullptr, nullptr, "High", "High"},
     {"3", "1000", "What is the fee (1000)?", 2, Row::kEntry, true, ",123",
@@ -352,7 +376,7 @@ const TypedQuestion kEveryType[] = {
     {"13", "0", "What is the deposit?", 2, Row::kEntry, true, "1.2.3",
      "More than one decimal point not allowed", "12.5", "12.5"},
     {"12", "0", "When is it signed?", 2, Row::kEntry, true, "2-29-85",
-     "Invalid Date. Proper format is mm-dd-yy. ", "2-29-84", "DATE 72-29-84February 29, 1984"},
+     "Invalid Date. Proper format is mm-dd-yyyy. ", "2-29-24", "DATE 72-29-24February 29, 2024"},
     {"0", "0", "Read it through first.", 2, Row::kOk, true, nullptr, nullptr, "", ""},
     {"10", "0", "It is complete.", 2, Row::kOk, false, nullptr, nullptr, "", ""},
     {"11", "0", "Save it now.", 2, Row::kOk, false, nullptr, nullptr, "", ""},

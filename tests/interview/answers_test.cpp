@@ -16,9 +16,13 @@ TEST(NumberCheck, MessagesAndValues) {
       {"1234,567", {}, 1234567},
       {"-5", {}, -5},
       {"999999999", {}, 999999999},
-      {"", {}, 0},
-      {"-", {}, 0},
       {".5", {}, 0.5},
+      {"-.5", {}, -0.5},
+      // Without a digit the answer would print as the sign or point itself.
+      {"", kNumbersOnly, 0},
+      {"-", kNumbersOnly, 0},
+      {".", kNumbersOnly, 0},
+      {"-.", kNumbersOnly, 0},
       {"1,23", kCommaMisplaced, 0},
       {",123", kCommaMisplaced, 0},
       {"1,2345", kCommaMisplaced, 0},
@@ -64,7 +68,8 @@ TEST(DateCheck, AcceptedAndRefused) {
       {"7-18-84-1", false},
       {"0-1-84", false},
       {"1-0-84", false},
-      {"1-1-0", false},
+      {"1-1-0", true, 1, 1, 2000},
+      {"1-1-", false},
       {"1-1-3000", false},
       {"7-18-84!", false},
       {"July 18, 84", false},
@@ -73,7 +78,7 @@ TEST(DateCheck, AcceptedAndRefused) {
       {"--", false},
   };
   for (const auto& c : cases) {
-    const DateCheck check = CheckDate(c.text);
+    const DateCheck check = CheckDate(c.text, 2025);
     EXPECT_EQ(check.valid, c.valid) << c.text;
     if (c.valid) {
       EXPECT_EQ(check.month, c.month) << c.text;
@@ -82,16 +87,39 @@ TEST(DateCheck, AcceptedAndRefused) {
     }
   }
   // The stored form counts the entered text in two characters.
-  EXPECT_TRUE(CheckDate("7-18-84" + std::string(92, ' ')).valid);
-  EXPECT_FALSE(CheckDate("7-18-84" + std::string(93, ' ')).valid);
+  EXPECT_TRUE(CheckDate("7-18-84" + std::string(92, ' '), 2025).valid);
+  EXPECT_FALSE(CheckDate("7-18-84" + std::string(93, ' '), 2025).valid);
+}
+
+TEST(DateCheck, TwoDigitYearsFallInTheEightyYearsBeforeAndNineteenAfterToday) {
+  const struct {
+    std::string_view text;
+    int today, year;
+  } cases[] = {
+      {"9-15-25", 2025, 2025},   {"9-15-44", 2025, 2044}, {"9-15-45", 2025, 1945},
+      {"9-15-84", 2025, 1984},   {"9-15-00", 2025, 2000}, {"9-15-46", 2027, 2046},
+      {"9-15-47", 2027, 1947},   {"9-15-25", 1990, 1925}, {"9-15-5", 2099, 2105},
+      {"9-15-1925", 2025, 1925},
+  };
+  for (const auto& c : cases) {
+    const DateCheck check = CheckDate(c.text, c.today);
+    EXPECT_TRUE(check.valid) << c.text << " in " << c.today;
+    EXPECT_EQ(check.year, c.year) << c.text << " in " << c.today;
+  }
+  // The entered text is kept as typed; the year in words has its century.
+  const std::string form = FormatStoredDate("9-15-25", CheckDate("9-15-25", 2025));
+  EXPECT_EQ(form, "DATE 79-15-25September 15, 2025");
+  EXPECT_EQ(InvalidDateText(2025),
+            "Invalid Date. Proper format is mm-dd-yyyy. (Example: 7-18-1984) yy means 1945 to "
+            "2044.");
 }
 
 TEST(StoredDate, FormAndEnteredPart) {
-  const std::string form = FormatStoredDate("7-18-84", CheckDate("7-18-84"));
+  const std::string form = FormatStoredDate("7-18-84", CheckDate("7-18-84", 2025));
   EXPECT_EQ(form, "DATE 77-18-84July 18, 1984");
   EXPECT_EQ(form.size(), 26u);
   const std::string entered = "12 - 25 - 1999";
-  const std::string longer = FormatStoredDate(entered, CheckDate(entered));
+  const std::string longer = FormatStoredDate(entered, CheckDate(entered, 2025));
   EXPECT_EQ(longer, "DATE1412 - 25 - 1999December 25, 1999");
   EXPECT_EQ(StoredDateEntry(form), "7-18-84");
   EXPECT_EQ(StoredDateEntry(longer), entered);
@@ -120,15 +148,15 @@ TEST(CollectAnswer, JoinsTheEditorLines) {
 
 TEST(CheckAnswer, StoredFormsAndOutcomes) {
   QuestionData data;
-  data.count = 8;
-  data.types = {1, 3, 5, 7, 13, 12, 0, 4};
-  data.compareValues = {"", "10", "10", "10", "10", "", "", ""};
+  data.count = 9;
+  data.types = {1, 3, 5, 7, 13, 12, 0, 4, 2};
+  data.compareValues = {"", "10", "10", "10", "10", "", "", "", "5"};
   const struct {
     int q;
     std::string_view entered, previous;
     std::string stored;
     int outcome;
-    std::string_view problem;
+    std::string problem;
   } cases[] = {
       {1, "Y", "", "Y", 1, {}},
       {1, "N", "Y", "N", 2, {}},
@@ -139,14 +167,19 @@ TEST(CheckAnswer, StoredFormsAndOutcomes) {
       {4, "-3", "", "-3", 1, {}},
       {4, "10", "", "10", 2, {}},
       {5, "0", "", "0", 1, {}},
-      {5, "$5", "7", "7", 0, kNumbersOnly},
+      {5, "$5", "7", "7", 0, std::string(kNumbersOnly)},
       {6, "7-18-84", "", "DATE 77-18-84July 18, 1984", 1, {}},
-      {6, "7-18", "DATE 11", "DATE 11", 0, kInvalidDate},
+      {5, "-", "7", "7", 0, std::string(kNumbersOnly)},
+      {6, "7-18", "DATE 11", "DATE 11", 0, InvalidDateText(2025)},
+      {6, "9-15-25", "", "DATE 79-15-25September 15, 2025", 1, {}},
       {7, "ignored", "kept", "kept", 1, {}},
       {8, "Dear \rSir", "", "Dear \rSir", 1, {}},
+      // A text question's compare value is the most characters it takes.
+      {9, "Smith", "", "Smith", 1, {}},
+      {9, "Smiths", "Jo", "Jo", 0, TooLongText(5)},
   };
   for (const auto& c : cases) {
-    const AnswerCheck check = CheckAnswer(data, c.q, c.entered, c.previous);
+    const AnswerCheck check = CheckAnswer(data, c.q, c.entered, c.previous, 2025);
     EXPECT_EQ(check.problem, c.problem) << c.q << " " << c.entered;
     EXPECT_EQ(check.stored, c.stored) << c.q << " " << c.entered;
     EXPECT_EQ(check.outcome, c.outcome) << c.q << " " << c.entered;

@@ -220,6 +220,54 @@ TEST(QuestionLoop, StatementsEndTheInterview) {
   EXPECT_EQ(okOnly.prompts[1].status, kLaterQuestionStatus);
 }
 
+// A question left by Prior is off the road: the states saved are those of the
+// road finally taken, whichever way Prior crossed the condition on question 1.
+TEST(QuestionLoop, PriorLeavesNoStateOffTheRoadFinallyTaken) {
+  Dos dos(DriveMap::Default("/nonexistent"));
+  // 1 yes/no; 2 asked when 1 is No; 3 yes/no asked when 1 is Yes; 4 always.
+  const auto kind = [](int secondType) {
+    QuestionData data = Questions(4);
+    data.types[1] = secondType;
+    SetRow(data, 2, 1, "2");
+    SetRow(data, 3, 1, "13");
+    return data;
+  };
+  const struct {
+    const char* road;
+    int secondType;
+    std::vector<std::string> entries;  // "<" for Prior, "" for OK
+    std::vector<int> asked;
+    uint16_t states;
+  } cases[] = {
+      {"Yes, Yes, back twice, then No to the closing statement",
+       11,
+       {"Y", "Y", "<", "<", "N", ""},
+       {1, 3, 4, 3, 1, 2},
+       0x0006},  // 2, 1, 0, 0
+      {"No, a name, back twice, then Yes, Yes",
+       2,
+       {"N", "Ann", "<", "<", "Y", "Y", "Y"},
+       {1, 2, 4, 2, 1, 3, 4},
+       0x0051},  // 1, 0, 1, 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    Interview interview(dos, CommonVars{}, "KTR");
+    interview.data = kind(c.secondType);
+    ScriptedScreens screens;
+    for (const std::string& e : c.entries) {
+      if (e == "<") {
+        screens.Prior();
+      } else {
+        screens.Next(e);
+      }
+    }
+    EXPECT_EQ(RunQuestionLoop(interview, screens), InterviewEnd::kSaveAndContinue);
+    EXPECT_EQ(screens.asked, c.asked);
+    EXPECT_EQ(interview.state.stateWords[0], c.states);
+  }
+}
+
 TEST(QuestionLoop, OneQuestionSavesAfterItsAnswer) {
   Dos dos(DriveMap::Default("/nonexistent"));
   Interview interview(dos, CommonVars{}, "KTR");

@@ -47,8 +47,8 @@ TEST(ProblemBox, MessagesOf48OrMoreBreakAfterTheLastBlankWithin47) {
     int column;
   };
   const Case cases[] = {
-      {std::string(kInvalidDate), "Invalid Date. Proper format is mm-dd-yy. ", "(Example: 7-18-84)",
-       19},
+      {InvalidDateText(2025), "Invalid Date. Proper format is mm-dd-yyyy. ",
+       "(Example: 7-18-1984) yy means 1945 to 2044.", 18},
       {std::string(kNumbersOnly), std::string(kNumbersOnly), "", 26},
       {std::string(47, 'm'), std::string(47, 'm'), "", 16},
       {std::string(46, 'm') + " x", std::string(46, 'm') + " ", "x", 16},

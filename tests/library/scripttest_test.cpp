@@ -1,6 +1,8 @@
 // verdano-lib test on a small kind: the interview run with scripted answers,
 // its faults named in the answer script, and the comparison with the expected text.
 #include "library/scripttest.h"
+#include "interview/answers.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +72,11 @@ TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
        ": question \"amount\" is asked and has no answer: How much?\n"},
       {full + "  amount: 12a\n", 1, "",
        ":7:11: the answer to \"amount\" is refused: You must enter numbers only\n"},
+      {full + "  amount: \"-.\"\n", 1, "",
+       ":7:11: the answer to \"amount\" is refused: You must enter numbers only\n"},
       {full + "  amount: 1\n  day: 13-45-84\n", 1, "",
-       ":8:8: the answer to \"day\" is refused: Invalid Date. Proper format is mm-dd-yy. "
-       "(Example: 7-18-84)\n"},
+       ":8:8: the answer to \"day\" is refused: " + InvalidDateText(SystemClock().CurrentYear()) +
+           "\n"},
       {"  giver: Ann\n  minor: maybe\n", 1, "", ":4:10: the answer to \"minor\" is yes or no\n"},
       {"  colour: red\n", 1, "", ":3:3: no question is named \"colour\"\n"},
   };

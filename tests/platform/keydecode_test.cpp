@@ -35,9 +35,10 @@ std::string Escaped(const std::string& bytes) {
 InputEvent K(int code, int modifiers = 0) {
   return InputEvent::Key(code, modifiers);
 }
-InputEvent Refused() {
+InputEvent Refused(int codePoint = 0) {
   InputEvent e;
   e.kind = EventKind::kRefused;
+  e.code = codePoint;
   return e;
 }
 InputEvent Press(int b, int row, int col) {
@@ -124,10 +125,14 @@ const std::vector<Case>& Cases() {
       // UTF-8 text.
       {"\xc3\xa9\xc3\xbc", {K(130), K(129)}},
       {"\xe2\x96\x91\xe2\x94\x80\xe2\x88\x99\xe2\x96\xa0", {K(176), K(196), K(249), K(254)}},
-      {"\xc2\xa0", {K(255)}},
-      {"\xe2\x82\xac", {Refused()}},
-      {"\xf0\x9f\x98\x80", {Refused()}},
-      {"\xe2\x99\xaa", {Refused()}},  // a glyph of a control code: would be Enter
+      // Typographic marks are typed as their plain forms; a non-breaking space
+      // as a blank, where CP437 255 would print as nothing.
+      {"\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x9d", {K('\''), K('"'), K('"')}},
+      {"\xe2\x80\x94\xe2\x80\x93\xe2\x80\xa6", {K('-'), K('-'), K('.'), K('.'), K('.')}},
+      {"\xc2\xa0", {K(' ')}},
+      {"\xe2\x82\xac", {Refused(0x20AC)}},
+      {"\xf0\x9f\x98\x80", {Refused(0x1F600)}},
+      {"\xe2\x99\xaa", {Refused(0x266A)}},  // a glyph of a control code: would be Enter
       {"\xc3x", {K('x')}},
       {"\x80\xbf"
        "a",
@@ -243,7 +248,7 @@ TEST(KeyDecoderTest, DeadlineCountsFromTheLastByteHeld) {
 TEST(KeyDecoderTest, EveryTypableCp437CharacterArrivesAsItsCode) {
   KeyDecoder decoder;
   for (int code = 32; code < 256; ++code) {
-    if (code == 127) continue;
+    if (code == 127 || code == 255) continue;  // 255, the non-breaking space, is typed as a blank
     const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(code)));
     EXPECT_EQ(decoder.Feed(utf8, 0), std::vector<InputEvent>{K(code)}) << "code " << code;
   }
