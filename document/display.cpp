@@ -79,24 +79,24 @@ void DisplayScreen::ShowPointer() {
   program_.display.pointerShown = -1;
 }
 
-void ScreenPieces::ShowTitleBanner(int show, int attribute) {
+void ScreenPieces::ShowTitleBanner(Show show, int attribute) {
   int& window = program_.display.titleBannerWindow;
-  if (show != 0 && window == 0) {
+  if (show == Show::kShow && window == 0) {
     OpenTitleBanner(windows_, screen_, attribute, attribute | 8);
     window = windows_.Level();
-  } else if (show == 0 && window != 0) {
+  } else if (show == Show::kHide && window != 0) {
     windows_.Close(window);
     window = 0;
   }
 }
 
-void ScreenPieces::ShowPreparingWindow(int show, int attribute) {
+void ScreenPieces::ShowPreparingWindow(Show show, int attribute) {
   int& window = program_.display.preparingWindow;
-  if (show != 0 && window == 0) {
+  if (show == Show::kShow && window == 0) {
     windows_.Open(0, 9, 23, 15, 58, attribute);
     window = windows_.Level();
     screen_.PrintAt("Preparing text. Please wait...", 11, 26, attribute);
-  } else if (show == 0 && window != 0) {
+  } else if (show == Show::kHide && window != 0) {
     windows_.Close(window);
     window = 0;
   }

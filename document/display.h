@@ -42,12 +42,12 @@ class ScreenPieces : DisplayScreen {
  public:
   explicit ScreenPieces(DocumentProgram& program) : DisplayScreen(program) {}
 
-  // show not 0 opens the banner (rows 2-4, columns 21-59) unless it is open,
-  // with the title in `attribute` + 8; show 0 closes it if open.
-  void ShowTitleBanner(int show, int attribute);
+  // kShow opens the banner (rows 2-4, columns 21-59) unless it is open, with
+  // the title in `attribute` + 8; kHide closes it if open (`attribute` unused).
+  void ShowTitleBanner(Show show, int attribute = 0);
   bool TitleBannerOpen() const { return program_.display.titleBannerWindow != 0; }
   // The same for "Preparing text. Please wait..." (rows 9-15, columns 23-58).
-  void ShowPreparingWindow(int show, int attribute);
+  void ShowPreparingWindow(Show show, int attribute = 0);
   bool PreparingWindowOpen() const { return program_.display.preparingWindow != 0; }
   // "Returning to main menu..." (rows 10-14, columns 25-56); never closed.
   void ShowReturningWindow(int attribute);

@@ -64,9 +64,9 @@ std::optional<int> ReadFieldNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
-int StayingDialog::Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+int StayingDialog::Run(Show open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
                        int messageAttribute) {
-  if (open == 0) {
+  if (open == Show::kHide) {
     if (open_) windows_.Close(0);
     open_ = false;
     return 0;

@@ -145,10 +145,10 @@ class OptionsDialog : protected DisplayScreen {
 class StayingDialog : protected OptionsDialog {
  public:
   explicit StayingDialog(DocumentProgram& program) : OptionsDialog(program) {}
-  // open not 0: runs the dialog unless it is open (then 0 at once) and leaves
-  // its window on the screen, giving the chosen button's result. open 0 closes
-  // the window (0).
-  int Run(int open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
+  // kShow: runs the dialog unless it is open (then 0 at once) and leaves its
+  // window on the screen, giving the chosen button's result. kHide closes the
+  // window (0).
+  int Run(Show open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
           int messageAttribute);
   bool IsOpen() const { return open_; }
 

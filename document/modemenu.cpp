@@ -27,9 +27,9 @@ void ModeMenu::DrawItems(int selected, int attribute) {
   screen_.Locate(kFirstItemRow + selected - 1, kBulletColumn);
 }
 
-int ModeMenu::Run(int open, int& mode, std::string_view title, std::string_view fileName,
+int ModeMenu::Run(Show open, int& mode, std::string_view title, std::string_view fileName,
                   int windowAttribute, int buttonAttribute) {
-  if (open == 0) {
+  if (open == Show::kHide) {
     if (window_ != 0) windows_.Close(window_);
     window_ = 0;
     return 0;
@@ -94,7 +94,7 @@ int ModeMenu::Run(int open, int& mode, std::string_view title, std::string_view 
   screen_.SetCursorVisible(false);
   HidePointer();
   StatusLine({});
-  if (result == -1) Run(0, mode, title, fileName, windowAttribute, buttonAttribute);
+  if (result == -1) Run(Show::kHide, mode, title, fileName, windowAttribute, buttonAttribute);
   return result;
 }
 

@@ -19,12 +19,12 @@ class ModeMenu : DisplayScreen {
  public:
   explicit ModeMenu(DocumentProgram& program) : DisplayScreen(program) {}
 
-  // open not 0: runs the menu, which opens with "Preview document" selected,
-  // unless it is open already (then 0 at once, `mode` unchanged). 1: `mode`
-  // was accepted and the window stays; -1: cancelled and the window is closed.
-  // open 0 closes the window (0). The title and the file name (shown without
+  // kShow: runs the menu, which opens with "Preview document" selected, unless
+  // it is open already (then 0 at once, `mode` unchanged). 1: `mode` was
+  // accepted and the window stays; -1: cancelled and the window is closed.
+  // kHide closes the window (0). The title and the file name (shown without
   // its folders) are centred above the modes.
-  int Run(int open, int& mode, std::string_view title, std::string_view fileName,
+  int Run(Show open, int& mode, std::string_view title, std::string_view fileName,
           int windowAttribute, int buttonAttribute);
   bool IsOpen() const { return window_ != 0; }
 

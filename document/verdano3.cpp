@@ -74,8 +74,8 @@ std::optional<ProgramExit> DocumentFlow::Prepare() {
   Screen& screen = program_.platform.screen;
   const ColorScheme& colors = program_.colors;
   DrawBackdrop(screen, colors[slot::kBackdrop]);
-  pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
-  pieces_.ShowPreparingWindow(1, colors[document_slot::kWaitWindow]);
+  pieces_.ShowTitleBanner(Show::kShow, colors[slot::kTitleBanner]);
+  pieces_.ShowPreparingWindow(Show::kShow, colors[document_slot::kWaitWindow]);
   ShowStatusLine(screen, " Esc=Cancel and Return to Menu");
 
   engine_.hooks = CommonHooks();
@@ -94,12 +94,12 @@ std::optional<ProgramExit> DocumentFlow::Prepare() {
 ProgramExit DocumentFlow::Run() {
   const ColorScheme& colors = program_.colors;
   const CommonVars& vars = program_.vars;
-  pieces_.ShowPreparingWindow(0, 0);
+  pieces_.ShowPreparingWindow(Show::kHide);
   for (;;) {
-    pieces_.ShowTitleBanner(0, 0);
-    pieces_.ShowTitleBanner(1, colors[slot::kTitleBanner]);
+    pieces_.ShowTitleBanner(Show::kHide);
+    pieces_.ShowTitleBanner(Show::kShow, colors[slot::kTitleBanner]);
     int mode = 0;
-    if (menu_.Run(1, mode, vars.documentTitle, vars.documentFile,
+    if (menu_.Run(Show::kShow, mode, vars.documentTitle, vars.documentFile,
                   colors[document_slot::kMenuWindow], colors[document_slot::kMenuButton]) == -1) {
       if (prompts_.ExitConfirm(colors[slot::kMessageBox], colors[slot::kAlertButton]) == 1) {
         return Leave();
@@ -130,7 +130,7 @@ ProgramExit DocumentFlow::Run() {
 
 void DocumentFlow::CloseMenu() {
   int mode = 0;
-  menu_.Run(0, mode, {}, {}, 0, 0);
+  menu_.Run(Show::kHide, mode, {}, {}, 0, 0);
 }
 
 void DocumentFlow::Preview() {
@@ -139,8 +139,10 @@ void DocumentFlow::Preview() {
   // The viewer takes its window's corner from the cursor.
   screen.Locate(1, 3);
   const std::string& name = engine_.createdOutputFile;
-  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], 0, 1);
-  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], 0, 5);
+  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], false,
+                   ViewAction::kOpen);
+  viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], false,
+                   ViewAction::kClose);
   prompts_.WaitButtonsUp();
   CloseMenu();
 }
@@ -152,11 +154,11 @@ std::optional<ProgramExit> DocumentFlow::RunOptionsDialog(
   PrintSettings& print = program_.config.print;
   prompts_.WaitButtonsUp();
   std::optional<ProgramExit> exit;
-  if (dialog.Run(1, print, colors[document_slot::kDialogWindow],
+  if (dialog.Run(Show::kShow, print, colors[document_slot::kDialogWindow],
                  colors[document_slot::kDialogButton], colors[slot::kMessageBox]) == result) {
     exit = chosen(print);
   }
-  dialog.Run(0, print, 0, 0, 0);
+  dialog.Run(Show::kHide, print, 0, 0, 0);
   if (exit) return exit;
   prompts_.WaitButtonsUp();
   CloseMenu();
@@ -224,7 +226,7 @@ std::optional<ProgramExit> DocumentFlow::WordProcessor() {
   }
   CloseFiles();
   DeletePreparedText();
-  pieces_.ShowPreparingWindow(0, 0);
+  pieces_.ShowPreparingWindow(Show::kHide);
   screen.Cls(kPlainAttribute);
   screen.Flush();
   const CommandResult ran = starter_.RunProgram(*argv);
@@ -271,7 +273,7 @@ ProgramExit DocumentFlow::Leave() {
   CloseFiles();
   DeletePreparedText();
   if (fatal_) return *fatal_;
-  pieces_.ShowPreparingWindow(0, 0);
+  pieces_.ShowPreparingWindow(Show::kHide);
   return program_.ReturnToMainProgram();
 }
 

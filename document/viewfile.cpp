@@ -51,35 +51,31 @@ uint32_t FileViewer::LineStart(int n) const {
 }
 
 void FileViewer::ViewFile(std::string_view fileName, int width, int height, int attribute,
-                          int cleanFlag, int action) {
+                          bool clean, ViewAction action) {
   switch (action) {
-    case 0:
-    case 1:
+    case ViewAction::kOpenAndClose:
+    case ViewAction::kOpen:
       if (open_) return;
-      // A file that cannot be opened leaves its empty window for action 5.
-      if (!Open(fileName, width, height, attribute, cleanFlag)) return;
+      // A file that cannot be opened leaves its empty window for kClose.
+      if (!Open(fileName, width, height, attribute, clean)) return;
       KeyLoop();
-      if (action == 0) Close();
+      if (action == ViewAction::kOpenAndClose) Close();
       return;
-    case 2:
+    case ViewAction::kRedrawAndView:
       if (!open_) return;
       DrawSides();
       KeyLoop();
       return;
-    case 3:
-    case 4:
+    case ViewAction::kView:
       if (open_) KeyLoop();
       return;
-    case 5:
+    case ViewAction::kClose:
       Close();
-      return;
-    default:
       return;
   }
 }
 
-bool FileViewer::Open(std::string_view fileName, int width, int height, int attribute,
-                      int cleanFlag) {
+bool FileViewer::Open(std::string_view fileName, int width, int height, int attribute, bool clean) {
   hStart_ = 1;
   thumb_ = 0;
   longest_ = 0;
@@ -95,7 +91,7 @@ bool FileViewer::Open(std::string_view fileName, int width, int height, int attr
   left_ = screen_.CursorCol();
   screen_.SetCursorVisible(false);
   attribute_ = attribute;
-  clean_ = cleanFlag != 0;
+  clean_ = clean;
   int foreground = 0, background = 0;
   Screen::SplitAttribute(attribute, foreground, background);
   reverse_ = background | ((foreground & 7) << 4);

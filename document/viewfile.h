@@ -23,6 +23,15 @@ constexpr int kViewMaxLines = 16384;
 // Bytes taken by one read of a line.
 constexpr int kViewReadBytes = 82;
 
+// ViewFile's actions, the system's numbers.
+enum class ViewAction {
+  kOpenAndClose = 0,
+  kOpen = 1,
+  kRedrawAndView = 2,
+  kView = 3,  // 4 too
+  kClose = 5,
+};
+
 class FileViewer {
  public:
   FileViewer(Screen& screen, Input& input, Dos& dos, WindowManager& windows)
@@ -31,15 +40,16 @@ class FileViewer {
   FileViewer(const FileViewer&) = delete;
   FileViewer& operator=(const FileViewer&) = delete;
 
-  // Action 1: opens the window at the cursor (width x height text cells) and the
-  // file, shows the first screen and runs the key loop; on Exit the window and the
-  // file stay open. 5: closes the window, frees the lines and closes the file.
-  // 0: like 1, then as 5 on Exit. 2 to 4: the key loop again on the open file (2
-  // first draws the side columns again). A clean flag other than 0 clears the top
-  // bit of every character and shows control characters as blanks. A file that
-  // cannot be opened gives an empty window until action 5.
-  void ViewFile(std::string_view fileName, int width, int height, int attribute, int cleanFlag,
-                int action);
+  // kOpen opens the window at the cursor (width x height text cells) and the
+  // file, shows the first screen and runs the key loop; on Exit the window and
+  // the file stay open. kClose closes the window, frees the lines and closes the
+  // file. kOpenAndClose: like kOpen, then kClose on Exit. kRedrawAndView and
+  // kView: the key loop again on the open file (the first draws the side columns
+  // again). `clean` clears the top bit of every character and shows control
+  // characters as blanks. A file that cannot be opened gives an empty window
+  // until kClose.
+  void ViewFile(std::string_view fileName, int width, int height, int attribute, bool clean,
+                ViewAction action);
 
   // The state the key loop works on, for tests.
   int NextLine() const { return next_; }
@@ -54,7 +64,7 @@ class FileViewer {
   enum Button { kExit = 1, kUp, kDown, kPgUp, kPgDn, kHome, kEnd };
 
   // False when the file cannot be opened: the empty window stays.
-  bool Open(std::string_view fileName, int width, int height, int attribute, int cleanFlag);
+  bool Open(std::string_view fileName, int width, int height, int attribute, bool clean);
   void Close();
   void DrawSides();
   void DrawButtons();

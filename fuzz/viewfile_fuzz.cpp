@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       vd::key::kEnd, vd::key::kEsc})
     terminal.Key(k);
   screen.Locate(1, 3);
-  viewer.ViewFile("VIEW.TXT", 73, 1 + data[0] % 19, 0x1F, data[0] & 1, 0);
+  viewer.ViewFile("VIEW.TXT", 73, 1 + data[0] % 19, 0x1F, (data[0] & 1) != 0,
+                  vd::ViewAction::kOpenAndClose);
   return 0;
 }

@@ -129,8 +129,8 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
   ClearStatusLine(screen_);
   if (result != -1) {
     if (option == kModeCreate) {
-      result = newDocument_.Run(1, fileSpec);
-      newDocument_.Run(0, fileSpec);
+      result = newDocument_.Run(Show::kShow, fileSpec);
+      newDocument_.Run(Show::kHide, fileSpec);
       input_.WaitButtonsUp();
     } else {
       program_.modeFlag = option == kModePrint ? 1 : 0;
@@ -144,13 +144,13 @@ ProgramExit MainMenu::Loop() {
   for (;;) {
     DrawStartScreen();
     for (;;) {
-      const int category = menus_.CategoryMenu(1);
+      const int category = menus_.CategoryMenu(Show::kShow);
       if (category < 1 || category > 4) {
-        menus_.CategoryMenu(0);
+        menus_.CategoryMenu(Show::kHide);
         if (ConfirmExit() == 1) return program_.EndProgram();
         continue;
       }
-      if (menus_.DocumentMenu(category, 1) == -1) {
+      if (menus_.DocumentMenu(category, Show::kShow) == -1) {
         menus_.HideAll();
         input_.WaitButtonsUp();
         continue;

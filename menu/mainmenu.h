@@ -48,8 +48,8 @@ class MenuScreen {
 class NewDocumentDialog : MenuScreen {
  public:
   explicit NewDocumentDialog(MainProgram& program) : MenuScreen(program) {}
-  // show 1: asks for the file name and the password twice; 1 or -1. show 0 hides.
-  int Run(int show, std::string_view fileSpec);
+  // kShow: asks for the file name and the password twice; 1 or -1. kHide hides.
+  int Run(Show show, std::string_view fileSpec);
 
  private:
   int OverwriteWarning();
@@ -77,11 +77,11 @@ class ModeSelection : MenuScreen {
 class CategoryMenus : MenuScreen {
  public:
   CategoryMenus(MainProgram& program, ModeSelection& modes) : MenuScreen(program), modes_(modes) {}
-  // show 1 shows it and returns the chosen category, 0 after Escape; show 0 hides it.
-  int CategoryMenu(int show);
-  // Document menu n (1-4): show 1 shows it, lets the user choose and runs the
-  // mode selection; returns its result (1 or -1), -1 after Escape. show 0 hides.
-  int DocumentMenu(int n, int show);
+  // kShow shows it and returns the chosen category, 0 after Escape; kHide hides it.
+  int CategoryMenu(Show show);
+  // Document menu n (1-4): kShow shows it, lets the user choose and runs the
+  // mode selection; returns its result (1 or -1), -1 after Escape. kHide hides.
+  int DocumentMenu(int n, Show show);
   void HideAll();
 
  private:
@@ -140,12 +140,12 @@ class MainMenu : MenuScreen {
   // 1 leave, -1 stay.
   int ConfirmExit();
 
-  int CategoryMenu(int show) { return menus_.CategoryMenu(show); }
-  int DocumentMenu(int n, int show) { return menus_.DocumentMenu(n, show); }
+  int CategoryMenu(Show show) { return menus_.CategoryMenu(show); }
+  int DocumentMenu(int n, Show show) { return menus_.DocumentMenu(n, show); }
   int SelectMode(std::string_view title, std::string_view fileSpec) {
     return modes_.SelectMode(title, fileSpec);
   }
-  int NewDocumentDialog(int show, std::string_view fileSpec) {
+  int NewDocumentDialog(Show show, std::string_view fileSpec) {
     return newDocument_.Run(show, fileSpec);
   }
   bool PickExistingDocument(std::string_view title, std::string_view fileSpec) {

@@ -18,8 +18,8 @@ constexpr int kEmptyFileCode = textfile_error::kEmpty;
 }  // namespace
 
 void CategoryMenus::HideAll() {
-  for (int n = 1; n <= 4; ++n) DocumentMenu(n, 0);
-  CategoryMenu(0);
+  for (int n = 1; n <= kMaxCategories; ++n) DocumentMenu(n, Show::kHide);
+  CategoryMenu(Show::kHide);
 }
 
 MenuFile CategoryMenus::LoadMenu(int n, int entrySize, int maxEntries) {
@@ -80,8 +80,8 @@ bool CategoryMenus::PollMenu(const MenuFile& menu, int& choice, int width, int b
   return entered;
 }
 
-int CategoryMenus::CategoryMenu(int show) {
-  if (show == 0) {
+int CategoryMenus::CategoryMenu(Show show) {
+  if (show == Show::kHide) {
     if (categoryShown_) {
       ClearStatusLine(screen_);
       windows_.Close(2);
@@ -104,9 +104,9 @@ int CategoryMenus::CategoryMenu(int show) {
   return entered ? choice : 0;
 }
 
-int CategoryMenus::DocumentMenu(int n, int show) {
+int CategoryMenus::DocumentMenu(int n, Show show) {
   if (n < 1 || n > 4) return -1;
-  if (show == 0) {
+  if (show == Show::kHide) {
     if (documentShown_[static_cast<size_t>(n)]) {
       ClearStatusLine(screen_);
       windows_.Close(5);

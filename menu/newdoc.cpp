@@ -45,8 +45,8 @@ void NewDocumentDialog::Prompt(std::string_view text, int attr) {
   screen_.PrintAt(text, 13, 7 + (69 - static_cast<int>(text.size())) / 2, attr);
 }
 
-int NewDocumentDialog::Run(int show, std::string_view fileSpec) {
-  if (show == 0) {
+int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
+  if (show == Show::kHide) {
     if (shown_) {
       ClearStatusLine(screen_);
       windows_.Close(7);

@@ -67,7 +67,7 @@ struct MainProgram {
   std::string errorText;
 
   // The document chosen in the menus, filled by them before HandOver.
-  int modeFlag = 0;          // 0 interview program, 1 document program
+  int modeFlag = 0;  // 0 interview program, 1 document program
   std::string documentTitle;
   std::string baseName;  // menu entry line 16
   std::string fileSpec;  // menu entry line 17

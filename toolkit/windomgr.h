@@ -16,6 +16,9 @@ constexpr int kShadowAttribute = 8;
 constexpr int kWindowOpen = 1;
 constexpr int kWindowClose = 0;
 
+// The show / open flag of the screens' calls: 1 shows a piece, 0 takes it away.
+enum class Show { kHide = 0, kShow = 1 };
+
 class WindowManager {
  public:
   explicit WindowManager(Screen& screen) : screen_(screen) {}

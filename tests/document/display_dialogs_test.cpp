@@ -42,16 +42,16 @@ class DialogTest : public testing::ProgramTest {
   int RunDefaults(const Script& events) {
     events(script);
     DefaultSettingsDialog dialog(session);
-    const int result = dialog.Run(1, settings, 48, 15, 79);
+    const int result = dialog.Run(Show::kShow, settings, 48, 15, 79);
     EXPECT_EQ(session.windows.Level(), 1);
-    dialog.Run(0, settings, 48, 15, 79);
+    dialog.Run(Show::kHide, settings, 48, 15, 79);
     return result;
   }
   int RunPrint(const Script& events) {
     events(script);
     PrintDocumentDialog dialog(session);
-    const int result = dialog.Run(1, settings, 48, 15, 79);
-    dialog.Run(0, settings, 48, 15, 79);
+    const int result = dialog.Run(Show::kShow, settings, 48, 15, 79);
+    dialog.Run(Show::kHide, settings, 48, 15, 79);
     return result;
   }
   int RunDisk(const Script& events) {

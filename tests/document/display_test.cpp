@@ -35,24 +35,24 @@ TEST_F(DisplayTest, StatusLineIsPaddedAndClearedInItsAttribute) {
 }
 
 TEST_F(DisplayTest, BannerAndPreparingWindowOpenOnceAndCloseOnce) {
-  pieces.ShowTitleBanner(1, 30);
-  pieces.ShowTitleBanner(1, 30);
+  pieces.ShowTitleBanner(Show::kShow, 30);
+  pieces.ShowTitleBanner(Show::kShow, 30);
   EXPECT_EQ(session.windows.Level(), 1);
   EXPECT_EQ(platform.screen.TextAt(3, 22, 17), "\xF9 V E R D A N O \xF9");
   EXPECT_EQ(platform.screen.CellAt(3, 22).attr, 30 | 8);
   EXPECT_EQ(platform.screen.CellAt(2, 21).attr, 30);
 
-  pieces.ShowPreparingWindow(1, 112);
-  pieces.ShowPreparingWindow(1, 112);
+  pieces.ShowPreparingWindow(Show::kShow, 112);
+  pieces.ShowPreparingWindow(Show::kShow, 112);
   EXPECT_EQ(session.windows.Level(), 2);
   EXPECT_TRUE(pieces.PreparingWindowOpen());
   EXPECT_EQ(platform.screen.TextAt(11, 26, 30), "Preparing text. Please wait...");
   EXPECT_EQ(platform.screen.CellAt(15, 58).ch, 0xD9);
 
-  pieces.ShowPreparingWindow(0, 112);
-  pieces.ShowPreparingWindow(0, 112);
-  pieces.ShowTitleBanner(0, 30);
-  pieces.ShowTitleBanner(0, 30);
+  pieces.ShowPreparingWindow(Show::kHide, 112);
+  pieces.ShowPreparingWindow(Show::kHide, 112);
+  pieces.ShowTitleBanner(Show::kHide, 30);
+  pieces.ShowTitleBanner(Show::kHide, 30);
   EXPECT_EQ(session.windows.Level(), 0);
   EXPECT_FALSE(pieces.TitleBannerOpen());
   EXPECT_EQ(platform.screen.CellAt(3, 22), Cell{});
@@ -313,21 +313,21 @@ TEST_F(DisplayTest, KeysChangeOnlyTheirCellsAndIdleScreensBlock) {
        {2, 2, 0, 16},
        [&] {
          int mode = 0;
-         menu.Run(1, mode, "Will", "C:\\W.WIL", 23, 15);
+         menu.Run(Show::kShow, mode, "Will", "C:\\W.WIL", 23, 15);
        }},
       {"DEFAULT SETTINGS: into Copies, a digit, on to the paper feed",
        {key::kDown, '5', key::kTab, key::kEsc},
        {12, 1, 4},
        [&] {
-         dialog.Run(1, settings, 48, 15, 79);
-         dialog.Run(0, settings, 0, 0, 0);
+         dialog.Run(Show::kShow, settings, 48, 15, 79);
+         dialog.Run(Show::kHide, settings, 0, 0, 0);
        }},
       {"preview of a short file: button focus twice, nothing to scroll",
        {key::kTab, key::kShiftTab, key::kDown, key::kPgDn, key::kEsc},
        {16, 16, 0, 0},
        [&] {
          platform.screen.Locate(1, 3);
-         viewer.ViewFile("SHORT.TXT", 73, 19, 23, 0, 0);
+         viewer.ViewFile("SHORT.TXT", 73, 19, 23, false, ViewAction::kOpenAndClose);
        }},
   };
   for (const auto& c : cases) {

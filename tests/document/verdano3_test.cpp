@@ -131,16 +131,16 @@ TEST_F(PrintMenuFlowTest, ModeMenuKeysAndClicks) {
       }
     }
     int mode = 0;
-    EXPECT_EQ(menu.Run(1, mode, "  Last Will ", "C:\\DOCS\\SMITH.WIL", 23, 15), c.result);
+    EXPECT_EQ(menu.Run(Show::kShow, mode, "  Last Will ", "C:\\DOCS\\SMITH.WIL", 23, 15), c.result);
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(menu.IsOpen(), c.result == 1);
     platform.input.WaitButtonsUp();
     EXPECT_TRUE(terminal.headless.ScriptEmpty());
     // Open already: nothing runs and the mode stays.
     if (c.result == 1) {
-      EXPECT_EQ(menu.Run(1, mode, "", "", 23, 15), 0);
+      EXPECT_EQ(menu.Run(Show::kShow, mode, "", "", 23, 15), 0);
     }
-    menu.Run(0, mode, "", "", 0, 0);
+    menu.Run(Show::kHide, mode, "", "", 0, 0);
     EXPECT_EQ(session.windows.Level(), 0);
   }
   const ScreenBuffer& shown = terminal.screens.front();

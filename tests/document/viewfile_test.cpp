@@ -31,7 +31,7 @@ class ViewFileTest : public testing::HeadlessInputTest {
   void View(const char* name = "doc.txt ") {
     terminal.Key(key::kEsc);
     screen.Locate(1, 3);
-    viewer.ViewFile(name, kWidth, kHeight, 0x1F, 0, 1);
+    viewer.ViewFile(name, kWidth, kHeight, 0x1F, false, ViewAction::kOpen);
   }
 
   std::string Row(int row, int length = 12) { return screen.TextAt(row, 4, length); }
@@ -68,13 +68,13 @@ TEST_F(ViewFileTest, LongLinesTabsAndTheEndOfFileMark) {
   for (int i = 0; i < 210; ++i) terminal.Key(key::kRight);
   screen.Locate(1, 3);
   terminal.Key(key::kEsc);
-  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(viewer.HorizontalStart(), 201);
   terminal.Key(key::kCtrlLeft);
   terminal.Key(key::kEsc);
-  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(viewer.HorizontalStart(), 1);
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
 }
 
 TEST_F(ViewFileTest, PagingThroughAFileLongerThanTheWindow) {
@@ -100,7 +100,7 @@ TEST_F(ViewFileTest, PagingThroughAFileLongerThanTheWindow) {
   };
   screen.Locate(1, 3);
   terminal.Key(key::kEsc);
-  viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, 0, 1);
+  viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, false, ViewAction::kOpen);
   EXPECT_EQ(TopLine(), "line 1      ");
   EXPECT_EQ(Row(20), "line 19     ");
   EXPECT_EQ(ThumbRow(), 3);
@@ -108,7 +108,7 @@ TEST_F(ViewFileTest, PagingThroughAFileLongerThanTheWindow) {
     SCOPED_TRACE(::testing::Message() << "key " << s.key << " to " << s.top);
     terminal.Key(s.key);
     terminal.Key(key::kEsc);
-    viewer.ViewFile("", 0, 0, 0, 0, 3);
+    viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
     EXPECT_EQ(TopLine(), s.top);
     EXPECT_EQ(viewer.NextLine(), s.next);
     EXPECT_EQ(ThumbRow(), s.thumbRow);
@@ -116,7 +116,7 @@ TEST_F(ViewFileTest, PagingThroughAFileLongerThanTheWindow) {
     EXPECT_EQ(viewer.ScreenLines().size(), static_cast<size_t>(kHeight) + 1);
   }
   EXPECT_EQ(Row(20), "line 100    ");
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
 }
 
 TEST_F(ViewFileTest, AShortFileStaysWhereItIs) {
@@ -129,7 +129,7 @@ TEST_F(ViewFileTest, AShortFileStaysWhereItIs) {
   EXPECT_EQ(Row(7), "            ");
   EXPECT_EQ(viewer.NextLine(), 6);
   EXPECT_EQ(ThumbRow(), 3);
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
 }
 
 TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
@@ -148,13 +148,13 @@ TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
   terminal.Click(22, 48);
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);
-  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(viewer.FocusedButton(), 5);
   EXPECT_EQ(TopLine(), "line 39     ");
-  // Exit by its button; action 5 takes the window away.
+  // Exit by its button; kClose takes the window away.
   terminal.Click(22, 8);
-  viewer.ViewFile("", 0, 0, 0, 0, 3);
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
   EXPECT_EQ(windows.Level(), 0);
 }
 
@@ -166,19 +166,19 @@ TEST_F(ViewFileTest, EveryOpeningFocusesExit) {
   terminal.Key(key::kTab);
   View();
   EXPECT_EQ(viewer.FocusedButton(), 3);
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
   for (const char* name : {"DOC.TXT", "NONE.TXT"}) {
     SCOPED_TRACE(name);
     View(name);
     EXPECT_EQ(viewer.FocusedButton(), 1);
     EXPECT_EQ(screen.CellAt(22, 7).attr, 15);
     EXPECT_EQ(screen.CellAt(22, 27).attr, 0x1F);
-    viewer.ViewFile("", 0, 0, 0, 0, 5);
+    viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
     terminal.Key(key::kTab);
     terminal.Key(key::kTab);
     terminal.Key(key::kEsc);
     screen.Locate(1, 3);
-    viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, 0, 0);
+    viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, false, ViewAction::kOpenAndClose);
   }
 }
 
@@ -197,24 +197,24 @@ TEST_F(ViewFileTest, HeldDownArrowScrollsAboutNineLinesASecond) {
   terminal.Press(2, kBarCol);
   terminal.Release(2, kBarCol, button::kLeft, 500);
   terminal.Key(key::kEsc);
-  viewer.ViewFile("", 0, 0, 0, 0, 3);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(TopLine(), "line 1      ");
-  viewer.ViewFile("", 0, 0, 0, 0, 5);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
 }
 
 TEST_F(ViewFileTest, AFileThatCannotBeOpenedGivesAnEmptyWindowAndReturnsAtOnce) {
-  // Actions 1 and 0 alike: no key is read and the window stays until action 5.
-  for (const int action : {1, 0}) {
-    SCOPED_TRACE(action);
+  // kOpen and kOpenAndClose alike: no key is read and the window stays until kClose.
+  for (const ViewAction action : {ViewAction::kOpen, ViewAction::kOpenAndClose}) {
+    SCOPED_TRACE(static_cast<int>(action));
     screen.PrintAt("under", 5, 10, 7);
     terminal.Key('x');
     screen.Locate(1, 3);
-    viewer.ViewFile("NONE.TXT", kWidth, kHeight, 0x1F, 0, action);
+    viewer.ViewFile("NONE.TXT", kWidth, kHeight, 0x1F, false, action);
     EXPECT_EQ(Row(2), "            ");
     EXPECT_EQ(screen.TextAt(22, 7, 6), "< Exit");
     EXPECT_EQ(windows.Level(), 1);
     EXPECT_EQ(input.ReadKey(), 'x');
-    viewer.ViewFile("", 0, 0, 0, 0, 5);
+    viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
     EXPECT_EQ(windows.Level(), 0);
     EXPECT_EQ(screen.TextAt(5, 10, 5), "under");
   }

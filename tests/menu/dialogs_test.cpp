@@ -43,7 +43,7 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
   terminal.Key(key::kEnter);
   TypeLater("passw");
   terminal.Key(key::kEnter);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), 1);
   EXPECT_EQ(program->documentFile, "C:\\CLIENTS\\SMITH.WIL");
   EXPECT_EQ(program->documentPassword, "PASSW");
   EXPECT_TRUE(Saw(9, 17, "C:\\CLIENTS\\SMITH.WIL "));
@@ -54,17 +54,17 @@ TEST_F(DialogsTest, NewDocumentTakesANameAndThePasswordTwice) {
   EXPECT_TRUE(Saw(11, 17, std::string(5, '\xFE')));
   // Checking the name left no file behind.
   EXPECT_FALSE(std::filesystem::exists(root / "CLIENTS" / "SMITH.WIL"));
-  menu->NewDocumentDialog(0, "*.WIL");
+  menu->NewDocumentDialog(Show::kHide, "*.WIL");
   EXPECT_FALSE(program->windows.IsOpen(7));
 }
 
 // Everything typed at once, as over a slow link: each field gets its keys.
 TEST_F(DialogsTest, KeysTypedAheadReachTheFieldsThatFollow) {
   terminal.Type("smith\rsecret\rsecret\r");  // a carriage return is Enter
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), 1);
   EXPECT_EQ(program->documentFile, "C:\\SMITH.WIL");
   EXPECT_EQ(program->documentPassword, "SECRET");
-  menu->NewDocumentDialog(0, "*.WIL");
+  menu->NewDocumentDialog(Show::kHide, "*.WIL");
 
   for (const char* name : {"ABLE.WIL", "MID.WIL", "ZED.WIL"}) WriteDocument(name, "KEY");
   terminal.Key(key::kDown);
@@ -92,7 +92,7 @@ TEST_F(DialogsTest, RefusedNamesAreReportedAndTheFieldStartsOver) {
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);  // two empty passwords
   KeyLater(key::kEnter);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), 1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), 1);
   EXPECT_TRUE(Saw(13, 18, "Invalid filename"));
   EXPECT_TRUE(Saw(13, 18, "Invalid file extension"));
   EXPECT_TRUE(Saw(11, 33, "PROBLEM!"));
@@ -118,7 +118,7 @@ TEST_F(DialogsTest, NamesOfNoFileOfTheirOwnAreRefusedAndTouchNothing) {
   terminal.Key(key::kEnter);
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
   EXPECT_TRUE(Saw(13, 18, "Invalid file name"));
   EXPECT_TRUE(Saw(13, 18, "C:\\LINK.WIL: Path/File access error"));
   EXPECT_FALSE(SawSomewhere("Enter a password"));
@@ -159,7 +159,7 @@ TEST_F(DialogsTest, EntriesThatAreNoRegularFileAreRefusedNamed) {
     terminal.Key(key::kEnter);  // the message box
   }
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
   for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Saw(13, 18, std::string("C:\\") + name + ".WIL: Path/File access error"));
@@ -204,15 +204,15 @@ TEST_F(DialogsTest, PickerNamesADocumentFileThatCannotBeRead) {
 
 TEST_F(DialogsTest, EscapeOrCancelLeavesTheDialog) {
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
-  menu->NewDocumentDialog(0, "*.WIL");
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
+  menu->NewDocumentDialog(Show::kHide, "*.WIL");
   terminal.Click(15, 45);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
-  menu->NewDocumentDialog(0, "*.WIL");
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
+  menu->NewDocumentDialog(Show::kHide, "*.WIL");
   terminal.Type("NEW");
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->NewDocumentDialog(1, "*.WIL"), -1);
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
 }
 
 TEST_F(DialogsTest, PickerListsSortedNamesAndOpensWithThePassword) {

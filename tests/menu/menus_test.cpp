@@ -15,7 +15,7 @@ TEST_F(MenusTest, CategoryMenuFollowsTheBarWithItsDescription) {
   terminal.Key(key::kUp);
   terminal.Key(key::kDown);
   terminal.Key(key::kEnter);
-  EXPECT_EQ(menu->CategoryMenu(1), 2);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 2);
   EXPECT_TRUE(Saw(7, 41, "Wills text 1" + std::string(21, ' ')));
   EXPECT_TRUE(Saw(20, 41, "Wills text 14"));
   EXPECT_TRUE(Saw(7, 41, "Leases text 1"));
@@ -24,8 +24,8 @@ TEST_F(MenusTest, CategoryMenuFollowsTheBarWithItsDescription) {
   EXPECT_EQ(Text(25, 1, 24), " \x18\x19=move selection bar  ");
   EXPECT_EQ(Text(25, 67, 14), "\xB3 Version 2.0 ");
   // Shown again without hiding: nothing happens; hidden: its windows close.
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
-  menu->CategoryMenu(0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
+  menu->CategoryMenu(Show::kHide);
   EXPECT_FALSE(program->windows.IsOpen(2));
   EXPECT_FALSE(program->windows.IsOpen(3));
   EXPECT_EQ(Text(25, 1, 80), std::string(80, ' '));
@@ -36,17 +36,17 @@ TEST_F(MenusTest, MenuFilesAreReadAnewEachTimeAMenuIsShown) {
   WriteFile("GROUP1.MNU", DocumentEntry("Codicil", "COD.", "*.COD"));
   terminal.Key(key::kEsc);
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
-  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
-  menu->CategoryMenu(0);
-  menu->DocumentMenu(1, 0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
+  EXPECT_EQ(menu->DocumentMenu(1, Show::kShow), -1);
+  menu->CategoryMenu(Show::kHide);
+  menu->DocumentMenu(1, Show::kHide);
   WriteFile("GROUP0.MNU", CategoryEntry("Trusts"));
   WriteFile("GROUP1.MNU", DocumentEntry("Deed", "DEED.", "*.DED"));
   terminal.Key(key::kEsc);
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
   EXPECT_TRUE(Saw(7, 4, "Trusts"));
-  EXPECT_EQ(menu->DocumentMenu(1, 1), -1);
+  EXPECT_EQ(menu->DocumentMenu(1, Show::kShow), -1);
   EXPECT_TRUE(Saw(8, 4, "Deed"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(MenusTest, MouseMovesOfTheBarUpdateTheDescription) {
             Join(CategoryEntry("Wills"), CategoryEntry("Leases"), CategoryEntry("Trusts")));
   terminal.Click(9, 6);  // Trusts
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
   EXPECT_TRUE(Saw(7, 41, "Trusts text 1"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(MenusTest, AMissingMenuFileIsNamedAndGivesAnEmptyMenu) {
   terminal.Key(key::kEnter);  // closes the message box
   terminal.Key(key::kEnter);  // nothing to choose
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->DocumentMenu(3, 1), -1);
+  EXPECT_EQ(menu->DocumentMenu(3, Show::kShow), -1);
   EXPECT_TRUE(SawSomewhere("Menu file GROUP3.MNU not found."));
   EXPECT_TRUE(terminal.ScriptEmpty());
   EXPECT_EQ(terminal.BeepCount(), 1);
@@ -73,7 +73,7 @@ TEST_F(MenusTest, AnEmptyMenuFileIsNamedToo) {
   WriteFile("GROUP0.MNU", {});
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
   EXPECT_TRUE(Saw(13, 26, "Menu file GROUP0.MNU is empty."));
 }
 
@@ -85,7 +85,7 @@ TEST_F(MenusTest, AMenuFileWithLineFeedsAloneListsItsEntries) {
   out.close();
   terminal.Key(key::kDown);
   terminal.Key(key::kEnter);
-  EXPECT_EQ(menu->CategoryMenu(1), 2);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 2);
   EXPECT_TRUE(Saw(7, 41, "Leases text 1"));
   EXPECT_FALSE(SawSomewhere("is empty"));
 }
@@ -96,7 +96,7 @@ TEST_F(MenusTest, AMenuFileThatIsNotAPlainFileIsRefusedAndNamed) {
   terminal.Key(key::kEnter);  // the message box
   terminal.Key(key::kEnter);  // the box naming the file
   terminal.Key(key::kEsc);
-  EXPECT_EQ(menu->CategoryMenu(1), 0);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
   EXPECT_TRUE(SawSomewhere("Unable to read menu file GROUP0.MNU. Path/File access error"));
   EXPECT_TRUE(SawSomewhere("GROUP0.MNU: not a plain file, or access denied"));
   EXPECT_TRUE(terminal.ScriptEmpty());
@@ -112,7 +112,7 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   terminal.Key(key::kEnd);
   terminal.Key(key::kEnter);
   terminal.Key(key::kEsc);  // mode selection
-  EXPECT_EQ(menu->DocumentMenu(2, 1), -1);
+  EXPECT_EQ(menu->DocumentMenu(2, Show::kShow), -1);
   // The mode selection stood over the menu with its bar on the chosen entry.
   bool barUnderModeSelection = false;
   for (const ScreenBuffer& shown : recorder.screens) {
@@ -128,7 +128,7 @@ TEST_F(MenusTest, DocumentMenuShowsAtMostSixteenEntriesAndHandsOnTheChoice) {
   EXPECT_EQ(program->fileSpec, "*.D16");
   // The titles stay in the list window after the menu is closed.
   EXPECT_EQ(Text(8, 4, 5), "Doc 1");
-  menu->DocumentMenu(2, 0);
+  menu->DocumentMenu(2, Show::kHide);
   EXPECT_FALSE(program->windows.IsOpen(4));
 }
 
