@@ -22,7 +22,7 @@ class DocumentCompiler {
  public:
   DocumentCompiler(const DocumentSource& source, Diagnostics& d) : src_(source), d_(d) {}
 
-  std::optional<CompiledDocument> Compile();
+  std::optional<CompiledDocument> Compile(bool checkPaths);
 
  private:
   void Error(const SourceText& t, size_t offset, std::string message) {
@@ -433,7 +433,7 @@ void DocumentCompiler::CheckPaths() {
   }
 }
 
-std::optional<CompiledDocument> DocumentCompiler::Compile() {
+std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
   const size_t before = d_.List().size();
   CompiledKind& kind = out_.kind;
   // Menu entry.
@@ -561,15 +561,15 @@ std::optional<CompiledDocument> DocumentCompiler::Compile() {
   bool failed = false;
   for (size_t i = before; i < d_.List().size(); ++i) failed = failed || !d_.List()[i].warning;
   if (failed) return std::nullopt;
-  CheckPaths();
+  if (checkPaths) CheckPaths();
   return out_;
 }
 
 }  // namespace
 
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
-                                                Diagnostics& diagnostics) {
-  return DocumentCompiler(source, diagnostics).Compile();
+                                                Diagnostics& diagnostics, bool checkPaths) {
+  return DocumentCompiler(source, diagnostics).Compile(checkPaths);
 }
 
 namespace {

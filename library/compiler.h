@@ -35,8 +35,9 @@ struct CompiledDocument {
 bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d,
                    bool typed = false);
 
+// `checkPaths` false leaves out the path check (a test replaying one path).
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
-                                                Diagnostics& diagnostics);
+                                                Diagnostics& diagnostics, bool checkPaths = true);
 
 // The files of a whole library by name: GROUP0.MNU to GROUP4.MNU and nine data
 // files per kind; nullopt when any error was found.

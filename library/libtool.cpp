@@ -30,7 +30,7 @@ const char kLibraryToolUsage[] =
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
-    "       verdano-lib test [--update] SOURCE ANSWERS.yaml EXPECTED\n"
+    "       verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
     "verdano-lib COMMAND --help describes one command.\n";
 
@@ -162,11 +162,13 @@ const char kRenderHelp[] =
     "print run to DISK writes it with the print settings of configuration FILE.\n";
 
 const char kTestHelp[] =
-    "usage: verdano-lib test [--update] SOURCE ANSWERS.yaml EXPECTED\n"
+    "usage: verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
     "Runs the interview of the document source SOURCE with the answers of\n"
     "ANSWERS.yaml, prepares the document as the preview shows it and compares it\n"
     "with the text file EXPECTED, showing the lines that differ. --update writes\n"
-    "EXPECTED instead. The answers file:\n"
+    "EXPECTED instead. The path check of the whole kind runs first and shows its\n"
+    "findings; --no-path-check leaves it out when only this path matters.\n"
+    "The answers file:\n"
     "  about: what the answers test      (optional)\n"
     "  answers:                          question name: the answer as typed\n"
     "    married: yes                    yes/no questions: yes or no\n"
@@ -303,12 +305,24 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
   if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
   if (command == "test") {
-    const bool update = args.size() == 5 && args[1] == "--update";
-    if (args.size() != (update ? 5u : 4u)) return Usage(err);
-    const size_t at = update ? 2 : 1;
+    // Options anywhere among the three files.
+    ScriptTestOptions options;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--update") {
+        options.update = true;
+      } else if (args[i] == "--no-path-check") {
+        options.checkPaths = false;
+      } else if (!args[i].empty() && args[i][0] == '-') {
+        return Usage(err);
+      } else {
+        names.push_back(args[i]);
+      }
+    }
+    if (names.size() != 3) return Usage(err);
     std::string report;
-    const int status = RunScriptTest(files, args[at], args[at + 1], args[at + 2], update,
-                                     passwordKey, report, err);
+    const int status =
+        RunScriptTest(files, names[0], names[1], names[2], options, passwordKey, report, err);
     return out.Write(report) ? status : OutputFailed(out, err);
   }
   if (command != "render") return Usage(err);

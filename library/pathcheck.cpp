@@ -1,150 +1,142 @@
 #include "library/pathcheck.h"
 
-#include <set>
-#include <unordered_set>
-
 namespace vd {
 namespace {
 
-// Searches beyond this many steps are given up; real libraries need far fewer.
-constexpr long kStepBudget = 2'000'000;
+// Solves beyond this many conflicts are given up; the hardest kinds the limits
+// allow need a few hundred.
+constexpr long kConflictBudget = 200'000;
 
-enum Stop { kGoingOn = 0, kSaved = 1, kLeft = 2 };
-
-bool Holds(const Condition& c, const std::vector<int>& state) {
-  for (const ConditionTerm& term : c) {
-    bool all = true;
-    for (const Requirement& r : term)
-      all = all && state[static_cast<size_t>(r.question)] == r.outcome;
-    if (all) return true;
-  }
-  return false;
+bool HasTwoOutcomes(int type) {
+  return TypeOutcomes(type) == ((1 << kOutcomeYes) | (1 << kOutcomeNo));
 }
 
 }  // namespace
 
-PathExplorer::PathExplorer(const CompiledKind& kind) : kind_(kind) {
-  const int n = static_cast<int>(kind.questions.size());
-  live_.assign(static_cast<size_t>(n + 2), {});
-  std::set<int> tested;
-  for (int q = n; q >= 1; --q) {
-    for (const ConditionTerm& term : kind.questions[static_cast<size_t>(q - 1)].when) {
-      for (const Requirement& r : term) tested.insert(r.question);
-    }
-    for (const int a : tested) {
-      if (a < q) live_[static_cast<size_t>(q)].push_back(a);
-    }
+Lit PathExplorer::And(const std::vector<Lit>& lits) {
+  if (lits.empty()) return true_;
+  if (lits.size() == 1) return lits[0];
+  const Lit all = Pos(solver_.NewVar());
+  std::vector<Lit> some = {all};
+  for (const Lit l : lits) {
+    solver_.AddClause({Not(all), l});
+    some.push_back(Not(l));
   }
+  solver_.AddClause(some);
+  return all;
 }
 
-struct PathExplorer::Search {
-  const CompiledKind& kind;
-  const PathQuery& query;
-  const std::vector<std::vector<int>>& live;
-  int n = 0;
-  std::vector<int> state;
-  std::vector<bool> asked;
-  std::vector<int> need;
-  std::vector<bool> unasked;
-  std::vector<bool> mattersLater;
-  std::unordered_set<std::string> failed;
-  long steps = 0;
-  bool gaveUp = false;
-
-  Search(const CompiledKind& k, const PathQuery& q, const std::vector<std::vector<int>>& l)
-      : kind(k), query(q), live(l), n(static_cast<int>(k.questions.size())) {
-    const size_t size = static_cast<size_t>(n + 2);
-    state.assign(size, 0);
-    asked.assign(size, false);
-    need.assign(size, 0);
-    unasked.assign(size, false);
-    mattersLater.assign(size, false);
-    for (const Requirement& r : query.outcomes) need[static_cast<size_t>(r.question)] = r.outcome;
-    for (const int a : query.notAsked) unasked[static_cast<size_t>(a)] = true;
-    for (int question = 1; question <= n; ++question) {
-      for (const int a : live[static_cast<size_t>(question)]) mattersLater[static_cast<size_t>(a)] = true;
-    }
+Lit PathExplorer::Or(const std::vector<Lit>& lits) {
+  if (lits.empty()) return Not(true_);
+  if (lits.size() == 1) return lits[0];
+  const Lit any = Pos(solver_.NewVar());
+  std::vector<Lit> some = {Not(any)};
+  for (const Lit l : lits) {
+    solver_.AddClause({any, Not(l)});
+    some.push_back(l);
   }
+  solver_.AddClause(some);
+  return any;
+}
 
-  std::string Key(int q, Stop stop) const {
-    std::string key = std::to_string(q) + ":" + static_cast<char>('0' + stop);
-    for (const int a : live[static_cast<size_t>(q)])
-      key += static_cast<char>('0' + state[static_cast<size_t>(a)]);
-    return key;
-  }
+Lit PathExplorer::Outcome(const Requirement& r) const {
+  const size_t q = static_cast<size_t>(r.question);
+  return Pos(r.outcome == kOutcomeYes ? yes_[q] : no_[q]);
+}
 
-  bool Go(int q, Stop stop) {
-    if (++steps > kStepBudget) {
-      gaveUp = true;
-      return false;
-    }
-    if (q > n) return !query.saves || stop != kLeft;
-    const std::string key = Key(q, stop);
-    if (failed.count(key) != 0) return false;
-    if (Step(q, stop)) return true;
-    if (!gaveUp) failed.insert(key);
-    return false;
-  }
-
-  bool Take(int q, bool wasAsked, int outcome, Stop stop) {
-    const size_t i = static_cast<size_t>(q);
-    asked[i] = wasAsked;
-    state[i] = outcome;
-    if (Go(q + 1, stop)) return true;
-    asked[i] = false;
-    state[i] = 0;
-    return false;
-  }
-
-  bool Step(int q, Stop stop) {
-    const size_t i = static_cast<size_t>(q);
-    const CompiledQuestion& question = kind.questions[i - 1];
-    const bool shown = stop == kGoingOn && (q == 1 || Holds(question.when, state));
-    if (!shown) {
-      if (need[i] != 0 || query.askedQuestion == q) return false;
-      return Take(q, false, 0, stop);
-    }
-    if (unasked[i]) return false;
-    if (question.type == qtype::kClosingLeave) {
-      if (query.saves || need[i] != 0) return false;
-      return Take(q, true, 0, kLeft);
-    }
-    const Stop next = question.type == qtype::kClosingSave ? kSaved : kGoingOn;
-    const int outcomes = TypeOutcomes(question.type);
-    for (const int outcome : {kOutcomeYes, kOutcomeNo}) {
-      if ((outcomes & (1 << outcome)) == 0 || (need[i] != 0 && need[i] != outcome)) continue;
-      if (Take(q, true, outcome, next)) return true;
-      // An outcome no later condition tests cannot change what follows.
-      if (need[i] == 0 && !mattersLater[i]) return false;
-      if (gaveUp) return false;
-    }
-    return false;
-  }
-
-  std::string Path() const {
-    std::string path;
-    for (int q = 1; q <= n; ++q) {
-      const size_t i = static_cast<size_t>(q);
-      if (!asked[i]) continue;
-      const CompiledQuestion& question = kind.questions[i - 1];
-      if (!path.empty()) path += ", ";
-      path += question.name;
-      if (TypeOutcomes(question.type) == ((1 << kOutcomeYes) | (1 << kOutcomeNo))) {
-        path += state[i] == kOutcomeYes ? "=yes" : "=no";
+PathExplorer::PathExplorer(const CompiledKind& kind) : kind_(kind) {
+  const size_t n = kind.questions.size();
+  true_ = Pos(solver_.NewVar());
+  solver_.AddClause({true_});
+  asked_.assign(n + 1, 0);
+  yes_.assign(n + 1, 0);
+  no_.assign(n + 1, 0);
+  // goingOn: no closing statement was shown before this question.
+  Lit goingOn = true_;
+  std::vector<Lit> leaving;
+  for (size_t q = 1; q <= n; ++q) {
+    const CompiledQuestion& question = kind.questions[q - 1];
+    const int a = solver_.NewVar(), y = solver_.NewVar(), no = solver_.NewVar();
+    asked_[q] = a;
+    yes_[q] = y;
+    no_[q] = no;
+    // The first question is always shown; another when its condition holds.
+    Lit holds = true_;
+    if (q > 1) {
+      std::vector<Lit> terms;
+      for (const ConditionTerm& term : question.when) {
+        std::vector<Lit> lits;
+        for (const Requirement& r : term) lits.push_back(Outcome(r));
+        terms.push_back(And(lits));
       }
+      holds = Or(terms);
     }
-    return path;
+    solver_.AddClause({Neg(a), goingOn});
+    solver_.AddClause({Neg(a), holds});
+    solver_.AddClause({Pos(a), Not(goingOn), Not(holds)});
+    solver_.AddClause({Neg(y), Pos(a)});
+    solver_.AddClause({Neg(no), Pos(a)});
+    solver_.AddClause({Neg(y), Neg(no)});
+    const int outcomes = TypeOutcomes(question.type);
+    if (HasTwoOutcomes(question.type)) {
+      solver_.AddClause({Neg(a), Pos(y), Pos(no)});
+      solver_.AddDecision(y);
+    } else {
+      if ((outcomes & (1 << kOutcomeYes)) != 0) {
+        solver_.AddClause({Neg(a), Pos(y)});
+      } else {
+        solver_.AddClause({Neg(y)});
+      }
+      solver_.AddClause({Neg(no)});
+    }
+    if (question.type == qtype::kClosingSave || question.type == qtype::kClosingLeave) {
+      goingOn = And({goingOn, Neg(a)});
+    }
+    if (question.type == qtype::kClosingLeave) leaving.push_back(Pos(a));
   }
-};
+  leaves_ = Or(leaving);
+}
 
-std::optional<std::string> PathExplorer::Find(const PathQuery& query, bool& gaveUp) {
-  Search search(kind_, query, live_);
+std::optional<AnswerPath> PathExplorer::FindPath(const PathQuery& query, bool& gaveUp) {
   gaveUp = false;
   if (kind_.questions.empty()) return std::nullopt;
-  const bool found = search.Go(1, kGoingOn);
-  gaveUp = search.gaveUp;
-  if (!found) return std::nullopt;
-  return search.Path();
+  std::vector<Lit> assumptions;
+  if (query.askedQuestion > 0) {
+    assumptions.push_back(Pos(asked_[static_cast<size_t>(query.askedQuestion)]));
+  }
+  if (query.saves) assumptions.push_back(Not(leaves_));
+  for (const Requirement& r : query.outcomes) assumptions.push_back(Outcome(r));
+  for (const int q : query.notAsked) assumptions.push_back(Neg(asked_[static_cast<size_t>(q)]));
+  const Solver::Result result = solver_.Solve(assumptions, kConflictBudget);
+  gaveUp = result == Solver::Result::kGaveUp;
+  if (result != Solver::Result::kSat) return std::nullopt;
+  const size_t n = kind_.questions.size();
+  AnswerPath path;
+  path.outcome.assign(n + 1, 0);
+  path.asked.assign(n + 1, false);
+  for (size_t q = 1; q <= n; ++q) {
+    path.asked[q] = solver_.Value(asked_[q]);
+    path.outcome[q] = solver_.Value(yes_[q]) ? kOutcomeYes : solver_.Value(no_[q]) ? kOutcomeNo : 0;
+  }
+  return path;
+}
+
+std::string PathExplorer::Describe(const AnswerPath& path) const {
+  std::string text;
+  for (size_t q = 1; q < path.asked.size(); ++q) {
+    if (!path.asked[q]) continue;
+    const CompiledQuestion& question = kind_.questions[q - 1];
+    if (!text.empty()) text += ", ";
+    text += question.name;
+    if (HasTwoOutcomes(question.type)) text += path.outcome[q] == kOutcomeYes ? "=yes" : "=no";
+  }
+  return text;
+}
+
+std::optional<std::string> PathExplorer::Find(const PathQuery& query, bool& gaveUp) {
+  std::optional<AnswerPath> path = FindPath(query, gaveUp);
+  if (!path) return std::nullopt;
+  return Describe(*path);
 }
 
 }  // namespace vd

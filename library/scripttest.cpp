@@ -185,7 +185,7 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
   }
   for (const auto& [name, data] : KindDataFiles(doc.kind)) {
     int error = 0;
-    if (!WriteHostFileAtomic(*drive.Path() + "/" + name, data, error)) {
+    if (!WriteHostFileAtomic(*drive.Path() + "/" + name, data, error, false)) {
       diagnostics.Error(whole, "the data file " + name +
                                    " cannot be written to the scratch "
                                    "folder: " +
@@ -293,8 +293,8 @@ std::string LineDiff(std::string_view expected, std::string_view got) {
 }
 
 int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
-                  const std::string& expected, bool update, std::string_view passwordKey,
-                  std::string& out, std::string& err) {
+                  const std::string& expected, const ScriptTestOptions& options,
+                  std::string_view passwordKey, std::string& out, std::string& err) {
   const auto read = [&](const std::string& name) {
     int error = 0;
     std::optional<std::string> data = files.ReadFile(name, error);
@@ -307,13 +307,10 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
   Diagnostics d;
   std::optional<CompiledDocument> doc;
   if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, d)) {
-    doc = CompileDocument(*parsed, d);
+    doc = CompileDocument(*parsed, d, options.checkPaths);
   }
-  if (!doc || d.HasErrors()) {
-    err += d.Text();
-    return 1;
-  }
-  // The path check's findings are for check and build to show.
+  err += d.Text();
+  if (!doc || d.HasErrors()) return 1;
   Diagnostics run;
   std::optional<std::string> text;
   if (std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, run)) {
@@ -321,7 +318,7 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
   }
   err += run.Text();
   if (!text) return 1;
-  if (update) {
+  if (options.update) {
     int error = 0;
     std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
     if (!sink || !sink->Write(*text) || !sink->Close()) {

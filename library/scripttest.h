@@ -40,10 +40,15 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
 // its line number; CR line ends are not shown. Empty when the texts are equal.
 std::string LineDiff(std::string_view expected, std::string_view got);
 
+struct ScriptTestOptions {
+  bool update = false;     // write the expected text instead of comparing
+  bool checkPaths = true;  // the whole-kind path check, its findings shown
+};
+
 // The whole command on host paths: 0 when the text matches (or `update` wrote
 // it), 1 with the messages or the diff in `err`.
 int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
-                  const std::string& expected, bool update, std::string_view passwordKey,
-                  std::string& out, std::string& err);
+                  const std::string& expected, const ScriptTestOptions& options,
+                  std::string_view passwordKey, std::string& out, std::string& err);
 
 }  // namespace vd

@@ -40,7 +40,7 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
   return data;
 }
 
-bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error) {
+bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error, bool flush) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string temp;
@@ -54,7 +54,7 @@ bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& er
     error = DosErrorFromErrno(errno);
     return false;
   }
-  bool ok = WriteAllToFd(fd, data) && fsync(fd) == 0;
+  bool ok = WriteAllToFd(fd, data) && (!flush || fsync(fd) == 0);
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -16,8 +16,10 @@ namespace vd {
 std::optional<std::string> ReadHostFile(const std::string& path, int& error);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`,
-// so a failure leaves the old file (or none) and no half-written one.
-bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error);
+// so a failure leaves the old file (or none) and no half-written one. `flush`
+// false skips the flush, for scratch files that are removed with the run.
+bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error,
+                         bool flush = true);
 
 // Creates the directory unless it exists already.
 bool MakeHostDirectory(const std::string& path, int& error);
