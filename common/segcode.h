@@ -7,6 +7,7 @@
 // and advances before each text byte. The encoder and the decoder live here
 // together so that the files written by the authoring tool always decode.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,6 +76,42 @@ class SegmentDecoder {
     out.c = value & 127;
     out.u = value;
     out.bytes = bytes;
+    return true;
+  }
+
+  // Appends the characters of the text bytes from here on to `text` as long as
+  // `stops` is false for them (indexed by the 7-bit character): the first for
+  // which it is true, and any byte of another class, is left for Next. The last
+  // character appended, or -1 when there was none. Decodes exactly as Next
+  // does, with the state in registers: most of a document is such runs.
+  int AppendTextWhileNot(std::string& text, const std::array<bool, 128>& stops) {
+    const char* const p = data_.data();
+    const size_t end = data_.size();
+    size_t i = offset_;
+    int counter = counter_;
+    int last = -1;
+    while (i < end) {
+      const int b = static_cast<uint8_t>(p[i]);
+      if (b < kSegmentThreshold) break;
+      const int next = counter + 1 == kSegmentCycle ? 0 : counter + 1;
+      const int c = (b - next) & 127;
+      if (stops[static_cast<size_t>(c)]) break;
+      counter = next;
+      ++i;
+      last = c;
+      text.push_back(static_cast<char>(c));
+    }
+    offset_ = i;
+    counter_ = counter;
+    return last;
+  }
+
+  // Takes the next byte when it stands for a blank (false, nothing taken, else).
+  bool TakeBlank() {
+    if (offset_ >= data_.size() || !InClass(static_cast<uint8_t>(data_[offset_]), kBlankClass)) {
+      return false;
+    }
+    ++offset_;
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "document/assembly.h"
 
+#include <array>
+
 #include "document/docdata.h"
 #include "document/layout.h"
 
@@ -33,29 +35,27 @@ void EvaluateField(DocumentEngine& engine, std::string_view field) {
   }
 }
 
-// True for the most common character of flowed text: a letter of a word that
-// EmitChar and LayoutChar would only append to the word buffer (no markup, no
-// delimiter, no pending page break, no pacing, no field).
-bool JoinsWord(const DocumentEngine& engine, int c) {
+// The characters that end a word or carry markup in flowed text (and the
+// segment markers): every other one only joins the word buffer.
+constexpr auto kWordStops = [] {
+  std::array<bool, 128> stops{};
+  for (const char c : {' ', '\r', '\n', '{', '}', '|', '[', ']', '^', '~'}) {
+    stops[static_cast<size_t>(c)] = true;
+  }
+  return stops;
+}();
+
+// True while a letter of a word would only be appended to the word buffer by
+// EmitChar and LayoutChar (no markup, no pending page break, no pacing, no field).
+bool JoinsWords(const DocumentEngine& engine) {
   const LayoutState& l = engine.layout;
-  if (engine.data.layoutMode != 1 || engine.data.pacingCount > 0 || l.centring != 0 ||
-      l.halfLine != 0 || l.inField || l.segmentStart || l.previous == '\r') {
-    return false;
-  }
-  switch (c) {
-    case ' ':
-    case '\r':
-    case '\n':
-    case '{':
-    case '}':
-    case '|':
-    case '[':
-    case ']':
-    case '^':
-      return false;
-    default:
-      return true;
-  }
+  return engine.data.layoutMode == 1 && engine.data.pacingCount <= 0 && l.centring == 0 &&
+         l.halfLine == 0 && !l.inField && !l.segmentStart && l.previous != '\r';
+}
+
+// True for the most common character of flowed text: see JoinsWords.
+bool JoinsWord(const DocumentEngine& engine, int c) {
+  return c >= 0 && c < 128 && !kWordStops[static_cast<size_t>(c)] && JoinsWords(engine);
 }
 
 }  // namespace
@@ -181,9 +181,15 @@ RunResult AssembleSegments(DocumentEngine& engine) {
         if (JoinsWord(engine, ch.c)) {
           LayoutState& l = engine.layout;
           l.word += static_cast<char>(ch.c);
-          l.previous = ch.c;
+          // The rest of the word, as far as the block in hand goes.
+          const int last = engine.segmentText.AppendTextWhileNot(l.word, kWordStops);
+          l.previous = last >= 0 ? last : ch.c;
         } else {
           EmitChar(engine, ch.c, ch.u);
+          // After a blank most of a paragraph is words and single blanks.
+          if (ch.c == ' ' && engine.layout.word.empty() && JoinsWords(engine)) {
+            LayOutWords(engine, kWordStops);
+          }
         }
       }
     }

@@ -152,6 +152,13 @@ class SegmentTextReader {
     }
     return true;
   }
+  // SegmentDecoder::AppendTextWhileNot over the block in hand (the next block is
+  // left for Next).
+  int AppendTextWhileNot(std::string& text, const std::array<bool, 128>& stops) {
+    return decoder_.AppendTextWhileNot(text, stops);
+  }
+  // Takes a plain blank that comes next in the block in hand (false: none).
+  bool TakeBlank() { return decoder_.TakeBlank(); }
   // Drops `bytes` stored bytes without decoding them; false when the file is shorter.
   bool Skip(size_t bytes);
   int Counter() const { return decoder_.Counter(); }

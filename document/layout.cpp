@@ -1,6 +1,7 @@
 #include "document/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -69,6 +70,16 @@ void WriteText(DocumentEngine& engine, std::string_view text) {
     engine.layout.lineBuffer += text;
   } else {
     Write(engine, text);
+  }
+}
+
+// One character, as often as every word: appended without a copy call.
+void WriteChar(DocumentEngine& engine, char c) {
+  if (Preview(engine)) {
+    engine.layout.lineBuffer.push_back(c);
+  } else if (!engine.failed) {
+    engine.pendingOutput.push_back(c);
+    if (engine.pendingOutput.size() >= kOutputBlockSize) Flush(engine);
   }
 }
 
@@ -175,7 +186,7 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
   if (c == ' ') {
     if (l.column > 0 || l.previous == '\r' || l.segmentStart) {
       if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
-      WriteText(engine, " ");
+      WriteChar(engine, ' ');
       ++l.column;
     }
   } else if (c == '\r') {
@@ -207,8 +218,7 @@ void LayoutLines(DocumentEngine& engine, int c) {
     }
     ++l.currentLine;
   } else {
-    const char ch = static_cast<char>(c);
-    WriteText(engine, std::string_view(&ch, 1));
+    WriteChar(engine, static_cast<char>(c));
   }
   Progress(engine);
   l.previous = c;
@@ -298,6 +308,32 @@ std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
     codes.remove_prefix(end + 1);
   }
   return bytes;
+}
+
+void LayOutWords(DocumentEngine& engine, const std::array<bool, 128>& stops) {
+  LayoutState& l = engine.layout;
+  SegmentTextReader& text = engine.segmentText;
+  // The words are decoded straight into the line's text; one that does not fit
+  // (or is not followed by a blank) is taken back into the word buffer.
+  std::string& out = Preview(engine) ? l.lineBuffer : engine.pendingOutput;
+  while (l.column > 0 && !engine.failed) {
+    const size_t mark = out.size();
+    const int last = text.AppendTextWhileNot(out, stops);
+    const int length = static_cast<int>(out.size() - mark);
+    if (length == 0) return;
+    if (length + l.column >= l.textWidth || !text.TakeBlank()) {
+      l.word.assign(out, mark);
+      out.resize(mark);
+      l.previous = last;
+      return;
+    }
+    out.push_back(' ');
+    l.column += length + 1;
+    Progress(engine);
+    l.previous = ' ';
+    if (!Preview(engine) && out.size() >= kOutputBlockSize) Flush(engine);
+    if (engine.Stopped()) return;
+  }
 }
 
 void LayoutChar(DocumentEngine& engine, int c) {

@@ -2,6 +2,7 @@
 // The output writer: pages of plain text with margins, footer lines and copies,
 // for the prepared text file of the preview and for a print run.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ std::vector<uint8_t> ControlCodeBytes(std::string_view codes);
 RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& settings);
 // One character from the assembly, laid out by the document's layout mode.
 void LayoutChar(DocumentEngine& engine, int c);
+// Words of flowed text, each followed by a single blank, straight from the
+// segment text for as long as they fit on the current line after other text,
+// laid out as LayoutChar would lay out their characters. Stops before any
+// character in `stops` (a word's end, markup) and before a word that does not
+// fit, which is left in the word buffer. Pre: the word buffer is empty and no
+// markup state, field or pacing is in force.
+void LayOutWords(DocumentEngine& engine, const std::array<bool, 128>& stops);
 // Ends the current page (footer, copy line, blank lines) and starts the next one.
 void PageBreak(DocumentEngine& engine);
 

@@ -47,6 +47,11 @@ bool FdSink::Flush() {
 
 bool FdSink::Write(std::string_view bytes) {
   if (error_ != 0) return false;
+  // A whole block goes out as it is, without a copy.
+  if (pending_.empty() && bytes.size() >= kOutputBlockSize) {
+    if (!WriteAllToFd(fd_, bytes)) error_ = DosErrorFromErrno(errno);
+    return error_ == 0;
+  }
   pending_ += bytes;
   return pending_.size() < kOutputBlockSize || Flush();
 }
@@ -74,6 +79,14 @@ bool DosFileSink::Write(std::string_view bytes) {
   if (error_ != 0 || handle_ == 0) {
     if (error_ == 0) error_ = errnum::kBadFileMode;  // written after closing
     return false;
+  }
+  // A whole block goes out as it is, without a copy.
+  if (pending_.empty() && bytes.size() >= kOutputBlockSize) {
+    if (!dos_.FileWriteBlock(handle_, bytes.data(), static_cast<int64_t>(bytes.size()))) {
+      error_ = dos_.FailureCode();
+      return false;
+    }
+    return true;
   }
   pending_ += bytes;
   return pending_.size() < kOutputBlockSize || Flush();

@@ -184,6 +184,10 @@ class FullSpeedHooks {
 }  // namespace
 
 bool Utf8Sink::Write(std::string_view bytes) {
+  // Text without a byte from 128 up is the same in UTF-8.
+  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) {
+    return sink_->Write(bytes);
+  }
   converted_.clear();
   AppendCp437TextAsUtf8(converted_, bytes);
   return sink_->Write(converted_);

@@ -133,13 +133,14 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 void AppendCp437TextAsUtf8(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + text.size() / 8);
-  for (const char c : text) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code < 0x80) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(out, kTable[code]);
-    }
+  // Runs of ASCII, most of any text, are copied whole.
+  const auto high = [](char c) { return static_cast<uint8_t>(c) >= 0x80; };
+  for (auto at = text.begin(); at != text.end();) {
+    const auto run = std::find_if(at, text.end(), high);
+    out.append(at, run);
+    if (run == text.end()) break;
+    AppendUtf8(out, kTable[static_cast<uint8_t>(*run)]);
+    at = run + 1;
   }
 }
 

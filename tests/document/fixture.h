@@ -85,6 +85,7 @@ struct DocumentBuilder {
   std::string header = "Last Will of [1]";
   std::vector<Segment> segments;
   int segmentCountOverride = -1;
+  int pacingCount = 0;  // the third option
 
   int Questions() const { return static_cast<int>(answers.size()); }
   int Words() const { return StateWordCount(Questions()); }
@@ -96,7 +97,8 @@ struct DocumentBuilder {
   }
 
   std::string SegmentTable() const {
-    std::string table = std::to_string(layoutMode == 1 ? 4 : 0) + ",0,0,0,0,0\r\n";
+    std::string table = std::to_string(layoutMode == 1 ? 4 : 0) + ",0," +
+                        std::to_string(pacingCount) + ",0,0,0\r\n";
     const int count =
         segmentCountOverride >= 0 ? segmentCountOverride : static_cast<int>(segments.size());
     table += std::to_string(count) + "\r\n";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "tests/document/fixture.h"
 
 namespace vd {
@@ -50,6 +53,51 @@ TEST(LayoutFlowed, WordsWrapBeforeTheRightMargin) {
   }
   EXPECT_EQ(joined, kParagraph);
   EXPECT_EQ(lines[0], "Every one of the words in this paragraph has to be placed ");
+}
+
+// Most of flowed text is laid out a word at a time, straight from the segment
+// text; a document's pacing takes every character the long way. Both ways give
+// the same bytes, in the preview and both disk formats, for words that cross
+// the blocks the text is read in, fields, markup, long words and blank runs.
+TEST(LayoutFlowed, WordAtATimeEqualsCharacterAtATime) {
+  std::mt19937 random(21);
+  const std::vector<std::string> pieces = {"a",         "of",
+                                           "the",       "lease",
+                                           "tenant's",  "notwithstanding",
+                                           "[1]",       "[PAGE]",
+                                           "x\ty",      std::string(70, 'w'),
+                                           "{Centred}", "|half|",
+                                           "\r",        "  ",
+                                           "[BREAK 3]"};
+  DocumentBuilder doc = Doc({});
+  doc.answers = {"Ann Lee"};
+  for (int s = 0; s < 6; ++s) {
+    std::string text;
+    while (text.size() < 20000) {
+      text += pieces[random() % pieces.size()];
+      text += random() % 9 == 0 ? "\r" : " ";
+    }
+    doc.segments.push_back({text + "\r", {}});
+  }
+  PrintSettings documentFormat = DiskPrint(8, 66, 3, 3, 66);
+  documentFormat.diskFormat = 2;
+  for (const LayoutSettings& settings :
+       {PreviewLayout(), PrintTo(8, 66, 3, 3, 66), PrintLayout(documentFormat)}) {
+    std::string made[2];
+    for (const int pacing : {0, 1}) {
+      doc.pacingCount = pacing;
+      EngineHooks hooks;
+      hooks.pacing = [](int) {};
+      EngineRun run(doc, hooks);
+      ASSERT_EQ(run.Generate(settings), RunResult::kDone);
+      made[pacing] = run.Text();
+    }
+    EXPECT_GT(made[0].size(), 120000u);
+    EXPECT_TRUE(made[0] == made[1])
+        << "the first difference at byte "
+        << std::mismatch(made[0].begin(), made[0].end(), made[1].begin(), made[1].end()).first -
+               made[0].begin();
+  }
 }
 
 TEST(LayoutFlowed, LeadingBlanksLongWordsCentredAndHalfLinePieces) {
