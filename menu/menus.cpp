@@ -59,24 +59,20 @@ bool CategoryMenus::PollMenu(const MenuFile& menu, int& choice, int width, int b
   std::vector<std::string> items = menu.Titles();
   MenuColours colours{frameAttr, itemAttr, barAttr};
   VerticalMenu list(screen_, input_);
-  std::string lastKey;
-  int action = menu_action::kShow;
   screen_.SetCursorVisible(false);
-  MenuOutcome outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  MenuResult result = list.Run(items, choice, width, bottomLimit, 1, menu_action::kShow, colours);
   int described = choice;
   describe(choice);
-  while (action != menu_action::kDone) {
-    action = menu_action::kPoll;
-    outcome = list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  while (!result.Done()) {
+    result = list.Run(items, choice, width, bottomLimit, 1, menu_action::kPoll, colours);
     if (choice != described) {
       described = choice;
       describe(choice);
     }
   }
-  const bool entered = outcome == MenuOutcome::kChosen;
+  const bool entered = result.outcome == MenuOutcome::kChosen;
   if (entered && chosen) chosen(choice);
-  action = menu_action::kRestore;
-  list.Run(items, choice, width, bottomLimit, 1, lastKey, action, colours);
+  list.Run(items, choice, width, bottomLimit, 1, menu_action::kRestore, colours);
   return entered;
 }
 

@@ -28,13 +28,17 @@ std::string Glyph(uint8_t c) {
 
 }  // namespace
 
-MenuOutcome VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width,
-                              int& bottomLimit, int frameStyle, std::string& key, int& action,
-                              const MenuColours& colours) {
+MenuResult VerticalMenu::Run(std::vector<std::string>& items, int& choice, int width,
+                             int& bottomLimit, int frameStyle, int action,
+                             const MenuColours& colours) {
   const int before = choice;
-  lastOutcome_ = Dispatch(items, choice, width, bottomLimit, frameStyle, key, action, colours);
-  if (lastOutcome_ == MenuOutcome::kNone && choice != before) lastOutcome_ = MenuOutcome::kMoved;
-  return lastOutcome_;
+  MenuResult result;
+  result.outcome =
+      Dispatch(items, choice, width, bottomLimit, frameStyle, result.key, action, colours);
+  if (result.outcome == MenuOutcome::kNone && choice != before) {
+    result.outcome = MenuOutcome::kMoved;
+  }
+  return result;
 }
 
 MenuOutcome VerticalMenu::Typed(Outcome outcome) {
@@ -49,7 +53,7 @@ MenuOutcome VerticalMenu::Typed(Outcome outcome) {
 }
 
 MenuOutcome VerticalMenu::Dispatch(std::vector<std::string>& items, int& choice, int width,
-                                   int& bottomLimit, int frameStyle, std::string& key, int& action,
+                                   int& bottomLimit, int frameStyle, std::string& key, int action,
                                    const MenuColours& colours) {
   key.clear();
   // A list the caller shortened since showing: never index past its end.
@@ -64,7 +68,6 @@ MenuOutcome VerticalMenu::Dispatch(std::vector<std::string>& items, int& choice,
         if (outcome == Outcome::kOtherKey) key.clear();
       }
       Restore();
-      action = menu_action::kModal;
       return Typed(outcome);
     }
     case menu_action::kShow:
@@ -79,10 +82,7 @@ MenuOutcome VerticalMenu::Dispatch(std::vector<std::string>& items, int& choice,
       } else if (action != menu_action::kPoll) {
         Show(items, choice, width, bottomLimit, frameStyle, colours);
       }
-      const Outcome outcome = Poll(items, choice, key, action == menu_action::kPoll);
-      action = (outcome == Outcome::kEnter || outcome == Outcome::kEscape) ? menu_action::kDone
-                                                                           : menu_action::kPoll;
-      return Typed(outcome);
+      return Typed(Poll(items, choice, key, action == menu_action::kPoll));
     }
     case menu_action::kRestore:
       if (shown_) Restore();

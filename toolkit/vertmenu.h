@@ -24,7 +24,7 @@ constexpr int kModal = 0;
 constexpr int kShow = 1;
 constexpr int kRedraw = 2;
 constexpr int kPoll = 3;
-constexpr int kDone = 4;  // out: Enter or Escape seen; in: same as kShow
+constexpr int kDone = 4;  // same as kShow
 constexpr int kRestore = 5;
 }  // namespace menu_action
 
@@ -32,6 +32,17 @@ constexpr int kRestore = 5;
 // last key: the item was chosen (Enter, a double click), the menu was cancelled
 // (Escape, the right button), `choice` changed (the bar moved), or none of these.
 enum class MenuOutcome { kNone, kMoved, kChosen, kCancelled };
+
+struct MenuResult {
+  MenuOutcome outcome = MenuOutcome::kNone;
+  // The last key read: one character, or "\0" + scan code for an extended key;
+  // "\r" / "\x1b" also for a double click / the right button; empty when none.
+  std::string key;
+  // Enter or Escape seen: a polled menu is still shown, for kRestore.
+  bool Done() const {
+    return outcome == MenuOutcome::kChosen || outcome == MenuOutcome::kCancelled;
+  }
+};
 
 // Timing of the mouse, in platform-clock milliseconds.
 constexpr int64_t kDoubleClickMs = 500;
@@ -47,19 +58,13 @@ class VerticalMenu {
   // choice: in/out, the selected item. width: columns of item text.
   // bottomLimit: in/out, the row the last item must stay above (0: rows - 1).
   // frameStyle: 0 blanks, 1 single, 2 double, 3 double across, 4 double down.
-  // key: out, the last key read: one character, or "\0" + scan code for an
-  //   extended key; "\r" / "\x1b" also for a double click / right button;
-  //   empty when none.
-  // action: 0 modal (returns 0 with the screen restored after Enter or
-  //   Escape); 1 or 4 show, 2 redraw after the caller changed `choice`, both
-  //   handling an event only if one is waiting; 3 poll, waiting for one event
-  //   (or the next mouse auto-repeat); these return 3, or 4 after Enter or
-  //   Escape with the menu still shown; 5 restores the screen under the menu.
-  // Returns what the call did (also kept as LastOutcome).
-  MenuOutcome Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
-                  int frameStyle, std::string& key, int& action, const MenuColours& colours);
-
-  MenuOutcome LastOutcome() const { return lastOutcome_; }
+  // action: 0 modal (returns after Enter or Escape with the screen restored);
+  //   1 or 4 show, 2 redraw after the caller changed `choice`, both handling an
+  //   event only if one is waiting; 3 poll, waiting for one event (or the next
+  //   mouse auto-repeat); after Enter or Escape (Done) the menu is still shown
+  //   until 5, which restores the screen under it.
+  MenuResult Run(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
+                 int frameStyle, int action, const MenuColours& colours);
 
   bool Shown() const { return shown_; }
   // Items above the first visible row.
@@ -81,7 +86,7 @@ class VerticalMenu {
   };
 
   MenuOutcome Dispatch(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
-                       int frameStyle, std::string& key, int& action, const MenuColours& colours);
+                       int frameStyle, std::string& key, int action, const MenuColours& colours);
   static MenuOutcome Typed(Outcome outcome);
   void Show(std::vector<std::string>& items, int& choice, int width, int& bottomLimit,
             int frameStyle, const MenuColours& colours);
@@ -124,7 +129,6 @@ class VerticalMenu {
   bool pointerShown_ = false;
 
   int offset_ = 0;
-  MenuOutcome lastOutcome_ = MenuOutcome::kNone;
 
   // Mouse.
   bool held_ = false;

@@ -19,11 +19,19 @@ class VerticalMenuTest : public testing::HeadlessInputTest {
     backdrop = screen.Buffer();
   }
 
-  // Runs one call with the menu's frame at (row, col).
+  // Runs one call with the menu's frame at (row, col); gives the action a
+  // polling caller goes on with: kDone once the menu is done, else kPoll
+  // (modal and restoring calls give their own action back).
   int Call(int act, int row = 0, int col = 0) {
     if (row > 0) screen.Locate(row, col);
-    action = act;
-    menu.Run(items, choice, width, bottomLimit, 1, key, action, kColours);
+    const MenuResult result = menu.Run(items, choice, width, bottomLimit, 1, act, kColours);
+    key = result.key;
+    outcome = result.outcome;
+    if (act == menu_action::kModal || act == menu_action::kRestore) {
+      action = act;
+    } else {
+      action = result.Done() ? menu_action::kDone : menu_action::kPoll;
+    }
     return action;
   }
 
@@ -55,6 +63,7 @@ class VerticalMenuTest : public testing::HeadlessInputTest {
   Items items;
   int choice = 1, width = 31, bottomLimit = 0, action = 0;
   std::string key;
+  MenuOutcome outcome = MenuOutcome::kNone;
 };
 
 TEST_F(VerticalMenuTest, ShowDrawsFrameItemsBarAndShadowAndRestoreUndoesIt) {
@@ -111,8 +120,7 @@ TEST_F(VerticalMenuTest, FrameStyles) {
     items = {"a", "b"};
     bottomLimit = 20;
     screen.Locate(4, 4);
-    action = menu_action::kShow;
-    menu.Run(items, choice, 6, bottomLimit, c.style, key, action, kColours);
+    menu.Run(items, choice, 6, bottomLimit, c.style, menu_action::kShow, kColours);
     // Frame rows 4 to 7, columns 4 to 13.
     EXPECT_EQ(screen.CellAt(4, 4).ch, c.topLeft) << c.style;
     EXPECT_EQ(screen.CellAt(4, 8).ch, c.horizontal) << c.style;
@@ -149,7 +157,7 @@ TEST_F(VerticalMenuTest, ModalRunsUntilEnterOrEscape) {
 
 TEST_F(VerticalMenuTest, EachCallSaysWhetherItChoseCancelledOrMoved) {
   ShowShort();
-  EXPECT_EQ(menu.LastOutcome(), MenuOutcome::kNone);
+  EXPECT_EQ(outcome, MenuOutcome::kNone);
   const struct {
     std::function<void()> script;
     MenuOutcome outcome;
@@ -165,10 +173,12 @@ TEST_F(VerticalMenuTest, EachCallSaysWhetherItChoseCancelledOrMoved) {
   };
   for (const auto& c : cases) {
     c.script();
-    action = menu_action::kPoll;
-    EXPECT_EQ(menu.Run(items, choice, width, bottomLimit, 1, key, action, kColours), c.outcome)
+    const MenuResult result =
+        menu.Run(items, choice, width, bottomLimit, 1, menu_action::kPoll, kColours);
+    EXPECT_EQ(result.outcome, c.outcome) << c.what;
+    EXPECT_EQ(result.Done(),
+              c.outcome == MenuOutcome::kChosen || c.outcome == MenuOutcome::kCancelled)
         << c.what;
-    EXPECT_EQ(menu.LastOutcome(), c.outcome) << c.what;
     input.TakeWaitingEvents();
   }
   Call(menu_action::kRestore);
@@ -177,7 +187,7 @@ TEST_F(VerticalMenuTest, EachCallSaysWhetherItChoseCancelledOrMoved) {
   terminal.Key(key::kDown);
   terminal.Key(key::kEnter);
   Call(menu_action::kModal, 6, 2);
-  EXPECT_EQ(menu.LastOutcome(), MenuOutcome::kChosen);
+  EXPECT_EQ(outcome, MenuOutcome::kChosen);
 }
 
 TEST_F(VerticalMenuTest, KeysMoveTheBar) {
@@ -514,13 +524,13 @@ TEST_F(VerticalMenuTest, WithoutMouseClicksAreIgnored) {
   in.MouseInit();
   VerticalMenu m{s, in};
   Items list = {"a", "b", "c"};
-  int ch = 1, limit = 10, act = menu_action::kModal;
-  std::string k;
+  int ch = 1, limit = 10;
   noMouse.Click(3, 5);
   noMouse.Key(key::kDown);
   noMouse.Key(key::kEnter);
   s.Locate(1, 1);
-  m.Run(list, ch, 10, limit, 2, k, act, kColours);
+  EXPECT_EQ(m.Run(list, ch, 10, limit, 2, menu_action::kModal, kColours).outcome,
+            MenuOutcome::kChosen);
   EXPECT_EQ(ch, 2);
 }
 
