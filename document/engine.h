@@ -24,12 +24,16 @@ constexpr int kSegmentOptions = 6;
 
 // A failed step: its fixed text (ending with a blank), followed on the screen by
 // the reason when there is one, else by the error text of the error number.
+// The failures the document program reports in a place of their own.
+enum class FailureKind { kGeneral, kOptionsFile };
+
 struct Failure {
   std::string text;
   int error = 0;
   std::string reason;
   // The file the step could not use, when one file is to blame.
   std::string file;
+  FailureKind kind = FailureKind::kGeneral;
 };
 
 enum class RunResult { kDone, kCancelled, kFailed };

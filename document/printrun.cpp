@@ -237,7 +237,8 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
   int error = 0;
   std::string failedFile;
   if (!ReadDataFiles(engine, error, &failedFile)) {
-    engine.Fail({"Unable to read options file. ", error, {}, failedFile});
+    engine.Fail(
+        {"Unable to read options file. ", error, {}, failedFile, FailureKind::kOptionsFile});
     return PrintRunResult::kFailed;
   }
   engine.output.reset();

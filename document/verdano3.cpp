@@ -14,7 +14,6 @@ constexpr int kMessageRow = 12;
 // Writing the document out over its own answers or the prepared text would lose them.
 constexpr std::string_view kOwnFileRefused =
     "Unable to open output file. The document's own files cannot be overwritten.";
-constexpr std::string_view kOptionsFailure = "Unable to read options file. ";
 constexpr std::string_view kPathNotDefined =
     "Path not defined. Select Edit print options to define path/filename.";
 
@@ -54,7 +53,7 @@ void DocumentFlow::Report(const Failure& failure) {
     }
     why = program_.errorText;
   }
-  const bool options = failure.text == kOptionsFailure;
+  const bool options = failure.kind == FailureKind::kOptionsFile;
   program_.MessageBox(failure.text + why, options ? 10 : kMessageRow, options ? 14 : 0);
   if (failure.file.empty()) return;
   const std::string detail = failure.reason.empty() ? FileFaultText(failure.file, failure.error)

@@ -225,6 +225,27 @@ TEST_F(PrintMenuFlowTest, DataFileFailuresNameTheFileAndLeave) {
   }
 }
 
+// The data files are read again for the print: when one has gone since, the
+// options-file box stands at row 10, column 14 and the file's own box follows it
+// centred; the program then leaves.
+TEST_F(PrintMenuFlowTest, AnOptionsFileGoneBeforeThePrintIsReportedInItsOwnPlace) {
+  WriteDocument();
+  DocumentFlow flow(session, starter, devices);
+  ASSERT_FALSE(flow.Prepare());
+  std::filesystem::remove(Dir() / "DATA/WILL.5");
+  Key(key::kDown, kLater);
+  Key(key::kEnter);          // Write document
+  Key(key::kEnter);          // Print
+  Key(key::kEnter, kLater);  // the options-file box
+  Key(key::kEnter);          // the file's box
+  EXPECT_EQ(flow.Run(), ProgramExit::Start("VERDANO.EXE"));
+  const std::string message = "Unable to read options file. File not found";
+  const std::string detail = "C:\\DATA\\WILL.5: File not found";
+  EXPECT_TRUE(AnyShows(terminal.screens, 11, 16, message));
+  EXPECT_TRUE(
+      AnyShows(terminal.screens, 13, (78 - static_cast<int>(detail.size())) / 2 + 2, detail));
+}
+
 TEST_F(PrintMenuFlowTest, APreparedTextNameThatIsTheDocumentsIsRefusedAndNothingDeleted) {
   doc.documentFile = "C:\\SMITH.WIT";
   session.vars.documentFile = doc.documentFile;
