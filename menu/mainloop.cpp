@@ -61,7 +61,7 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
   const int focusAttr = colors_[main_slot::kModeButton];
   StatusLine(" \x18\x19=select mode  Enter=accept selection  Escape=main menu         " +
              std::string(kVersionTail));
-  windows_.Open(6, 8, 18, 17, 60, attr);
+  windows_.Open(main_window::kModeSelection, 8, 18, 17, 60, attr);
   const std::string shownTitle = TrimBlanks(title);
   screen_.PrintAt(shownTitle, 9, CentredColumn(shownTitle), attr);
   static constexpr std::string_view kOptions[3] = {"( ) Create a new document",
@@ -136,7 +136,7 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
       program_.modeFlag = option == kModePrint ? 1 : 0;
     }
   }
-  windows_.Close(6);
+  windows_.Close(main_window::kModeSelection);
   return result;
 }
 

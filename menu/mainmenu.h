@@ -18,6 +18,16 @@ namespace vd {
 // Mode chosen in the mode selection.
 enum DocumentMode : int { kModeCreate = 1, kModeRevise = 2, kModePrint = 3 };
 
+// The numbers of the main program's windows that are opened and closed by number.
+namespace main_window {
+constexpr int kCategoryList = 2;
+constexpr int kCategoryDescription = 3;
+constexpr int kDocumentList = 4;
+constexpr int kDocumentDescription = 5;
+constexpr int kModeSelection = 6;
+constexpr int kNewDocument = 7;
+}  // namespace main_window
+
 // Status-line texts end with this, padded to 80 columns.
 inline constexpr std::string_view kVersionTail = "\xB3 Version 2.0 ";
 
@@ -95,7 +105,7 @@ class CategoryMenus : MenuScreen {
 
   ModeSelection& modes_;
   bool categoryShown_ = false;
-  std::array<bool, 5> documentShown_{};  // [1..4]
+  std::array<bool, kMaxCategories + 1> documentShown_{};  // [1..kMaxCategories]
 };
 
 // The existing-document picker: a grid of the kind's documents, a file-name

@@ -80,8 +80,8 @@ int CategoryMenus::CategoryMenu(Show show) {
   if (show == Show::kHide) {
     if (categoryShown_) {
       ClearStatusLine(screen_);
-      windows_.Close(2);
-      windows_.Close(3);
+      windows_.Close(main_window::kCategoryList);
+      windows_.Close(main_window::kCategoryDescription);
       categoryShown_ = false;
     }
     return 0;
@@ -91,8 +91,8 @@ int CategoryMenus::CategoryMenu(Show show) {
              std::string(kVersionTail));
   const MenuFile menu = LoadMenu(0, kCategoryEntryLines, 99);
   categoryShown_ = true;
-  windows_.Open(3, 6, 39, 21, 75, colors_[main_slot::kListWindow]);
-  windows_.Open(2, 6, 2, 12, 36, colors_[main_slot::kListWindow]);
+  windows_.Open(main_window::kCategoryDescription, 6, 39, 21, 75, colors_[main_slot::kListWindow]);
+  windows_.Open(main_window::kCategoryList, 6, 2, 12, 36, colors_[main_slot::kListWindow]);
   screen_.Locate(6, 2);
   int choice = 1;
   const bool entered = PollMenu(menu, choice, 31, menu.entries + 8, colors_[main_slot::kListWindow],
@@ -101,12 +101,12 @@ int CategoryMenus::CategoryMenu(Show show) {
 }
 
 int CategoryMenus::DocumentMenu(int n, Show show) {
-  if (n < 1 || n > 4) return -1;
+  if (n < 1 || n > kMaxCategories) return -1;
   if (show == Show::kHide) {
     if (documentShown_[static_cast<size_t>(n)]) {
       ClearStatusLine(screen_);
-      windows_.Close(5);
-      windows_.Close(4);
+      windows_.Close(main_window::kDocumentDescription);
+      windows_.Close(main_window::kDocumentList);
       documentShown_[static_cast<size_t>(n)] = false;
     }
     return -1;
@@ -117,8 +117,8 @@ int CategoryMenus::DocumentMenu(int n, Show show) {
   const MenuFile menu = LoadMenu(n, kDocumentEntryLines, kMaxDocumentEntries);
   documentShown_[static_cast<size_t>(n)] = true;
   const int attr = colors_[main_slot::kDocumentMenu];
-  windows_.Open(5, 7, 41, 22, 77, attr);
-  windows_.Open(4, 7, 2, menu.entries + 8, 38, attr);
+  windows_.Open(main_window::kDocumentDescription, 7, 41, 22, 77, attr);
+  windows_.Open(main_window::kDocumentList, 7, 2, menu.entries + 8, 38, attr);
   input_.MouseShow();
   // The titles stay readable in the list window after the menu is closed.
   const std::vector<std::string> titles = menu.Titles();

@@ -49,7 +49,7 @@ int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
   if (show == Show::kHide) {
     if (shown_) {
       ClearStatusLine(screen_);
-      windows_.Close(7);
+      windows_.Close(main_window::kNewDocument);
       shown_ = false;
     }
     return -1;
@@ -58,7 +58,7 @@ int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
   shown_ = true;
   const std::string spec(fileSpec);
   const std::string documentDir = DocumentDirectory(dos_);
-  windows_.Open(7, 8, 5, 16, 75, kDialogAttr);
+  windows_.Open(main_window::kNewDocument, 8, 5, 16, 75, kDialogAttr);
 
   // Drawn without focus: the file-name field has it. A cancel shows "<Cancel>" in 15.
   ButtonRow buttons(screen_, 15, 28, "<  OK  >       <Cancel>", kDialogAttr, 15, ButtonRow::kNone);

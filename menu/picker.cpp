@@ -183,7 +183,7 @@ bool DocumentPicker::PickExistingDocument(std::string_view title, std::string_vi
   int fg = 0, bg = 0;
   Screen::SplitAttribute(colors_[main_slot::kField], fg, bg);
   auto closeEverything = [&] {
-    for (int i = 0; i < 14; ++i) windows_.Close(0);
+    for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);
     shown_ = false;
     menus_.HideAll();
     input_.MouseHide();
