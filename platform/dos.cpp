@@ -3,6 +3,7 @@
 #include "platform/dos_errors.h"
 #include "platform/fd_read.h"
 #include "platform/fd_write.h"
+#include "platform/savejournal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -303,7 +304,7 @@ int DosErrorFromErrno(int err) {
 
 // --- Dos ---
 
-Dos::Dos(DriveMap drives) : drives_(std::move(drives)) {}
+Dos::Dos(DriveMap drives, HostFileSystem& fs) : drives_(std::move(drives)), fs_(fs) {}
 
 Dos::~Dos() {
   CloseAll();
@@ -727,14 +728,12 @@ bool Dos::WriteFileAtomic(std::string_view name, std::string_view data) {
 }
 
 // Where a replacing write goes: the real target (through a link), its
-// directory, the permissions to keep, and the temporary file beside it.
+// directory and the permissions to keep.
 struct Dos::ReplaceTarget {
   std::string target;
   std::string dir;
   mode_t mode = 0666;
   bool existed = false;
-  std::string temp;    // set once created
-  std::string backup;  // a second name of the old file while the set is renamed
 };
 
 bool Dos::PrepareReplace(std::string_view name, ReplaceTarget& t) {
@@ -761,66 +760,15 @@ bool Dos::PrepareReplace(std::string_view name, ReplaceTarget& t) {
   return true;
 }
 
-namespace {
-
-// A dot name keeps the temporary files out of every listing.
-int CreateBeside(const std::string& dir, std::string_view suffix, std::string& name) {
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    name += suffix;
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+std::optional<std::string> Dos::SaveJournalOf(std::string_view lastName) {
+  const std::optional<Resolved> r = Resolve(lastName, false);
+  if (!r) return std::nullopt;
+  if (r->last.empty()) {
+    lastError_ = errnum::kBadFileName;
+    return std::nullopt;
   }
-  return fd;
+  return SaveJournalPath(r->hostDir, r->last);
 }
-
-// The data reaches the disk in the temporary file; errno says why when not.
-bool WriteTemporary(const std::string& dir, mode_t mode, bool keepMode, std::string_view data,
-                    std::string& temp) {
-  const int fd = CreateBeside(dir, ".TMP", temp);
-  if (fd < 0) {
-    temp.clear();
-    return false;
-  }
-  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAllToFd(fd, data) && fsync(fd) == 0;
-  const int error = errno;
-  if (close(fd) != 0 && ok) return false;
-  errno = error;
-  return ok;
-}
-
-// A second name for the old file, so that it can come back if a later file of
-// the set cannot be renamed into place. Without one (links not supported) the
-// set is still written; only that unlikely rollback is lost.
-void LinkBackup(const std::string& target, const std::string& dir, std::string& backup) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    backup = dir + ".VD" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".BAK";
-    if (link(target.c_str(), backup.c_str()) == 0) return;
-    if (errno != EEXIST) break;
-  }
-  backup.clear();
-}
-
-// The signals that end a program wait until the set is in place and the
-// temporary files are gone.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-}  // namespace
 
 bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
   std::vector<ReplaceTarget> targets(files.size());
@@ -830,61 +778,42 @@ bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
       return false;
     }
   }
-  const EndingSignalsHeld held;
-  size_t failedAt = files.size();
+  std::string journal;
+  if (files.size() > 1) {
+    const std::optional<std::string> path = SaveJournalOf(files.back().name);
+    if (!path) {
+      if (failed != nullptr) *failed = files.size() - 1;
+      return false;
+    }
+    journal = *path;
+  }
+  // An interrupted earlier save is finished first and its dead files go.
+  std::set<std::string> folders;
+  for (const ReplaceTarget& t : targets) folders.insert(t.dir);
+  if (!journal.empty()) folders.insert(journal.substr(0, journal.rfind('/') + 1));
+  for (const std::string& folder : folders) RemoveDeadTemporaries(fs_, folder);
+
+  std::vector<HostReplace> replaces;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const ReplaceTarget& t = targets[i];
+    replaces.push_back(
+        {t.target, files[i].data, t.existed ? std::optional<uint32_t>(t.mode) : std::nullopt});
+  }
+  size_t failedAt = 0;
   int error = 0;
-  for (size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
-    ReplaceTarget& t = targets[i];
-    if (!WriteTemporary(t.dir, t.mode, t.existed, files[i].data, t.temp)) {
-      failedAt = i;
-      error = errno;
-    }
-  }
-  size_t renamed = 0;
-  if (failedAt == files.size()) {
-    for (size_t i = 0; i + 1 < files.size(); ++i) {
-      if (targets[i].existed) LinkBackup(targets[i].target, targets[i].dir, targets[i].backup);
-    }
-    for (; renamed < files.size(); ++renamed) {
-      ReplaceTarget& t = targets[renamed];
-      if (rename(t.temp.c_str(), t.target.c_str()) != 0) {
-        failedAt = renamed;
-        error = errno;
-        break;
-      }
-      t.temp.clear();
-    }
-  }
-  if (failedAt != files.size()) {
-    // Put back what was already renamed, so that the set stays as it was.
-    for (size_t i = 0; i < renamed; ++i) {
-      ReplaceTarget& t = targets[i];
-      if (!t.backup.empty()) {
-        if (rename(t.backup.c_str(), t.target.c_str()) == 0) t.backup.clear();
-      } else if (!t.existed) {
-        unlink(t.target.c_str());
-      }
-    }
-  }
-  std::set<std::string> dirs;
-  for (ReplaceTarget& t : targets) {
-    if (!t.temp.empty()) unlink(t.temp.c_str());
-    if (!t.backup.empty()) unlink(t.backup.c_str());
-    dirs.insert(t.dir);
-  }
-  if (failedAt != files.size()) {
+  if (!ReplaceHostFiles(fs_, replaces, journal, failedAt, error)) {
     if (failed != nullptr) *failed = failedAt;
-    lastError_ = DosErrorFromErrno(error);
-    return false;
+    return Fail(error);
   }
-  // The renames themselves reach the disk with the directories.
-  for (const std::string& dir : dirs) {
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      fsync(dirFd);
-      close(dirFd);
-    }
-  }
+  return Succeed();
+}
+
+bool Dos::FinishFileSet(std::string_view lastName) {
+  const std::optional<std::string> journal = SaveJournalOf(lastName);
+  if (!journal) return false;
+  int error = 0;
+  if (!FinishSavedSet(fs_, *journal, error)) return Fail(error);
+  RemoveDeadTemporaries(fs_, journal->substr(0, journal->rfind('/') + 1));
   return Succeed();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/hostfs.h"
 
 namespace vd {
 
@@ -47,7 +48,8 @@ struct DosFileInfo {
 
 class Dos {
  public:
-  explicit Dos(DriveMap drives);
+  // `fs` carries the replacing writes and save journals (a fault-injecting one in tests).
+  explicit Dos(DriveMap drives, HostFileSystem& fs = RealHostFileSystem());
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -114,12 +116,23 @@ class Dos {
     std::string_view name;
     std::string_view data;
   };
-  // A set of files that belong together, replaced as WriteFileAtomic does, and
-  // renamed into place in order only after every one has been written: on a
-  // failure every old file stays (one already renamed is put back), no
-  // temporary file is left, and `failed` is the index of the file that failed.
-  // The signals that end a program wait until the set is done.
+  // A set of files that belong together, replaced as one commit through a save
+  // journal named after the last file (platform/savejournal.h): after a
+  // failure or a kill at any step, a reader that calls FinishFileSet first sees
+  // the old set or the new set whole. Before the commit a failure leaves every
+  // old file and no temporary file; `failed` is the index of the file to blame.
+  // The signals that end a program wait until the set is done. An interrupted
+  // save of the set is finished first, and dead temporary files in the folders
+  // are removed.
   bool WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed = nullptr);
+  // Before a set written by WriteFilesAtomic is read: finishes an interrupted
+  // save of the set whose last file is `lastName` and removes dead temporary
+  // files beside it. False with the error when the save cannot be finished (75:
+  // its journal is damaged); the files are then not to be read as a set.
+  bool FinishFileSet(std::string_view lastName);
+  // The host path of the save journal of that set.
+  std::optional<std::string> SaveJournalOf(std::string_view lastName);
+  HostFileSystem& HostFiles() { return fs_; }
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays
@@ -142,6 +155,7 @@ class Dos {
   bool Succeed();       // clears the code, true
 
   DriveMap drives_;
+  HostFileSystem& fs_;
   char currentDrive_ = 'C';
   std::map<char, std::string> currentDirs_;  // drive -> "\" or "\DIR\SUB"
   std::map<int, int> handles_;               // our handle -> host fd

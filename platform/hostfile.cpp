@@ -11,7 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/fd_read.h"
-#include "platform/fd_write.h"
+#include "platform/savejournal.h"
 
 namespace vd {
 
@@ -41,35 +41,55 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
 }
 
 bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error, bool flush) {
+  HostFileSystem& fs = RealHostFileSystem();
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + ".vd" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = DosErrorFromErrno(errno);
-    return false;
-  }
-  bool ok = WriteAllToFd(fd, data) && (!flush || fsync(fd) == 0);
-  int failure = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    error = DosErrorFromErrno(failure);
-    return false;
-  }
+  RemoveDeadTemporaries(fs, slash == std::string::npos ? std::string() : path.substr(0, slash));
+  const HostReplace file{path, data, std::nullopt, flush};
+  size_t failedAt = 0;
+  if (!ReplaceHostFiles(fs, {&file, 1}, {}, failedAt, error)) return false;
   error = 0;
+  return true;
+}
+
+namespace {
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string JournalOfPath(const std::string& lastPath) {
+  const size_t slash = lastPath.rfind('/');
+  return SaveJournalPath(FolderOfPath(lastPath),
+                         slash == std::string::npos ? lastPath : lastPath.substr(slash + 1));
+}
+
+}  // namespace
+
+bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& failedAt, int& error) {
+  if (files.empty()) {
+    error = 0;
+    return true;
+  }
+  HostFileSystem& fs = RealHostFileSystem();
+  std::vector<HostReplace> replaces;
+  for (const HostFileWrite& f : files) {
+    RemoveDeadTemporaries(fs, FolderOfPath(f.path));
+    struct stat st;
+    std::optional<uint32_t> mode;
+    if (stat(f.path.c_str(), &st) == 0) mode = static_cast<uint32_t>(st.st_mode & 07777);
+    replaces.push_back({f.path, f.data, mode});
+  }
+  if (!ReplaceHostFiles(fs, replaces, JournalOfPath(files.back().path), failedAt, error))
+    return false;
+  error = 0;
+  return true;
+}
+
+bool FinishHostFileSet(const std::string& lastPath, int& error) {
+  HostFileSystem& fs = RealHostFileSystem();
+  if (!FinishSavedSet(fs, JournalOfPath(lastPath), error)) return false;
+  RemoveDeadTemporaries(fs, FolderOfPath(lastPath));
   return true;
 }
 

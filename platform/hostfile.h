@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vd {
 
@@ -20,6 +21,17 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error);
 // false skips the flush, for scratch files that are removed with the run.
 bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error,
                          bool flush = true);
+
+// A set of files replaced as one commit, as Dos::WriteFilesAtomic does, through
+// the save journal named after the last path; `failedAt` is the file to blame.
+struct HostFileWrite {
+  std::string path;
+  std::string_view data;
+};
+bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& failedAt, int& error);
+// Before a set written so is read: finishes an interrupted save of the set whose
+// last file is `lastPath` (Dos::FinishFileSet).
+bool FinishHostFileSet(const std::string& lastPath, int& error);
 
 // Creates the directory unless it exists already.
 bool MakeHostDirectory(const std::string& path, int& error);
