@@ -1,5 +1,6 @@
 #include "common/answerset.h"
 
+#include "common/textfile.h"
 #include "toolkit/encrypt.h"
 
 namespace vd {
@@ -127,6 +128,10 @@ bool DocumentFileReader::ReadAnswer(std::string& answer) {
   Unscramble(*line, password_);
   answer = std::move(*line);
   return true;
+}
+
+std::string UnfinishedSaveText(std::string_view documentFile, int error) {
+  return FileFaultText(documentFile, error) + " (an interrupted save of it cannot be finished)";
 }
 
 bool ParseDocumentFile(std::string_view data, std::string_view passwordKey, DocumentFile& file,

@@ -105,6 +105,10 @@ class DocumentFileReader {
   int error_ = 0;
 };
 
+// Why an answer set cannot be read when an interrupted save of it cannot be
+// finished: the document file's name and the error's text.
+std::string UnfinishedSaveText(std::string_view documentFile, int error);
+
 // The password and every answer up to the end of the file (at most kMaxQuestions).
 bool ParseDocumentFile(std::string_view data, std::string_view passwordKey, DocumentFile& file,
                        int& error);

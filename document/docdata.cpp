@@ -133,6 +133,9 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
   int error = 0;
   const std::string stateName = QuestionStateFileName(names.documentFile);
   const std::string& documentName = names.documentFile;
+  if (!engine.files.FinishAnswerSet(documentName, error)) {
+    return DataFilesFailure(engine, 1, documentName, error, UnfinishedSaveText(documentName, error));
+  }
   const std::optional<std::string> stateFile = engine.files.ReadFile(stateName, error);
   if (!stateFile) return DataFilesFailure(engine, 1, stateName, error);
   QuestionStateReader states(*stateFile);

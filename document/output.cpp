@@ -117,6 +117,12 @@ std::unique_ptr<InputSource> DosFileAccess::OpenFile(std::string_view name, int&
   return std::make_unique<DosFileSource>(dos_, handle);
 }
 
+bool DosFileAccess::FinishAnswerSet(std::string_view documentFile, int& error) {
+  const bool finished = dos_.FinishFileSet(documentFile);
+  error = finished ? 0 : dos_.FailureCode();
+  return finished;
+}
+
 std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {
   const int handle = dos_.FileCreate(name);
   if (handle == 0) {

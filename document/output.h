@@ -127,6 +127,13 @@ class DocumentFileAccess {
   virtual std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) = 0;
   // The name as a command run in the current directory takes it.
   virtual std::string CommandLineName(std::string_view name) { return std::string(name); }
+  // Before the answer set of `documentFile` is read: finishes a save of it that
+  // was interrupted, so that the two files read belong together.
+  virtual bool FinishAnswerSet(std::string_view documentFile, int& error) {
+    (void)documentFile;
+    error = 0;
+    return true;
+  }
 };
 
 class DosFileAccess final : public DocumentFileAccess {
@@ -136,6 +143,7 @@ class DosFileAccess final : public DocumentFileAccess {
   std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override;
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override;
   std::string CommandLineName(std::string_view name) override;
+  bool FinishAnswerSet(std::string_view documentFile, int& error) override;
 
  private:
   Dos& dos_;

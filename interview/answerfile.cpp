@@ -1,6 +1,7 @@
 #include "interview/answerfile.h"
 
 #include "common/textfile.h"
+#include "platform/hostfile.h"
 #include "toolkit/encrypt.h"
 
 namespace vd {
@@ -20,9 +21,23 @@ std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   std::string text;
   int error = 0;
   const std::string& documentFile = interview.vars.documentFile;
+  if (!interview.dos.FinishFileSet(documentFile)) {
+    const int code = interview.dos.FailureCode();
+    return InterviewFailure{InterviewStep::kOpenDocumentFile, code,
+                            UnfinishedSaveText(documentFile, code)};
+  }
   const LoadFailure failure = LoadWholeFile(interview.dos, documentFile, text, error);
   if (failure == LoadFailure::kOpen) {
-    if (error == errnum::kFileNotFound) return std::nullopt;
+    if (error == errnum::kFileNotFound) {
+      // A link to nothing is no new document: the answers could never be saved
+      // under its name, so it is refused before the first question.
+      const std::optional<std::string> host = interview.dos.HostPath(documentFile);
+      if (host && HostPathExists(*host)) {
+        return InterviewFailure{InterviewStep::kOpenDocumentFile, errnum::kPathFileAccessError,
+                                documentFile + ": a link to a file that does not exist"};
+      }
+      return std::nullopt;
+    }
     return InterviewFailure{InterviewStep::kOpenDocumentFile, error, {}, documentFile};
   }
   if (failure == LoadFailure::kRead) {

@@ -388,6 +388,10 @@ class ToolFileAccess final : public DocumentFileAccess {
     if (!data) return nullptr;
     return std::make_unique<StringSource>(std::move(*data));
   }
+  bool FinishAnswerSet(std::string_view documentFile, int& error) override {
+    if (!IsHost(documentFile)) return dosFiles_.FinishAnswerSet(documentFile, error);
+    return FinishHostFileSet(std::string(documentFile), error);
+  }
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override {
     if (!IsHost(name)) return dosFiles_.CreateFile(name, error);
     error = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/answerset.h"
 #include "common/comvars.h"
 #include "common/errors.h"
 #include "common/textfile.h"
@@ -117,6 +118,14 @@ DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
     shown.resize(kFieldWidth, ' ');
     screen_.PrintAt(shown, kFieldRow, kFieldCol, colors_[main_slot::kField]);
     program_.MessageBox("  File not found.  ", 21, 15);
+    return OpenResult::kNewPass;
+  }
+  // A save of this document cut short is finished before its files are looked at.
+  if (!dos_.FinishFileSet(text)) {
+    const int error = dos_.FailureCode();
+    program_.errorText = MainErrorText(error);
+    program_.MessageBox("Unable to read document file. " + program_.errorText, 21, 0);
+    program_.MessageBox(UnfinishedSaveText(text, error), 21, 0);
     return OpenResult::kNewPass;
   }
   std::string support = text;

@@ -146,7 +146,10 @@ int CreateBeside(HostFileSystem& fs, const std::string& folder, std::string_view
 bool WriteTemporary(HostFileSystem& fs, const std::string& folder, std::optional<uint32_t> mode,
                     std::string_view data, std::string& temp, bool flush = true) {
   const int fd = CreateBeside(fs, folder, ".TMP", temp);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (errno == ENOENT) errno = ENOTDIR;  // the folder itself is gone
+    return false;
+  }
   bool ok = (!mode || fs.ChangeMode(fd, static_cast<mode_t>(*mode)) == 0) &&
             fs.WriteAll(fd, data) && (!flush || fs.Sync(fd) == 0);
   const int error = errno;

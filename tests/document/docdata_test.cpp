@@ -5,6 +5,8 @@
 #include "common/kindnames.h"
 #include "document/layout.h"
 #include "tests/document/fixture.h"
+#include "tests/support/faulty_host_fs.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
@@ -38,6 +40,50 @@ TEST(LoadDocumentData, ReadsTheAnswerSetAndTheDataFiles) {
   EXPECT_EQ(d.segmentCount, 1);
   EXPECT_EQ(d.footerText, "Last Will of John Smith");
   EXPECT_TRUE(d.loaded);
+}
+
+// A revision's save cut short between its two renames leaves the new state
+// file beside the old document file; the document program finishes the save
+// before it reads, so the answers and the states are the revision's.
+TEST(LoadDocumentData, AnInterruptedSaveIsFinishedBeforeReading) {
+  testing::TempDir tmp;
+  tmp.MakeDir("DOCS");
+  tmp.MakeDir("DATA");
+  DocumentBuilder old = Smith();
+  old.WriteToDrive(
+      [&](const std::string& relative, const std::string& bytes) { tmp.Write(relative, bytes); });
+  DocumentBuilder revised = Smith();
+  revised.answers = {"Jane Doe", "N"};
+  MemoryFiles revisedFiles;
+  revised.WriteTo(revisedFiles);
+  testing::FaultyHostFileSystem dying;
+  dying.Inject({testing::HostCall::kRename, 3, EIO, false, 10});
+  Dos dyingDos(DriveMap::Default(tmp.path()), dying);
+  const std::string stateName = QuestionStateFileName(revised.documentFile);
+  const Dos::FileWrite pair[] = {
+      {stateName, revisedFiles.files[MemoryFiles::Key(stateName)]},
+      {revised.documentFile, revisedFiles.files[MemoryFiles::Key(revised.documentFile)]}};
+  ASSERT_FALSE(dyingDos.WriteFilesAtomic(pair));
+
+  Dos dos(DriveMap::Default(tmp.path()));
+  DosFileAccess files(dos);
+  DocumentEngine engine(files, {});
+  ASSERT_EQ(LoadDocumentInputs(engine, {revised.documentFile, "KTR"}), RunResult::kDone);
+  EXPECT_EQ(engine.data.answerCount, 2);
+  EXPECT_EQ(engine.data.answers[1], "Jane Doe");
+
+  // A journal that is no journal: nothing is read, and the box says why.
+  tmp.Write("DOCS/.SMITH.WIL.VDJ", "damaged");
+  std::vector<Failure> failures;
+  EngineHooks hooks;
+  hooks.report = [&](const Failure& f) { failures.push_back(f); };
+  DocumentEngine refused(files, std::move(hooks));
+  EXPECT_EQ(LoadDocumentInputs(refused, {revised.documentFile, "KTR"}), RunResult::kFailed);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].text, "Unable to access data files (#1). ");
+  EXPECT_EQ(failures[0].reason,
+            "C:\\DOCS\\SMITH.WIL: not a plain file, or access denied (an interrupted save of it "
+            "cannot be finished)");
 }
 
 TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {

@@ -5,6 +5,7 @@
 #include "common/answerset.h"
 #include "interview/answerfile.h"
 #include "tests/interview/engine_fixture.h"
+#include "tests/support/faulty_host_fs.h"
 #include "toolkit/encrypt.h"
 
 namespace vd {
@@ -151,6 +152,45 @@ TEST_F(AnswerFileTest, FailedSaveKeepsTheOldPair) {
   EXPECT_EQ(locked->error, errnum::kPathFileAccessError);
   EXPECT_EQ(ReadHostFile(temp / "SMITH.WI$"), "old states");
   EXPECT_EQ(HostNames(temp.path()), before);
+}
+
+// A save cut short between the two renames (the state file new, the document
+// file old): the next interview finishes it before it reads, and sees the new
+// answers with their own state file.
+TEST_F(AnswerFileTest, AnInterruptedSaveIsFinishedBeforeTheAnswersAreRead) {
+  Answer();
+  ASSERT_FALSE(SaveAnswerSet(*interview));
+  const std::string oldStates = ReadHostFile(temp / "SMITH.WI$");
+  testing::FaultyHostFileSystem dying;
+  dying.Inject({testing::HostCall::kRename, 3, EIO, false, 10});  // the document's, and its retry
+  Dos dyingDos(DriveMap::Default(temp.path()), dying);
+  Interview revised(dyingDos, testing::FixtureVars(), "KTR");
+  revised.data = interview->data;
+  revised.state = interview->state;
+  revised.documentPassword = "secret";
+  revised.state.answers[1] = "N";
+  revised.state.answers[2] = "Bo";
+  revised.state.stateWords[0] = 2;  // question 1 answered No
+  ASSERT_TRUE(SaveAnswerSet(revised));
+  EXPECT_NE(ReadHostFile(temp / "SMITH.WI$"), oldStates);  // the mix a reader would take
+
+  Interview again(*dos, testing::FixtureVars(), "KTR");
+  ASSERT_FALSE(LoadAnswers(again));
+  EXPECT_EQ(again.state.answers[1], "N");
+  EXPECT_EQ(again.state.answers[2], "Bo");
+  EXPECT_TRUE(ReadHostFile(temp / "SMITH.WI$").ends_with("\r\n 2 "));
+  EXPECT_EQ(HostNames(temp.path()), (std::vector<std::string>{"DATA", "SMITH.WI$", "SMITH.WIL"}));
+}
+
+// A link to nothing as the document would run the interview and lose every
+// answer at the save: refused before the first question, naming the file.
+TEST_F(AnswerFileTest, ADanglingLinkAsTheDocumentIsRefusedAtOnce) {
+  std::filesystem::create_symlink(temp / "GONE.WIL", temp / "SMITH.WIL");
+  const std::optional<InterviewFailure> failure = LoadAnswers(*interview);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->step, InterviewStep::kOpenDocumentFile);
+  EXPECT_EQ(failure->error, errnum::kPathFileAccessError);
+  EXPECT_EQ(failure->reason, "C:\\SMITH.WIL: a link to a file that does not exist");
 }
 
 TEST_F(AnswerFileTest, WriteProtectedDirectoryKeepsTheOldPair) {

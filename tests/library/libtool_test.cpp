@@ -8,8 +8,10 @@
 
 #include "common/config.h"
 #include "common/segcode.h"
+#include "platform/savejournal.h"
 #include "tests/document/fixture.h"
 #include "tests/library/fixture_answers.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
@@ -70,6 +72,26 @@ TEST(VerdanoLib, RenderGivesThePreparedTextFile) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, ReadFixture("preview.txt"));
   EXPECT_TRUE(files.created.empty());  // the tool writes no prepared text file
+}
+
+// A save cut short between its renames: the new state file stands beside the
+// old document file, and the journal names the new document file. The tool
+// finishes the save before it reads, and renders the new pair.
+TEST(VerdanoLib, RenderFinishesAnInterruptedSaveFirst) {
+  testing::TempDir dir;
+  for (const char* name : {"SMITH.NO$", "NOTE.4", "NOTE.5"}) dir.Write(name, ReadFixture(name));
+  dir.Write("SMITH.NOT", "\"old\"\r\n");
+  const std::string temp = dir / ".VD00000001-999999-00000001.TMP";
+  dir.Write(".VD00000001-999999-00000001.TMP", ReadFixture("SMITH.NOT"));
+  const SaveJournal journal{
+      {{dir / ".VD00000001-999999-00000002.TMP", dir / "SMITH.NO$"}, {temp, dir / "SMITH.NOT"}}};
+  dir.Write(".SMITH.NOT.VDJ", FormatSaveJournal(journal, dir.path()));
+  StringSink out;
+  std::string err;
+  EXPECT_EQ(RunLibraryToolIn(dir.path(), {"render", dir / "SMITH.NOT"}, out, err), 0) << err;
+  EXPECT_EQ(out.Text(), ReadFixture("preview.txt"));
+  EXPECT_FALSE(dir.Exists(".SMITH.NOT.VDJ"));
+  EXPECT_EQ(dir.Exists(".VD00000001-999999-00000001.TMP"), false);
 }
 
 TEST(VerdanoLib, RenderPrintGivesTheDiskOutputOfBothFormats) {
