@@ -134,7 +134,8 @@ RunResult LoadDocumentInputs(DocumentEngine& engine, const DocumentNames& names)
   const std::string stateName = QuestionStateFileName(names.documentFile);
   const std::string& documentName = names.documentFile;
   if (!engine.files.FinishAnswerSet(documentName, error)) {
-    return DataFilesFailure(engine, 1, documentName, error, UnfinishedSaveText(documentName, error));
+    return DataFilesFailure(engine, 1, documentName, error,
+                            UnfinishedSaveText(documentName, error));
   }
   const std::optional<std::string> stateFile = engine.files.ReadFile(stateName, error);
   if (!stateFile) return DataFilesFailure(engine, 1, stateName, error);
