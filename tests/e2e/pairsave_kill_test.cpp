@@ -50,17 +50,20 @@ class PairSaveKillTest : public ::testing::Test {
     vars.installType = 1;
     dir.Write("COMVAR.$$$", FormatCommonVars(vars));
     WriteInstalledConfig(dir, "C:\\DATA\\");
-    // The old pair differs from what the save writes in both files: a stale
-    // second answer, and another header value.
+    // The old pair reads as the same answers but differs from what the save
+    // writes in the bytes of both files: another header value, and the answer
+    // written without its quotes.
     QuestionStateFile states;
     states.header.wordCount = 1;
-    states.header.answerCount = 2;
+    states.header.answerCount = 1;
     states.header.headerValue2 = 7;
     states.header.segmentTextFile = "C:\\DATA\\LEASE.4";
     states.header.segmentTableFile = "C:\\DATA\\LEASE.5";
     states.stateWords = {1};
     oldState = FormatQuestionStateFile(states);
-    oldDocument = FormatDocumentFile({"A", {"Y", "stale"}}, "KTR");
+    oldDocument = FormatDocumentFile({"A", {"Y"}}, "KTR");
+    const size_t answer = oldDocument.find("\r\n") + 2;
+    oldDocument.erase(oldDocument.size() - 3, 1).erase(answer, 1);
   }
 
   void RestoreOldPair() {
