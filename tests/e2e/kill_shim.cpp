@@ -68,34 +68,36 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
+// A creation in the folder counts; the mode is there only with O_CREAT.
+int OpenCounted(int (*real)(const char*, int, ...), const char* path, int flags, va_list args) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    mode = static_cast<mode_t>(va_arg(args, int));
+    if (Active() && Matches(path)) Count();
+  }
+  return real(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
   static auto real = Next<int (*)(const char*, int, ...)>("open");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  if ((flags & O_CREAT) != 0 && Active() && Matches(path)) Count();
-  return real(path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenCounted(real, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
   static auto real = Next<int (*)(const char*, int, ...)>("open64");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  if ((flags & O_CREAT) != 0 && Active() && Matches(path)) Count();
-  return real(path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = OpenCounted(real, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 ssize_t write(int fd, const void* buffer, size_t count) {
