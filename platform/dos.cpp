@@ -796,8 +796,8 @@ bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
   std::vector<HostReplace> replaces;
   for (size_t i = 0; i < files.size(); ++i) {
     const ReplaceTarget& t = targets[i];
-    replaces.push_back(
-        {t.target, files[i].data, t.existed ? std::optional<uint32_t>(t.mode) : std::nullopt});
+    replaces.push_back({t.target, files[i].data,
+                        t.existed ? std::optional<uint32_t>(t.mode) : std::nullopt, true});
   }
   size_t failedAt = 0;
   int error = 0;

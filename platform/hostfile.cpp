@@ -78,7 +78,7 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
     struct stat st;
     std::optional<uint32_t> mode;
     if (stat(f.path.c_str(), &st) == 0) mode = static_cast<uint32_t>(st.st_mode & 07777);
-    replaces.push_back({f.path, f.data, mode});
+    replaces.push_back({f.path, f.data, mode, true});
   }
   if (!ReplaceHostFiles(fs, replaces, JournalOfPath(files.back().path), failedAt, error))
     return false;
