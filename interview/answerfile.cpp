@@ -147,18 +147,28 @@ std::optional<InterviewFailure> SaveAnswerSet(Interview& interview) {
   const std::optional<AnswerSetFiles> files = FormatAnswerSet(interview, failure);
   if (!files) return failure;
   const std::string stateName = QuestionStateFileName(interview.vars.documentFile);
-  // The state file first, as the document program reads it first; neither
-  // replaces its old file before both are written.
-  const Dos::FileWrite pair[] = {{stateName, files->questionStateFile},
-                                 {interview.vars.documentFile, files->documentFile}};
-  size_t failed = 0;
-  if (interview.dos.WriteFilesAtomic(pair, &failed)) return std::nullopt;
-  const bool states = failed == 0;
+  bool states = false;
+  if (WriteAnswerSetFiles(interview.dos, interview.vars.documentFile, *files, states)) {
+    return std::nullopt;
+  }
   return InterviewFailure{
       states ? InterviewStep::kWriteQuestionStateFile : InterviewStep::kWriteDocumentFile,
       interview.dos.FailureCode(),
       {},
       states ? stateName : interview.vars.documentFile};
+}
+
+bool WriteAnswerSetFiles(Dos& dos, const std::string& documentFile, const AnswerSetFiles& files,
+                         bool& stateFileFailed) {
+  // The state file first, as the document program reads it first; neither
+  // replaces its old file before both are written.
+  const std::string stateName = QuestionStateFileName(documentFile);
+  const Dos::FileWrite pair[] = {{stateName, files.questionStateFile},
+                                 {documentFile, files.documentFile}};
+  size_t failed = 0;
+  if (dos.WriteFilesAtomic(pair, &failed)) return true;
+  stateFileFailed = failed == 0;
+  return false;
 }
 
 }  // namespace vd

@@ -41,4 +41,9 @@ std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
 // only when both have been written: a failure leaves the old pair as it was.
 std::optional<InterviewFailure> SaveAnswerSet(Interview& interview);
 
+// The pair save itself, for every writer of a document's pair: false with
+// `stateFileFailed` telling which of the two failed (the Dos error is set).
+bool WriteAnswerSetFiles(Dos& dos, const std::string& documentFile, const AnswerSetFiles& files,
+                         bool& stateFileFailed);
+
 }  // namespace vd

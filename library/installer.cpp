@@ -6,22 +6,26 @@
 #include "common/comvars.h"
 #include "common/kindnames.h"
 #include "common/menufile.h"
+#include "library/migrate.h"
 #include "library/preview.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
+#include "platform/settings.h"
 #include "toolkit/fastfile.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
 
 const char kInstallerUsage[] =
-    "usage: verdano-install [--mono] [--floppy] [--force] DIR\n"
+    "usage: verdano-install [--mono] [--floppy] [--force] [--documents FOLDER]... DIR\n"
     "Sets up DIR for Verdano: VERDANO.CFG, VERDANO.INI, the menu files and the\n"
     "sample library. Run verdano in DIR afterwards.\n"
     "  --mono    the monochrome display (default: colour when the terminal shows it)\n"
     "  --floppy  the two-floppy layout: data files on B:, help and hint files on A:\n"
     "  --force   replace files that exist already (VERDANO.CFG keeps the print\n"
-    "            options saved as defaults: it is never replaced without this)\n";
+    "            options saved as defaults: it is never replaced without this)\n"
+    "  --documents FOLDER  a folder of saved documents besides DIR: documents of a\n"
+    "            kind whose questions changed are brought to the new questions\n";
 
 ProgramConfig InstalledConfig(bool floppy, int displayType) {
   ProgramConfig config;
@@ -173,8 +177,9 @@ std::string InstallHostPath(Dos& office, const std::string& dir, const std::stri
 
 int RunInstaller(const std::vector<std::string>& args, const InstallerContext& context,
                  std::string& out, std::string& err) {
-  bool mono = false, floppy = false, force = false;
+  bool mono = false, floppy = false, force = false, documentsNext = false;
   std::string dir;
+  std::vector<std::string> documentFolders;
   for (const std::string& a : args) {
     if (a == "--help") {
       out += kInstallerUsage;
@@ -186,6 +191,11 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       floppy = true;
     } else if (a == "--force") {
       force = true;
+    } else if (a == "--documents") {
+      documentsNext = true;
+    } else if (documentsNext && !a.empty() && a[0] != '-') {
+      documentFolders.push_back(a[0] == '/' ? a : JoinHost(context.currentDirectory, a));
+      documentsNext = false;
     } else if (!a.empty() && a[0] != '-' && dir.empty()) {
       dir = a;
     } else {
@@ -193,7 +203,7 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       return kUsage;
     }
   }
-  if (dir.empty()) {
+  if (dir.empty() || documentsNext) {
     err += kInstallerUsage;
     return kUsage;
   }
@@ -229,6 +239,36 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       return kFailed;
     }
   }
+  // The documents already here keep their answers by name: the names files
+  // keep the lists installed before, and a name given another type is refused.
+  bool namelessKind = false;
+  for (InstallFile& f : *files) {
+    if (!f.path.ends_with(std::string(".") + kNamesSuffix)) continue;
+    const std::string path = InstallHostPath(office, dir, f.path);
+    int error = 0;
+    const std::optional<std::string> old = ReadHostFile(path, error);
+    if (!old) {
+      namelessKind |= HostPathExists(path.substr(0, path.size() - 3) + "2");
+      continue;
+    }
+    std::string problem;
+    std::optional<KindNames> installed = ParseKindNames(*old, problem);
+    std::optional<KindNames> fresh = ParseKindNames(f.data, problem);
+    if (!installed || !fresh) continue;
+    if (const std::optional<std::string> reused =
+            TypeConflict(installed->Current(), fresh->Current())) {
+      err += "The library asks question \"" + *reused + "\" of " + f.path +
+             " with another type than the installed kind; nothing was written\n";
+      return kFailed;
+    }
+    for (auto v = installed->versions.rbegin(); v != installed->versions.rend(); ++v) {
+      if (fresh->Version(v->fingerprint) == nullptr) fresh->versions.push_back(*v);
+    }
+    f.data = FormatKindNames(*fresh);
+  }
+  // The key and drives the documents were saved with, before VERDANO.INI is replaced.
+  SettingsResult before = LoadPlatformSettings(dir);
+
   std::vector<std::string> folders = {dir};
   if (floppy) {
     folders.push_back(InstallHostPath(office, dir, kFloppyAFolder));
@@ -250,6 +290,18 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       err += "Unable to write " + path + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
+  }
+  if (namelessKind) {
+    out +=
+        "warning: a kind installed before had no names file; its documents are left as "
+        "they are\n";
+  }
+  SettingsResult after = before.settings ? std::move(before) : LoadPlatformSettings(dir);
+  if (after.settings) {
+    documentFolders.insert(documentFolders.begin(), dir);
+    // What was left is reported; the installation itself is done.
+    MigrateHostPaths(after.settings->drives, documentFolders, after.settings->passwordKey, out,
+                     err);
   }
   out += "Verdano is set up in " + dir + (floppy ? " for two floppy drives" : "") +
          ". Start it there with: cd " + dir + " && verdano\n";

@@ -14,6 +14,7 @@
 #include "document/printrun.h"
 #include "library/compiler.h"
 #include "library/dump.h"
+#include "library/migrate.h"
 #include "library/preview.h"
 #include "library/scripttest.h"
 #include "platform/dos.h"
@@ -24,13 +25,14 @@
 namespace vd {
 
 const char kLibraryToolUsage[] =
-    "usage: verdano-lib build LIBRARY.yaml OUTDIR\n"
+    "usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
     "       verdano-lib check LIBRARY.yaml\n"
     "       verdano-lib dump DATADIR BASE\n"
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
     "       verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
+    "       verdano-lib migrate [FOLDER|DOCUMENT]...\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
     "verdano-lib COMMAND --help describes one command.\n";
 
@@ -137,11 +139,14 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
 }
 
 const char kBuildHelp[] =
-    "usage: verdano-lib build LIBRARY.yaml OUTDIR\n"
+    "usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
     "Compiles a library: writes GROUP0.MNU to GROUP4.MNU and the nine data files of\n"
     "every kind (BASE.1 to BASE.5, BASE.HLP, BASE.HLX, BASE.HNT, BASE.HNX) into\n"
-    "OUTDIR, creating it. Nothing is written when an error is found; warnings of the\n"
-    "path check are shown and do not stop the build.\n";
+    "OUTDIR, creating it, with each kind's names file BASE.NAM. Nothing is written\n"
+    "when an error is found; warnings of the path check are shown and do not stop\n"
+    "the build. Where a kind's questions changed, the saved documents of it in each\n"
+    "FOLDER (and in OUTDIR when it holds VERDANO.CFG) are brought to the new\n"
+    "questions as migrate does; a question name given another type stops the build.\n";
 const char kCheckHelp[] =
     "usage: verdano-lib check LIBRARY.yaml\n"
     "Runs every check of build, the path check included, and writes nothing.\n";
@@ -160,6 +165,14 @@ const char kRenderHelp[] =
     "usage: verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
     "Shows a saved document as the document program prepares it; with --print as a\n"
     "print run to DISK writes it with the print settings of configuration FILE.\n";
+
+const char kMigrateHelp[] =
+    "usage: verdano-lib migrate [FOLDER|DOCUMENT]...\n"
+    "Brings the saved documents in each FOLDER (default: the current directory), or\n"
+    "the DOCUMENT named, to the questions their kind asks now, moving answers by\n"
+    "question name; the answers of removed questions are kept beside the document\n"
+    "in a file whose name ends in #. Run it in the Verdano directory, whose\n"
+    "VERDANO.INI maps the drives the documents name.\n";
 
 const char kTestHelp[] =
     "usage: verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
@@ -217,6 +230,14 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     }
     std::string fresh;
     std::optional<KindNames> current = ParseKindNames(data, fresh);
+    // Documents keep their answers by name: a name that changes its type
+    // would give an answer to a question that cannot hold it.
+    if (const std::optional<std::string> reused =
+            TypeConflict(names->Current(), current->Current())) {
+      err += JoinPath(*outDir, name) + ": question \"" + *reused +
+             "\" is of another type than before; give it a new name (nothing was written)\n";
+      return kFailed;
+    }
     names->MakeCurrent(current->Current().questions);
     data = FormatKindNames(*names);
   }
@@ -282,6 +303,7 @@ const char* CommandHelp(const std::string& command) {
   if (command == "decode") return kDecodeHelp;
   if (command == "render") return kRenderHelp;
   if (command == "test") return kTestHelp;
+  if (command == "migrate") return kMigrateHelp;
   return nullptr;
 }
 
@@ -413,13 +435,45 @@ class ToolFileAccess final : public DocumentFileAccess {
 
 }  // namespace
 
-int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& args,
+int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::string>& argsIn,
                      OutputSink& out, std::string& err) {
   SettingsResult settings = LoadPlatformSettings(startDirectory);
   if (!settings.settings) {
     err += settings.error + "\n";
     return kFailed;
   }
+  const auto absolute = [&](const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : JoinPath(startDirectory, path);
+  };
+  if (!argsIn.empty() && argsIn[0] == "migrate") {
+    if (argsIn.size() == 2 && argsIn[1] == "--help") return out.Write(kMigrateHelp) ? kDone : kFailed;
+    std::vector<std::string> paths;
+    for (size_t i = 1; i < argsIn.size(); ++i) {
+      if (argsIn[i].empty() || argsIn[i][0] == '-') return Usage(err);
+      paths.push_back(absolute(argsIn[i]));
+    }
+    if (paths.empty()) paths.push_back(startDirectory);
+    std::string report;
+    const int status = MigrateHostPaths(settings.settings->drives, paths,
+                                        settings.settings->passwordKey, report, err);
+    return out.Write(report) ? status : OutputFailed(out, err);
+  }
+  // Build's folders of documents to bring to the new questions.
+  std::vector<std::string> args = argsIn;
+  std::vector<std::string> documentFolders;
+  if (!args.empty() && args[0] == "build") {
+    for (size_t i = 1; i < args.size();) {
+      if (args[i] != "--documents") {
+        ++i;
+        continue;
+      }
+      if (i + 1 >= args.size()) return Usage(err);
+      documentFolders.push_back(absolute(args[i + 1]));
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                 args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+  }
+  const DriveMap drives = settings.settings->drives;
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
   const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" ||
@@ -440,7 +494,17 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
       return kFailed;
     }
   }
-  return RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
+  const int status = RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
+  if (status != kDone || args.size() != 3 || args[0] != "build") return status;
+  // An office built into holds documents of its kinds.
+  if (HostPathExists(JoinPath(absolute(args[2]), std::string(kConfigFileName)))) {
+    documentFolders.insert(documentFolders.begin(), absolute(args[2]));
+  }
+  if (documentFolders.empty()) return kDone;
+  std::string report;
+  // What was left is reported; the build itself is done.
+  MigrateHostPaths(drives, documentFolders, settings.settings->passwordKey, report, err);
+  return out.Write(report) ? kDone : OutputFailed(out, err);
 }
 
 }  // namespace vd

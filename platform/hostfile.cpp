@@ -129,4 +129,9 @@ bool HostPathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsHostDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace vd

@@ -44,5 +44,7 @@ void RemoveHostTree(const std::string& path);
 
 // Whether anything (a dangling link included) has this name.
 bool HostPathExists(const std::string& path);
+// Whether the path is a directory (or a link to one).
+bool IsHostDirectory(const std::string& path);
 
 }  // namespace vd

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -262,6 +263,129 @@ TEST_F(SampleKindTest, EachKindIsInterviewedAndWrittenToDiskAsReviewed) {
                     << LineDiff(want.value_or(""), got);
     }
   }
+}
+
+// A rebuilt kind whose questions were inserted, removed or moved brings the
+// office's documents of it along: each prints to disk what the document
+// program wrote before the change.
+TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
+  const Kind lease{"LEASE", 1, 0, 1};
+  const std::vector<AskedQuestion> asked =
+      QuestionsAsked(kSample + "/src/lease.yaml", kSample + "/tests/LEASE-1.answers.yaml");
+  ASSERT_FALSE(asked.empty());
+  session.emplace();
+  ASSERT_TRUE(session->Start(VerdanoPath(), office));
+  CreateDocument(lease);
+  if (HasFatalFailure()) return;
+  for (const AskedQuestion& q : asked) {
+    Answer(q);
+    if (HasFatalFailure()) return;
+  }
+  WriteToDisk("C:\\LEASE.TXT");
+  if (HasFatalFailure()) return;
+  LeaveVerdano();
+  const std::string printed = dir.Read("office/LEASE.TXT");
+  ASSERT_FALSE(printed.empty());
+
+  const std::string src = dir.path() + "/src";
+  ASSERT_EQ(std::system(("cp -r " + kSample + "/src " + src).c_str()), 0);
+  const auto run = [&](const std::string& args, const std::string& output = "out.txt") {
+    const std::string command = "cd " + office + " && " + VD_E2E_LIBTOOL + " " + args + " >" +
+                                dir.path() + "/" + output + " 2>" + dir.path() + "/err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const auto edit = [&](const std::string& cut, const std::string& before) {
+    std::string source = dir.Read("src/lease.yaml");
+    const size_t at = source.find(cut);
+    ASSERT_NE(at, std::string::npos) << cut;
+    source.erase(at, cut.size());
+    if (!before.empty()) {
+      const size_t to = source.find(before);
+      ASSERT_NE(to, std::string::npos) << before;
+      source.insert(to, cut);
+    }
+    std::ofstream(src + "/lease.yaml", std::ios::binary) << source;
+  };
+  const std::string witness = "  - name: witness\n    type: text\n    text: Who witnesses?\n";
+  const std::string furnished =
+      dir.Read("src/lease.yaml")
+          .substr(dir.Read("src/lease.yaml").find("  - name: furnished"),
+                  dir.Read("src/lease.yaml").find("  - name: pets") -
+                      dir.Read("src/lease.yaml").find("  - name: furnished"));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* report;
+  } changes[] = {
+      {"a question inserted",
+       [&] {
+         std::string source = dir.Read("src/lease.yaml");
+         source.insert(source.find("  - name: start"), witness);
+         std::ofstream(src + "/lease.yaml", std::ios::binary) << source;
+       },
+       "LEASE.LSE: brought to its kind's questions: added witness;"},
+      {"a question removed", [&] { edit(witness, ""); },
+       "LEASE.LSE: brought to its kind's questions: removed witness;"},
+      {"a question moved", [&] { edit(furnished, "  - name: utilities"); },
+       "LEASE.LSE: brought to its kind's questions: 2 answers moved"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(run("build " + src + "/library.yaml LIBRARY --documents ."), 0)
+        << dir.Read("err.txt");
+    EXPECT_NE(dir.Read("out.txt").find(c.report), std::string::npos) << dir.Read("out.txt");
+    ASSERT_EQ(run("render --print --cfg VERDANO.CFG LEASE.LSE", "printed.txt"), 0)
+        << dir.Read("err.txt");
+    EXPECT_EQ(dir.Read("printed.txt"), printed);
+  }
+
+  // Rebuilt without its documents, the kind asks other questions than the
+  // lease holds answers to: the document program refuses it, naming it and
+  // the command that brings it up to date, and that command does.
+  edit(furnished, "  - name: pets");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(run("build " + src + "/library.yaml LIBRARY"), 0) << dir.Read("err.txt");
+  EXPECT_EQ(run("render LEASE.LSE"), 1);
+  EXPECT_EQ(dir.Read("err.txt"),
+            "LEASE.LSE does not fit its kind's questions. Bring it up to date with: "
+            "verdano-lib migrate LEASE.LSE\n");
+  session.emplace();
+  ASSERT_TRUE(session->Start(VerdanoPath(), office));
+  ASSERT_TRUE(session->WaitForText(7, 4, categories[0]));
+  session->SendKey(key::kDown);
+  ASSERT_TRUE(session->WaitForText(7, 41, categories[16 + 1]));
+  session->SendKey(key::kEnter);
+  const std::vector<std::string> documents = MenuLines(dir.Read("office/GROUP2.MNU"));
+  ASSERT_TRUE(session->WaitForText(8, 43, documents[1]));
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitForTextCp437(11, 24, "(\x07)"));
+  session->SendKey(key::kDown);
+  session->SendKey(key::kDown);
+  ASSERT_TRUE(session->WaitForTextCp437(13, 24, "(\x07)"));
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitForText(5, 4, "LEASE"));
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitForText(22, 30, "* Enter password *"));
+  session->SendText("a");
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitFor(
+      [&] {
+        std::string box;
+        for (int row = 13; row <= 14; ++row) box += session->Text(row, 1, 80);
+        return box.find("C:\\LEASE.LSE does not fit its kind's questions.") != std::string::npos &&
+               box.find("verdano-lib migrate LEASE.LSE") != std::string::npos;
+      },
+      "the document program's refusal"));
+  EXPECT_EQ(run("migrate"), 0) << dir.Read("err.txt");
+  EXPECT_NE(dir.Read("out.txt").find("LEASE.LSE: brought to its kind's questions: 2 answers moved"),
+            std::string::npos)
+      << dir.Read("out.txt");
+  ASSERT_EQ(run("render --print --cfg VERDANO.CFG LEASE.LSE", "printed.txt"), 0)
+      << dir.Read("err.txt");
+  EXPECT_EQ(dir.Read("printed.txt"), printed);
 }
 
 }  // namespace

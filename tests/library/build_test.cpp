@@ -93,6 +93,23 @@ TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
   ASSERT_EQ(names->versions.size(), 2u);
   EXPECT_EQ(names->Current().questions.size(), 5u);
   EXPECT_EQ(names->versions[1].questions, will);
+
+  // A name given another type would hand old answers to a question that cannot
+  // hold them: refused, and nothing is written.
+  const std::string before = testing::ReadHostFile(dir / "out/WILL.NAM");
+  const std::string texts = testing::ReadHostFile(dir / "out/WILL.1");
+  const size_t married = source.find("    type: yesno");
+  ASSERT_NE(married, std::string::npos);
+  source.replace(married, 15, "    type: text\n");
+  source.insert(source.find("  - name: town"), "  - name: added\n    type: text\n    text: Q?\n");
+  dir.Write("src/will.yaml", source);
+  const ToolRun refused = Tool(dir, {"build", dir / "src/library.yaml", dir / "out"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, dir / "out/WILL.NAM" +
+                             ": question \"married\" is of another type than before; give it a "
+                             "new name (nothing was written)\n");
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.NAM"), before);
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.1"), texts);
 }
 
 TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {
@@ -158,7 +175,7 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
   const ToolRun help = Tool(dir, {"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0), 0u);
 }
 
 TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {

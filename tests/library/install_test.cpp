@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/answerset.h"
 #include "common/config.h"
+#include "common/kindnames.h"
 #include "platform/devices.h"
 #include "platform/settings.h"
 #include "platform/terminal_colours.h"
@@ -104,6 +106,64 @@ TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
     EXPECT_EQ(dos.ReadWholeFile("A:" + std::string(name)), Built(name)) << name;
   }
   EXPECT_FALSE(temp.Exists("office/LIBRARY"));
+}
+
+// A library installed again with other questions brings the office's
+// documents (and those of a folder named) to them; a name of another type is
+// refused before anything is written.
+TEST_F(InstallTest, ANewVersionOfTheLibraryBringsTheDocumentsAlong) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  std::string problem;
+  const std::optional<KindNames> installed = ParseKindNames(Installed("LIBRARY/WILL.NAM"), problem);
+  ASSERT_TRUE(installed) << problem;
+  const int n = static_cast<int>(installed->Current().questions.size());
+  QuestionStateFile states;
+  states.header.answerCount = n;
+  states.header.wordCount = StateWordCount(n);
+  states.header.fourth = installed->Current().fingerprint;
+  states.header.segmentTextFile = "C:\\LIBRARY\\WILL.4";
+  states.header.segmentTableFile = "C:\\LIBRARY\\WILL.5";
+  states.stateWords = {0x55};
+  temp.MakeDir("clients");
+  for (const char* name : {"office/SMITH.WIL", "clients/JONES.WIL"}) {
+    std::vector<std::string> answers = {"Ann Lee", "Y", "Bob Lee", "2"};
+    temp.Write(name, FormatDocumentFile({"pw", answers}, "KTR"));
+    std::string stateName = name;
+    stateName.back() = '$';
+    temp.Write(stateName, FormatQuestionStateFile(states));
+  }
+
+  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
+                        temp / "src");
+  std::string source = ReadHostFile(temp / "src/will.yaml");
+  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
+  temp.Write("src/will.yaml", source);
+  ASSERT_EQ(testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "lib"}).status, 0);
+  ASSERT_EQ(Install({"--force", "--documents", "clients", temp / "office"}), 0) << err;
+  EXPECT_NE(out.find("SMITH.WIL: brought to its kind's questions: added town; 3 answers moved\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("JONES.WIL: brought to its kind's questions: added town;"), std::string::npos)
+      << out;
+  DocumentFile smith;
+  int error = 0;
+  ASSERT_TRUE(ParseDocumentFile(Installed("SMITH.WIL"), "KTR", smith, error));
+  EXPECT_EQ(smith.answers, (std::vector<std::string>{"Ann Lee", "", "Y", "Bob Lee", "2"}));
+  // The office's names file keeps the list the documents were saved with.
+  const std::optional<KindNames> now = ParseKindNames(Installed("LIBRARY/WILL.NAM"), problem);
+  ASSERT_TRUE(now) << problem;
+  EXPECT_NE(now->Version(installed->Current().fingerprint), nullptr);
+
+  source.replace(source.find("    type: yesno"), 15, "    type: text\n");
+  temp.Write("src/will.yaml", source);
+  ASSERT_EQ(testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "lib2"}).status, 0);
+  context.libraryDir = temp / "lib2";
+  const std::string names = Installed("LIBRARY/WILL.NAM");
+  EXPECT_EQ(Install({"--force", temp / "office"}), 1);
+  EXPECT_EQ(err,
+            "The library asks question \"married\" of LIBRARY/WILL.NAM with another type than the "
+            "installed kind; nothing was written\n");
+  EXPECT_EQ(Installed("LIBRARY/WILL.NAM"), names);
 }
 
 TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
