@@ -90,6 +90,23 @@ class SampleKindTest : public ::testing::Test {
   // The category and its document by the bar and the description beside it,
   // then "Create" and the document's name with the password typed twice.
   void CreateDocument(const Kind& kind) {
+    ChooseKind(kind);
+    if (HasFatalFailure()) return;
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(13, 11, "Enter the filename for the new document"));
+    session->SendText(kind.base);
+    session->SendKey(key::kEnter);
+    for (const auto& [col, prompt] :
+         {std::pair{15, "Enter a password that will protect this new document."},
+          std::pair{20, "Enter your password again for verification"}}) {
+      ASSERT_TRUE(session->WaitForText(13, col, prompt));
+      session->SendText("a");
+      session->SendKey(key::kEnter);
+    }
+  }
+
+  // The category and its document, up to the modes with "Create" chosen.
+  void ChooseKind(const Kind& kind) {
     ASSERT_TRUE(session->WaitForText(7, 4, categories[0]));
     for (int i = 0; i < kind.category; ++i) session->SendKey(key::kDown);
     ASSERT_TRUE(session->WaitForText(7, 41, categories[16 * kind.category + 1]));
@@ -108,17 +125,6 @@ class SampleKindTest : public ::testing::Test {
                  session->TextCp437(11, 24, 3) == "(\x07)";
         },
         "the modes of " + title));
-    session->SendKey(key::kEnter);
-    ASSERT_TRUE(session->WaitForText(13, 11, "Enter the filename for the new document"));
-    session->SendText(kind.base);
-    session->SendKey(key::kEnter);
-    for (const auto& [col, prompt] :
-         {std::pair{15, "Enter a password that will protect this new document."},
-          std::pair{20, "Enter your password again for verification"}}) {
-      ASSERT_TRUE(session->WaitForText(13, col, prompt));
-      session->SendText("a");
-      session->SendKey(key::kEnter);
-    }
   }
 
   // Keys go only to a question on the screen (showing one drops keys typed
@@ -206,6 +212,23 @@ class SampleKindTest : public ::testing::Test {
     ASSERT_TRUE(session->WaitForTextCp437(11, 28, "(\x07) Preview document"));
   }
 
+  // A new document of `kind` in a session of its own, answered as `asked`
+  // says, written to disk under `diskName`, and Verdano left.
+  void CreateAndWrite(const Kind& kind, const std::vector<AskedQuestion>& asked,
+                      const std::string& diskName) {
+    session.emplace();
+    ASSERT_TRUE(session->Start(VerdanoPath(), office));
+    CreateDocument(kind);
+    if (HasFatalFailure()) return;
+    for (const AskedQuestion& q : asked) {
+      Answer(q);
+      if (HasFatalFailure()) return;
+    }
+    WriteToDisk(diskName);
+    if (HasFatalFailure()) return;
+    LeaveVerdano();
+  }
+
   // Back in the main program, then out of it.
   void LeaveVerdano() {
     session->SendKey(key::kEsc);
@@ -239,17 +262,8 @@ TEST_F(SampleKindTest, EachKindIsInterviewedAndWrittenToDiskAsReviewed) {
         QuestionsAsked(kSample + "/src/" + source, kSample + "/tests/" + set + ".answers.yaml");
     ASSERT_FALSE(asked.empty());
 
-    session.emplace();
-    ASSERT_TRUE(session->Start(VerdanoPath(), office));
-    CreateDocument(kind);
+    CreateAndWrite(kind, asked, "C:\\" + base + ".TXT");
     if (HasFatalFailure()) return;
-    for (const AskedQuestion& q : asked) {
-      Answer(q);
-      if (HasFatalFailure()) return;
-    }
-    WriteToDisk("C:\\" + base + ".TXT");
-    if (HasFatalFailure()) return;
-    LeaveVerdano();
 
     const std::string got = dir.Read("office/" + base + ".TXT");
     const std::string expectedFile = kSample + "/tests/" + set + ".disk.txt";
@@ -273,17 +287,8 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
   const std::vector<AskedQuestion> asked =
       QuestionsAsked(kSample + "/src/lease.yaml", kSample + "/tests/LEASE-1.answers.yaml");
   ASSERT_FALSE(asked.empty());
-  session.emplace();
-  ASSERT_TRUE(session->Start(VerdanoPath(), office));
-  CreateDocument(lease);
+  CreateAndWrite(lease, asked, "C:\\LEASE.TXT");
   if (HasFatalFailure()) return;
-  for (const AskedQuestion& q : asked) {
-    Answer(q);
-    if (HasFatalFailure()) return;
-  }
-  WriteToDisk("C:\\LEASE.TXT");
-  if (HasFatalFailure()) return;
-  LeaveVerdano();
   const std::string printed = dir.Read("office/LEASE.TXT");
   ASSERT_FALSE(printed.empty());
 
@@ -354,14 +359,8 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
             "verdano-lib migrate LEASE.LSE\n");
   session.emplace();
   ASSERT_TRUE(session->Start(VerdanoPath(), office));
-  ASSERT_TRUE(session->WaitForText(7, 4, categories[0]));
-  session->SendKey(key::kDown);
-  ASSERT_TRUE(session->WaitForText(7, 41, categories[16 + 1]));
-  session->SendKey(key::kEnter);
-  const std::vector<std::string> documents = MenuLines(dir.Read("office/GROUP2.MNU"));
-  ASSERT_TRUE(session->WaitForText(8, 43, documents[1]));
-  session->SendKey(key::kEnter);
-  ASSERT_TRUE(session->WaitForTextCp437(11, 24, "(\x07)"));
+  ChooseKind(lease);
+  if (HasFatalFailure()) return;
   session->SendKey(key::kDown);
   session->SendKey(key::kDown);
   ASSERT_TRUE(session->WaitForTextCp437(13, 24, "(\x07)"));
