@@ -19,7 +19,7 @@ void OutputFailed(DocumentEngine& engine) {
   engine.outputFailed = true;
   engine.Fail({"Error writing data. ",
                engine.output ? engine.output->Error() : errnum::kDeviceUnavailable,
-               {},
+               engine.output ? engine.output->Reason() : std::string(),
                {}});
 }
 
@@ -435,8 +435,7 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   Flush(engine);
   if (engine.failed) return stop();
   if (engine.output && !engine.output->Close()) {
-    engine.outputFailed = true;
-    engine.Fail({"Error writing data. ", engine.output->Error(), {}, {}});
+    OutputFailed(engine);
     return stop();
   }
   if (hooks.beep) hooks.beep();

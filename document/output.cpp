@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
 #include "platform/fd_write.h"
+#include "platform/pdf.h"
 
 namespace vd {
 namespace {
@@ -135,6 +136,43 @@ std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int
 
 std::string DosFileAccess::CommandLineName(std::string_view name) {
   return vd::CommandLineName(dos_, name);
+}
+
+bool DosFileAccess::WriteFileAtomic(std::string_view name, std::string_view data, int& error) {
+  const bool written = dos_.WriteFileAtomic(name, data);
+  error = written ? 0 : dos_.FailureCode();
+  return written;
+}
+
+PdfSink::PdfSink(DocumentFileAccess& files, std::string name, int linesPerPage, int columns,
+                 std::string fontPath)
+    : files_(files),
+      name_(std::move(name)),
+      linesPerPage_(linesPerPage),
+      columns_(columns),
+      fontPath_(std::move(fontPath)) {}
+
+bool PdfSink::Write(std::string_view bytes) {
+  if (error_ != 0) return false;
+  if (closed_) {
+    error_ = errnum::kBadFileMode;  // written after closing
+    return false;
+  }
+  text_ += bytes;
+  return true;
+}
+
+bool PdfSink::Close() {
+  if (closed_ || error_ != 0) return error_ == 0;
+  closed_ = true;
+  const std::optional<std::string> pdf =
+      MakeTextPdf({text_, linesPerPage_, columns_, fontPath_}, reason_);
+  text_ = std::string();
+  if (!pdf) {
+    error_ = errnum::kDeviceIoError;
+    return false;
+  }
+  return files_.WriteFileAtomic(name_, *pdf, error_);
 }
 
 }  // namespace vd

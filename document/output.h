@@ -26,6 +26,9 @@ class OutputSink {
   // Everything written reaches the output; the sink takes no more writes.
   virtual bool Close() = 0;
   virtual int Error() const = 0;
+  // What went wrong in words, where an error number says too little; empty
+  // when the error number says it.
+  virtual std::string Reason() const { return {}; }
 };
 
 // Block size of the buffered sinks and of the segment text reads.
@@ -54,6 +57,7 @@ class BorrowedSink final : public OutputSink {
   bool WriteRaw(std::string_view bytes) override { return sink_.WriteRaw(bytes); }
   bool Close() override { return sink_.Close(); }
   int Error() const override { return sink_.Error(); }
+  std::string Reason() const override { return sink_.Reason(); }
 
  private:
   OutputSink& sink_;
@@ -134,6 +138,9 @@ class DocumentFileAccess {
     error = 0;
     return true;
   }
+  // Replaces the file with `data` through a temporary file renamed over it, so
+  // that a failure leaves the old file (or none) and no half-written one.
+  virtual bool WriteFileAtomic(std::string_view name, std::string_view data, int& error) = 0;
 };
 
 class DosFileAccess final : public DocumentFileAccess {
@@ -144,9 +151,37 @@ class DosFileAccess final : public DocumentFileAccess {
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override;
   std::string CommandLineName(std::string_view name) override;
   bool FinishAnswerSet(std::string_view documentFile, int& error) override;
+  bool WriteFileAtomic(std::string_view name, std::string_view data, int& error) override;
 
  private:
   Dos& dos_;
+};
+
+// A disk file written as a PDF (platform/pdf.h): the text is kept as it comes
+// and set in pages of `linesPerPage` lines when the output closes, printer
+// control codes (WriteRaw) left out. The PDF reaches the file in one
+// WriteFileAtomic, so a failure or a cancel leaves no half-written file.
+class PdfSink final : public OutputSink {
+ public:
+  // Pre: `fontPath` is a font FindPdfFont accepted.
+  PdfSink(DocumentFileAccess& files, std::string name, int linesPerPage, int columns,
+          std::string fontPath);
+  bool Write(std::string_view bytes) override;
+  bool WriteRaw(std::string_view) override { return error_ == 0; }
+  bool Close() override;
+  int Error() const override { return error_; }
+  std::string Reason() const override { return reason_; }
+
+ private:
+  DocumentFileAccess& files_;
+  std::string name_;
+  int linesPerPage_;
+  int columns_;
+  std::string fontPath_;
+  std::string text_;
+  bool closed_ = false;
+  int error_ = 0;
+  std::string reason_;
 };
 
 }  // namespace vd

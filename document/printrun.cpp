@@ -6,7 +6,9 @@
 #include "document/docdata.h"
 #include "document/layout.h"
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/dos_errors.h"
+#include "platform/pdf.h"
 
 namespace vd {
 namespace {
@@ -183,6 +185,10 @@ class FullSpeedHooks {
 
 }  // namespace
 
+bool IsPdfFileName(std::string_view name) {
+  return DosUpper(name).ends_with(".PDF");
+}
+
 bool Utf8Sink::Write(std::string_view bytes) {
   // Text without a byte from 128 up is the same in UTF-8.
   if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) {
@@ -234,6 +240,16 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
     Report(engine, fault->message, 0);
     return PrintRunResult::kRefused;
   }
+  const int port = print.outputPort;
+  std::optional<std::string> pdfFont;
+  if (port == kDiskOutput && IsPdfFileName(print.diskFileName)) {
+    std::string problem;
+    pdfFont = FindPdfFont(output.pdfFont, problem);
+    if (!pdfFont) {
+      Report(engine, "Unable to write a PDF file. " + problem, 0);
+      return PrintRunResult::kRefused;
+    }
+  }
   int error = 0;
   std::string failedFile;
   if (!ReadDataFiles(engine, error, &failedFile)) {
@@ -242,16 +258,21 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
     return PrintRunResult::kFailed;
   }
   engine.output.reset();
-  const int port = print.outputPort;
   bool paced = false;
-  if (port == kDiskOutput) {
+  if (pdfFont) {
+    engine.output = std::make_unique<PdfSink>(engine.files, print.diskFileName, print.pageLength,
+                                              print.pageWidth, *pdfFont);
+  } else if (port == kDiskOutput) {
     engine.output = OpenDisk(engine, print, output.diskEncoding);
   } else {
     engine.output = OpenPort(engine, print, output.devices, hooks, paced);
     if (!engine.output) return PrintRunResult::kNotReady;
   }
-  const auto finish = [&engine](PrintRunResult result) {
-    if (engine.output) engine.output->Close();
+  const auto finish = [&engine, &pdfFont](PrintRunResult result) {
+    // A PDF is made of the pages written so far when the run is cancelled, as a
+    // text file keeps them, but nothing replaces the file after a failure.
+    const bool dropped = pdfFont && result == PrintRunResult::kFailed;
+    if (engine.output && !dropped) engine.output->Close();
     engine.output.reset();
     engine.cancelRequest = false;
     return result;

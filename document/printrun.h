@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/config.h"
 #include "document/engine.h"
@@ -35,7 +36,8 @@ enum class PrintRunResult {
   kCompleted,  // every copy written
   kCancelled,  // Esc, Cancel or the manual-feed prompt: back to the mode menu
   kNotReady,   // the printer could not be opened or tested ("Printer not ready. ")
-  kRefused,    // a print setting out of range (ValidatePrintSettings): nothing opened
+  kRefused,    // a print setting out of range (ValidatePrintSettings) or no font for a
+               // PDF: nothing opened
   kFailed,     // a read or write failure: the program leaves to the main program
 };
 
@@ -53,14 +55,20 @@ struct PrintRunOutput {
   Clock& clock;
   // The text of a disk file (VERDANO.INI DISK.Encoding).
   TextEncoding diskEncoding = TextEncoding::kUtf8;
+  // The font of a PDF file (VERDANO.INI PDF.Font; empty: where it is found).
+  std::string pdfFont;
 };
+
+// A disk file name that asks for a PDF: it ends with ".PDF" in either case.
+bool IsPdfFileName(std::string_view name);
 
 // Pre: the document inputs are loaded (LoadDocumentInputs). Refuses settings
 // that ValidatePrintSettings faults (reporting its message), rereads the data
 // files and their options, opens the output of print.outputPort (6: creates
-// print.diskFileName in print.diskFormat), runs ScanHeader when the data are not
-// loaded yet, and writes all copies: a paced device with the pause after every
-// footer, a disk file or spooler at full speed. Failures go to the engine's report hook with
+// print.diskFileName in print.diskFormat; a PDF of those pages when
+// IsPdfFileName, refused when it has no font), runs ScanHeader when the data
+// are not loaded yet, and writes all copies: a paced device with the pause after
+// every footer, a disk file or spooler at full speed. Failures go to the engine's report hook with
 // their text ("Unable to read options file. ", "Printer not ready. ", "Error
 // writing data. ") and the error number. The output is closed in every case.
 PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, PrintRunOutput output,

@@ -197,7 +197,8 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
   engine_.hooks = CommonHooks();
   printWindow_.Attach(engine_.hooks, engine_);
   const PrintRunResult result =
-      PrintRun(engine_, print, {devices_, platform.clock, platform.devices.Encoding(kDiskOutput)},
+      PrintRun(engine_, print,
+               {devices_, platform.clock, platform.devices.Encoding(kDiskOutput), platform.pdfFont},
                printWindow_.RunHooks());
   printWindow_.Close();
   if (fatal_) return fatal_;

@@ -89,6 +89,11 @@ std::string InstalledSettingsText(bool floppy, const std::string& dir) {
       ";COM2.Encoding = CP437\r\n"
       ";DISK.Encoding = UTF-8\r\n"
       ";\r\n"
+      "; A disk file name ending in .PDF writes the document as a PDF, set in this\r\n"
+      "; TrueType font; empty: DejaVu Sans Mono, which the package fonts-dejavu-core\r\n"
+      "; puts at /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf.\r\n"
+      ";PDF.Font =\r\n"
+      ";\r\n"
       "; The key that scrambles document passwords, 1 to 8 printable characters.\r\n"
       "; Documents open only with the key they were saved with.\r\n"
       "PasswordKey = KTR\r\n";

@@ -19,6 +19,7 @@
 #include "library/scripttest.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
+#include "platform/pdf.h"
 #include "platform/settings.h"
 #include "toolkit/fastfile.h"
 
@@ -30,7 +31,7 @@ const char kLibraryToolUsage[] =
     "       verdano-lib dump DATADIR BASE\n"
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
-    "       verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
+    "       verdano-lib render [--print --cfg FILE [--disk-format 1|2] [--pdf OUT]] DOCUMENT\n"
     "       verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
     "       verdano-lib migrate [FOLDER|DOCUMENT]...\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
@@ -105,12 +106,14 @@ struct RenderOptions {
   std::string cfg;
   int diskFormat = 1;
   bool diskFormatGiven = false;
+  std::string pdf;  // the PDF file to write, empty for the text on `out`
 };
 
 // The output goes to `out` as it is made; after a failure `out` keeps what was made.
 int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_view key,
-           OutputSink& out, std::string& err) {
+           const std::string& pdfFont, OutputSink& out, std::string& err) {
   LayoutSettings settings = PreviewLayout();
+  std::unique_ptr<OutputSink> pdf;
   if (options.print) {
     int error = 0;
     const std::optional<std::string> cfg = files.ReadFile(options.cfg, error);
@@ -134,8 +137,20 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
       return kFailed;
     }
     settings = PrintLayout(config.print);
+    if (!options.pdf.empty()) {
+      std::string problem;
+      const std::optional<std::string> font = FindPdfFont(pdfFont, problem);
+      if (!font) {
+        err += "Unable to write a PDF file. " + problem + "\n";
+        return kFailed;
+      }
+      pdf = std::make_unique<PdfSink>(files, options.pdf, config.print.pageLength,
+                                      config.print.pageWidth, *font);
+    }
   }
-  return RenderSavedDocument(files, options.document, key, settings, out, err) ? kDone : kFailed;
+  return RenderSavedDocument(files, options.document, key, settings, pdf ? *pdf : out, err)
+             ? kDone
+             : kFailed;
 }
 
 const char kBuildHelp[] =
@@ -162,9 +177,11 @@ const char kDecodeHelp[] =
     "usage: verdano-lib decode IN\n"
     "Shows a segment text file as plain text on standard output.\n";
 const char kRenderHelp[] =
-    "usage: verdano-lib render [--print --cfg FILE [--disk-format 1|2]] DOCUMENT\n"
+    "usage: verdano-lib render [--print --cfg FILE [--disk-format 1|2] [--pdf OUT]] DOCUMENT\n"
     "Shows a saved document as the document program prepares it; with --print as a\n"
-    "print run to DISK writes it with the print settings of configuration FILE.\n";
+    "print run to DISK writes it with the print settings of configuration FILE.\n"
+    "--pdf writes those pages to the file OUT as a PDF instead, as a disk file name\n"
+    "ending in .PDF does in the document program.\n";
 
 const char kMigrateHelp[] =
     "usage: verdano-lib migrate [FOLDER|DOCUMENT]...\n"
@@ -310,7 +327,8 @@ const char* CommandHelp(const std::string& command) {
 }  // namespace
 
 int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& files,
-                   std::string_view passwordKey, OutputSink& out, std::string& err) {
+                   std::string_view passwordKey, OutputSink& out, std::string& err,
+                   const std::string& pdfFont) {
   if (args.empty()) return Usage(err);
   const std::string& command = args[0];
   if (command == "--help" || command == "help") {
@@ -360,6 +378,9 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
       if (f != "1" && f != "2") return Usage(err);
       options.diskFormat = f == "1" ? 1 : 2;
       options.diskFormatGiven = true;
+    } else if (a == "--pdf" && i + 1 < args.size() && options.pdf.empty()) {
+      options.pdf = args[++i];
+      if (options.pdf.empty()) return Usage(err);
     } else if (!a.empty() && a[0] != '-' && options.document.empty()) {
       options.document = a;
     } else {
@@ -367,10 +388,10 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
     }
   }
   if (options.document.empty() || options.print != !options.cfg.empty() ||
-      (options.diskFormatGiven && !options.print)) {
+      ((options.diskFormatGiven || !options.pdf.empty()) && !options.print)) {
     return Usage(err);
   }
-  return Render(files, options, passwordKey, out, err);
+  return Render(files, options, passwordKey, pdfFont, out, err);
 }
 
 namespace {
@@ -422,6 +443,10 @@ class ToolFileAccess final : public DocumentFileAccess {
   std::string CommandLineName(std::string_view name) override {
     if (!IsHost(name)) return dosFiles_.CommandLineName(name);
     return std::string(name);
+  }
+  bool WriteFileAtomic(std::string_view name, std::string_view data, int& error) override {
+    if (!IsHost(name)) return dosFiles_.WriteFileAtomic(name, data, error);
+    return WriteHostFileAtomic(std::string(name), data, error);
   }
 
  private:
@@ -494,7 +519,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
       return kFailed;
     }
   }
-  const int status = RunLibraryTool(args, files, settings.settings->passwordKey, out, err);
+  const int status = RunLibraryTool(args, files, settings.settings->passwordKey, out, err,
+                                    settings.settings->pdfFont);
   if (status != kDone || args.size() != 3 || args[0] != "build") return status;
   // An office built into holds documents of its kinds.
   if (HostPathExists(JoinPath(absolute(args[2]), std::string(kConfigFileName)))) {

@@ -13,8 +13,9 @@ namespace vd {
 
 struct Platform {
   Platform(Terminal& terminalIn, Clock& clockIn, DriveMap drives)
-      : Platform(terminalIn, clockIn,
-                 PlatformSettings{std::move(drives), DeviceMap::Default(), kDefaultPasswordKey}) {}
+      : Platform(
+            terminalIn, clockIn,
+            PlatformSettings{std::move(drives), DeviceMap::Default(), kDefaultPasswordKey, {}}) {}
   Platform(Terminal& terminalIn, Clock& clockIn, PlatformSettings settings)
       : terminal(terminalIn),
         clock(clockIn),
@@ -22,7 +23,8 @@ struct Platform {
         input(terminalIn, clockIn, screen),
         dos(std::move(settings.drives)),
         devices(std::move(settings.devices)),
-        passwordKey(std::move(settings.passwordKey)) {}
+        passwordKey(std::move(settings.passwordKey)),
+        pdfFont(std::move(settings.pdfFont)) {}
 
   Terminal& terminal;
   Clock& clock;
@@ -31,6 +33,7 @@ struct Platform {
   Dos dos;
   DeviceMap devices;        // the output ports of a print run (VERDANO.INI)
   std::string passwordKey;  // scrambles document passwords (VERDANO.INI)
+  std::string pdfFont;      // the font of PDF files, empty for the known places (VERDANO.INI)
 };
 
 }  // namespace vd

@@ -95,6 +95,14 @@ struct Parser {
     return true;
   }
 
+  // Checked as a font when a PDF is written: a missing font must not stop a start.
+  bool PdfFont(int line, std::string_view value) {
+    if (!value.empty() && value.front() != '/')
+      return Fail(line, "PDF.Font needs an absolute path of a TrueType font file");
+    settings.pdfFont = std::string(value);
+    return true;
+  }
+
   bool Key(int line, std::string_view value) {
     if (value.empty()) return Fail(line, "PasswordKey must not be empty");
     if (value.size() > kMaxPasswordKey)
@@ -128,7 +136,7 @@ struct Parser {
         name.ends_with(kEncodingSuffix)
             ? OutputNumber(std::string_view(name).substr(0, name.size() - kEncodingSuffix.size()))
             : 0;
-    if (!isDrive && !isDevice && encodingOutput == 0 && name != "PASSWORDKEY")
+    if (!isDrive && !isDevice && encodingOutput == 0 && name != "PASSWORDKEY" && name != "PDF.FONT")
       return Fail(line, "unknown entry \"" + name + "\"");
     auto [it, fresh] = seen.emplace(name, line);
     if (!fresh)
@@ -137,6 +145,7 @@ struct Parser {
     if (isDrive) return Drive(line, name[0], value);
     if (isDevice) return Device(line, name, value);
     if (encodingOutput != 0) return Encoding(line, name, encodingOutput, value);
+    if (name == "PDF.FONT") return PdfFont(line, value);
     return Key(line, value);
   }
 };
@@ -144,8 +153,8 @@ struct Parser {
 }  // namespace
 
 PlatformSettings PlatformSettings::Defaults(const std::string& startDirectory) {
-  return PlatformSettings{DriveMap::Default(startDirectory), DeviceMap::Default(),
-                          kDefaultPasswordKey};
+  return PlatformSettings{
+      DriveMap::Default(startDirectory), DeviceMap::Default(), kDefaultPasswordKey, {}};
 }
 
 SettingsResult ParsePlatformSettings(std::string_view text, const std::string& startDirectory) {

@@ -8,6 +8,7 @@
 //   LPT1 = | lp -d office      port to a spooler command (split at blanks, "..." groups)
 //   COM1 = /dev/ttyS0          port to a device or a plain file; empty: unavailable
 //   DISK.Encoding = CP437      text of an output (LPT1-3, COM1-2, DISK): CP437 or UTF-8
+//   PDF.Font = /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf   font of PDF files
 //   PasswordKey = KTR          1 to 8 printable characters
 //
 // Names are taken in either case; blanks around names and values are dropped.
@@ -27,6 +28,8 @@ struct PlatformSettings {
   DriveMap drives;
   DeviceMap devices;
   std::string passwordKey;
+  // The TrueType font of PDF files; empty: DejaVu Sans Mono where it is found.
+  std::string pdfFont;
 
   static PlatformSettings Defaults(const std::string& startDirectory);
 };

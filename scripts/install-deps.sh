@@ -2,8 +2,10 @@
 # Installs the Debian packages that building and testing need, when missing.
 # Uses sudo only when not run as root.
 set -euo pipefail
+# libhpdf-dev and fonts-dejavu-core: PDF files; poppler-utils reads them back in the tests.
 packages=(build-essential cmake ninja-build pkg-config libncurses-dev libvterm-dev
-          libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev clang)
+          libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+          libhpdf-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -66,6 +66,14 @@ class MemoryFiles final : public DocumentFileAccess {
     text.clear();
     return std::make_unique<AppendingSink>(text);
   }
+  // Whole files written at once; a failure on request keeps the old file.
+  int atomicWriteError = 0;
+  bool WriteFileAtomic(std::string_view name, std::string_view data, int& error) override {
+    error = atomicWriteError;
+    if (error != 0) return false;
+    files[Key(name)] = std::string(data);
+    return true;
+  }
 };
 
 // A document with its answer set and data files, built from plain parts.

@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/pdf.h"
 #include "tests/document/fixture.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -51,7 +53,7 @@ PrintSettings Settings(int port) {
 // A run over fake devices and a fake clock, recording what the screens see.
 struct PrintFixture {
   explicit PrintFixture(DocumentBuilder doc, EngineHooks hooks = {})
-      : run(doc, std::move(hooks)), output{devices, clock, TextEncoding::kUtf8} {}
+      : run(doc, std::move(hooks)), output{devices, clock, TextEncoding::kUtf8, {}} {}
 
   PrintRunResult Print(const PrintSettings& print) {
     return PrintRun(*run.engine, print, output, printHooks);
@@ -383,6 +385,84 @@ TEST(PrintRunDisk, TextIsUtf8UnlessSetToCp437AndLinesCountCharacters) {
   EXPECT_EQ(f.run.failures[0].error, errnum::kPathNotFound);
 }
 
+// A document of three pages of 10 lines, an accented letter and a rule in it.
+DocumentBuilder PdfDoc() {
+  std::string words;
+  for (int i = 1; i <= 40; ++i) words += "word" + std::to_string(i) + " ";
+  DocumentBuilder doc = Doc({"[1] signs here.", words});
+  doc.answers = {"Jos\x82 \xC4\xC4\xC4\xC4"};
+  return doc;
+}
+
+TEST(PrintRunPdf, PagesReadBackAsTheDiskOutputLineForLine) {
+  PrintSettings p = Settings(6);
+  p.leftMargin = 5;
+  p.copies = 2;  // the second copy's pages too, with its COPY lines
+  PrintFixture f(PdfDoc());
+  f.output.diskEncoding = TextEncoding::kCp437;
+  ASSERT_EQ(f.Print(p), PrintRunResult::kCompleted);
+  const std::string disk = f.run.files.written.at("C:\\DOCS\\SMITH.TXT");
+
+  p.diskFileName = "C:\\DOCS\\Smith.pdf";
+  f.run.files.created.clear();
+  ASSERT_EQ(f.Print(p), PrintRunResult::kCompleted) << f.run.failures.back().text;
+  EXPECT_TRUE(f.run.files.created.empty());  // written whole, never created in pieces
+  vd::testing::TempDir tmp;
+  const std::string path = tmp.Write("SMITH.PDF", f.run.files.files.at("C:\\DOCS\\SMITH.PDF"));
+
+  const std::vector<vd::testing::PageLines> pages = vd::testing::TextPages(disk, 10);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_NE(pages[0][1].find("Jos\u00E9 \u2500\u2500\u2500\u2500 signs here."), std::string::npos);
+  const std::optional<vd::testing::PdfFileInfo> info = vd::testing::ReadPdfInfo(path);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, static_cast<int>(pages.size()));
+  // 60 columns by 10 lines, centred on Letter.
+  const PdfPaper paper = PdfPaperFor(10, 60);
+  EXPECT_EQ(paper, (PdfPaper{612, 792, 12 * 7.2, 28 * 12}));
+  EXPECT_NEAR(info->width, 612, 0.01);
+  EXPECT_NEAR(info->height, 792, 0.01);
+  EXPECT_EQ(vd::testing::PdfPlacedPages(path, 10, paper.left, paper.top), pages);
+  EXPECT_EQ(vd::testing::PdfLayoutPages(path, paper.left), vd::testing::WithoutBlankLines(pages));
+}
+
+TEST(PrintRunPdf, NoFontRefusesAFailedWriteKeepsTheOldFileACancelKeepsThePagesMade) {
+  PrintSettings p = Settings(6);
+  p.diskFileName = "C:\\DOCS\\SMITH.PDF";
+
+  PrintFixture noFont(PdfDoc());
+  noFont.output.pdfFont = "/no/such/font.ttf";
+  EXPECT_EQ(noFont.Print(p), PrintRunResult::kRefused);
+  ASSERT_EQ(noFont.run.failures.size(), 1u);
+  EXPECT_EQ(noFont.run.failures[0].text,
+            "Unable to write a PDF file. PDF.Font in VERDANO.INI names /no/such/font.ttf, which "
+            "is no TrueType font.");
+  EXPECT_FALSE(noFont.run.files.files.count("C:\\DOCS\\SMITH.PDF"));
+
+  PrintFixture full(PdfDoc());
+  full.run.files.Put(p.diskFileName, "old");
+  full.run.files.atomicWriteError = errnum::kDiskFull;
+  EXPECT_EQ(full.Print(p), PrintRunResult::kFailed);
+  ASSERT_EQ(full.run.failures.size(), 1u);
+  EXPECT_EQ(full.run.failures[0].text, "Error writing data. ");
+  EXPECT_EQ(full.run.failures[0].error, errnum::kDiskFull);
+  EXPECT_EQ(full.run.files.files.at("C:\\DOCS\\SMITH.PDF"), "old");
+
+  // Esc as the second copy starts: a PDF of the first copy's two pages and the
+  // start of the second.
+  EngineHooks hooks;
+  int copy = 0;
+  hooks.printProgress = [&](int, int, int c) { copy = c; };
+  hooks.interrupt = [&] { return copy == 2; };
+  PrintFixture esc(PdfDoc(), hooks);
+  p.copies = 2;
+  EXPECT_EQ(esc.Print(p), PrintRunResult::kCancelled);
+  vd::testing::TempDir tmp;
+  const std::optional<vd::testing::PdfFileInfo> info =
+      vd::testing::ReadPdfInfo(tmp.Write("CUT.PDF", esc.run.files.files.at("C:\\DOCS\\SMITH.PDF")));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 3);
+}
+
 // Control codes are bytes for the printer: on a UTF-8 output the text is
 // converted, codes of 128 and above are not.
 TEST(PrintRunControlCodes, HighCodesReachUtf8OutputsAsTheyAre) {
@@ -396,7 +476,7 @@ TEST(PrintRunControlCodes, HighCodesReachUtf8OutputsAsTheyAre) {
   FakeClock clock(0);
   HostDevices devices(map, clock);
   EngineRun run(Doc({"[1] signs."}));
-  PrintRunOutput output{devices, clock, TextEncoding::kUtf8};
+  PrintRunOutput output{devices, clock, TextEncoding::kUtf8, {}};
   struct Case {
     int port;
     std::string file;
@@ -433,7 +513,7 @@ TEST(PrintRunHost, FileScriptMissingPortAndPseudoTerminal) {
   FakeClock clock(0);
   HostDevices devices(map, clock);
   EngineRun run(Doc({"[1] signs."}));
-  PrintRunOutput output{devices, clock, TextEncoding::kUtf8};
+  PrintRunOutput output{devices, clock, TextEncoding::kUtf8, {}};
 
   // A plain file standing for a printer and the serial port go at a printer's
   // pace (one page, one pause), the spooler at full speed.

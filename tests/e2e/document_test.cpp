@@ -13,9 +13,11 @@
 #include "common/comvars.h"
 #include "common/config.h"
 #include "platform/input_event.h"
+#include "platform/pdf.h"
 #include "tests/document/fixture.h"
 #include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/pdf_reader.h"
 
 namespace vd::e2e {
 namespace {
@@ -170,6 +172,49 @@ TEST_F(DocumentProgramTest, DocumentFormatOnDiskHasNoMarginAndEndsWrappedLinesWi
             "\r\n\r\n");
   session.SendKey(key::kEnter);
   WaitForMenu();
+}
+
+// The same document written as SMITH.TXT and as CLIENT.PDF: the PDF's pages
+// read back as the text file's, line for line, on Letter paper.
+TEST_F(DocumentProgramTest, APdfFileShowsThePagesOfTheDiskFile) {
+  doc.answers = {"Jos\x82 \xC4\xC4\xC4\xC4"};
+  doc.segments = {
+      {"[1] signs the note and promises to pay the whole sum back within one year.\r"
+       "\rThe note ends here.\r",
+       {}}};  // two pages
+  StartAtMenu(Settings(6), "DISK.Encoding = CP437\n");
+  Write();
+  ASSERT_TRUE(session.WaitForText(14, 15, "C:\\SMITH.TXT"));
+  session.SendKey(key::kEnter);
+  ExpectCompletionThenMenu();
+
+  Write();
+  ASSERT_TRUE(session.WaitForText(14, 15, "C:\\SMITH.TXT"));
+  session.SendKey(key::kUp);  // from <Print> to the file name
+  for (int i = 0; i < 12; ++i) session.SendKey(key::kDel);
+  session.SendText("client.pdf");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Text(14, 15, 13) == "C:CLIENT.PDF " && session.CursorCol() == 29; },
+      "the full name, the focus on <Print>"));
+  session.SendKey(key::kEnter);
+  ExpectCompletionThenMenu();
+
+  const std::string pdf = dir.path() + "/CLIENT.PDF";
+  // The printer's control codes start the text file and are left out of the PDF.
+  const std::string text = dir.Read("SMITH.TXT");
+  ASSERT_EQ(text.substr(0, 2), "\x1B\x9B");
+  const std::vector<testing::PageLines> pages = testing::TextPages(text.substr(2), 10);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::optional<testing::PdfFileInfo> info = testing::ReadPdfInfo(pdf);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 2);
+  EXPECT_NEAR(info->width, 612, 0.01);
+  EXPECT_NEAR(info->height, 792, 0.01);
+  const PdfPaper paper = PdfPaperFor(10, 80);
+  EXPECT_EQ(testing::PdfLayoutPages(pdf, paper.left), testing::WithoutBlankLines(pages));
+  EXPECT_EQ(testing::PdfPlacedPages(pdf, 10, paper.left, paper.top), pages);
+  EXPECT_NE(pages[0][1].find("Jos\u00E9 \u2500\u2500\u2500\u2500 signs"), std::string::npos);
 }
 
 TEST_F(DocumentProgramTest, PortsFileSpoolerSerialAndOneThatFails) {

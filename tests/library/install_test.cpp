@@ -259,7 +259,7 @@ std::string Describe(const PlatformSettings& s) {
   }
   for (int output = 1; output <= kOutputCount; ++output)
     text += "encoding " + std::to_string(static_cast<int>(s.devices.Encoding(output))) + "\n";
-  return text + "key " + s.passwordKey + "\n";
+  return text + "key " + s.passwordKey + "\npdf font " + s.pdfFont + "\n";
 }
 
 // Entries written commented out: ";NAME = VALUE", where a comment has a blank after ";".
@@ -283,7 +283,7 @@ TEST(InstalledSettings, EveryEntryIsWrittenOutWithItsDefault) {
   for (const bool floppy : {false, true}) {
     SCOPED_TRACE(floppy ? "floppy" : "hard disk");
     const std::string text = InstalledSettingsText(floppy, dir);
-    std::vector<std::string> names = {"Z:", "PasswordKey"};
+    std::vector<std::string> names = {"Z:", "PasswordKey", "PDF.Font"};
     for (int output = 1; output <= kOutputCount; ++output) {
       const std::string name = output == kDiskOutput ? "DISK" : std::string(PortName(output));
       if (output != kDiskOutput) names.push_back(name);

@@ -8,9 +8,11 @@
 
 #include "common/config.h"
 #include "common/segcode.h"
+#include "platform/pdf.h"
 #include "platform/savejournal.h"
 #include "tests/document/fixture.h"
 #include "tests/library/fixture_answers.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -45,10 +47,10 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Tool(MemoryFiles& files, std::vector<std::string> args) {
+ToolRun Tool(MemoryFiles& files, std::vector<std::string> args, const std::string& pdfFont = {}) {
   ToolRun run{0, {}, {}};
   StringSink out;
-  run.status = RunLibraryTool(args, files, "KTR", out, run.err);
+  run.status = RunLibraryTool(args, files, "KTR", out, run.err, pdfFont);
   run.out = out.Text();
   return run;
 }
@@ -104,6 +106,40 @@ TEST(VerdanoLib, RenderPrintGivesTheDiskOutputOfBothFormats) {
   }
 }
 
+// NOTE.CFG: 40 lines of 80 columns, two copies, control codes 27,69.
+TEST(VerdanoLib, RenderPdfWritesTheDiskOutputsPagesAsAPdf) {
+  MemoryFiles files = FixtureFiles();
+  const ToolRun run =
+      Tool(files, {"render", "--print", "--cfg", "NOTE.CFG", "--pdf", "OUT.PDF", "SMITH.NOT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ASSERT_TRUE(files.files.count("OUT.PDF"));
+  testing::TempDir tmp;
+  const std::string path = tmp.Write("OUT.PDF", files.files.at("OUT.PDF"));
+  // The disk output without the control codes that start each copy.
+  std::string disk = ReadFixture("disk1.txt");
+  for (size_t at; (at = disk.find("\x1B"
+                                  "E")) != std::string::npos;)
+    disk.erase(at, 2);
+  const std::vector<testing::PageLines> pages = testing::TextPages(disk, 40);
+  const std::optional<testing::PdfFileInfo> info = testing::ReadPdfInfo(path);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, static_cast<int>(pages.size()));
+  const PdfPaper paper = PdfPaperFor(40, 80);
+  EXPECT_EQ(testing::PdfPlacedPages(path, 40, paper.left, paper.top), pages);
+
+  // Without a font nothing is written.
+  MemoryFiles none = FixtureFiles();
+  const ToolRun refused =
+      Tool(none, {"render", "--print", "--cfg", "NOTE.CFG", "--pdf", "OUT.PDF", "SMITH.NOT"},
+           "/no/font");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.find("Unable to write a PDF file. PDF.Font in VERDANO.INI names /no/font"),
+            0u)
+      << refused.err;
+  EXPECT_FALSE(none.files.count("OUT.PDF"));
+}
+
 TEST(VerdanoLib, EncodeAndDecodeArePlainTextRoundTrips) {
   MemoryFiles files;
   const std::string plain = ReadFixture("note4.txt");
@@ -146,6 +182,8 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--print", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "--disk-format", "2", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "SMITH.NOT", "OTHER.NOT"}, 2, "usage:"},
+      {{"render", "--pdf", "OUT.PDF", "SMITH.NOT"}, 2, "usage:"},
+      {{"render", "--print", "--cfg", "NOTE.CFG", "--pdf", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", "3", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). "},
       {{"render", "--print", "--cfg", "NONE.CFG", "SMITH.NOT"},

@@ -33,6 +33,7 @@ TEST(PlatformSettings, GoodFile) {
       "COM1 = /dev/ttyS0\r\n"
       "COM2 = /home/user/serial out.txt\r\n"
       "PasswordKey = K T!\r\n"
+      "pdf.font = /opt/fonts/Mono.ttf\r\n"
       "\x1A";
   const SettingsResult r = ParsePlatformSettings(text, "/start");
   ASSERT_TRUE(r.settings) << r.error;
@@ -47,6 +48,7 @@ TEST(PlatformSettings, GoodFile) {
   EXPECT_EQ(s.devices.Target(4), DeviceTarget::Path("/dev/ttyS0"));
   EXPECT_EQ(s.devices.Target(5), DeviceTarget::Path("/home/user/serial out.txt"));
   EXPECT_EQ(s.passwordKey, "K T!");
+  EXPECT_EQ(s.pdfFont, "/opt/fonts/Mono.ttf");
 
   // An empty value takes a port off.
   const SettingsResult off = ParsePlatformSettings("LPT1=\n", "/start");
@@ -80,6 +82,8 @@ TEST(PlatformSettings, MalformedEntriesNameTheirLine) {
       {"A: = /tmp\x01x\n", "VERDANO.INI line 1: control character in the line"},
       {"DISK.Encoding = latin1\n", "VERDANO.INI line 1: DISK.ENCODING must be CP437 or UTF-8"},
       {"PRN.Encoding = CP437\n", "VERDANO.INI line 1: unknown entry \"PRN.ENCODING\""},
+      {"PDF.Font = DejaVuSansMono.ttf\n",
+       "VERDANO.INI line 1: PDF.Font needs an absolute path of a TrueType font file"},
       {"com1.encoding = cp437\nCOM1.Encoding = UTF-8\n",
        "VERDANO.INI line 2: COM1.ENCODING is given twice (first on line 1)"},
   };
