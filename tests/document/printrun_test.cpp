@@ -425,7 +425,7 @@ TEST(PrintRunPdf, PagesReadBackAsTheDiskOutputLineForLine) {
   EXPECT_EQ(vd::testing::PdfLayoutPages(path, paper.left), vd::testing::WithoutBlankLines(pages));
 }
 
-TEST(PrintRunPdf, NoFontRefusesAFailedWriteKeepsTheOldFileACancelKeepsThePagesMade) {
+TEST(PrintRunPdf, NoFontRefusesAFailedWriteKeepsTheOldFileACancelKeepsThePageMade) {
   PrintSettings p = Settings(6);
   p.diskFileName = "C:\\DOCS\\SMITH.PDF";
 
@@ -447,20 +447,20 @@ TEST(PrintRunPdf, NoFontRefusesAFailedWriteKeepsTheOldFileACancelKeepsThePagesMa
   EXPECT_EQ(full.run.failures[0].error, errnum::kDiskFull);
   EXPECT_EQ(full.run.files.files.at("C:\\DOCS\\SMITH.PDF"), "old");
 
-  // Esc as the second copy starts: a PDF of the first copy's two pages and the
-  // start of the second.
+  // Cancel at the manual-feed prompt after page 1: a PDF of that page.
   EngineHooks hooks;
-  int copy = 0;
-  hooks.printProgress = [&](int, int, int c) { copy = c; };
-  hooks.interrupt = [&] { return copy == 2; };
-  PrintFixture esc(PdfDoc(), hooks);
-  p.copies = 2;
-  EXPECT_EQ(esc.Print(p), PrintRunResult::kCancelled);
+  hooks.manualFeed = [] { return false; };
+  PrintFixture cancelled(PdfDoc(), hooks);
+  p.paperFeed = "M";
+  EXPECT_EQ(cancelled.Print(p), PrintRunResult::kCancelled);
   vd::testing::TempDir tmp;
-  const std::optional<vd::testing::PdfFileInfo> info =
-      vd::testing::ReadPdfInfo(tmp.Write("CUT.PDF", esc.run.files.files.at("C:\\DOCS\\SMITH.PDF")));
+  const std::string path =
+      tmp.Write("CUT.PDF", cancelled.run.files.files.at("C:\\DOCS\\SMITH.PDF"));
+  const std::optional<vd::testing::PdfFileInfo> info = vd::testing::ReadPdfInfo(path);
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->pages, 3);
+  EXPECT_EQ(info->pages, 1);
+  const PdfPaper paper = PdfPaperFor(10, 60);
+  EXPECT_EQ(vd::testing::PdfPlacedPages(path, 10, paper.left, paper.top)[0][7], "Page 1  X");
 }
 
 // Control codes are bytes for the printer: on a UTF-8 output the text is
