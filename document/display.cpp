@@ -146,29 +146,10 @@ int Prompts::ManualFeedPrompt(int attribute, int buttonAttribute) {
   screen_.PrintAt(BoxDivider(28), 14, 25, attribute);
   screen_.PrintAt("Insert next sheet.", 12, 31, attribute);
   ButtonRow buttons(screen_, 15, 30, "<  OK  >    <Cancel>", attribute, buttonAttribute);
-  buttons.Draw();
-  screen_.SetCursorVisible(true);
-  int result = 0;
-  while (result == 0) {
-    int row = 0, col = 0;
-    const int code = input_.WaitKeyOrClick(row, col);
-    HidePointer();
-    if (code == key::kUp || code == key::kDown) {
-      buttons.FocusNext();
-    } else if (buttons.MoveFocus(code)) {
-    } else if (code == key::kEnter) {
-      result = OkCancelResult(buttons.Focus());
-    } else if (code == key::kEsc) {
-      buttons.SetFocus(kCancelButton);
-      result = -1;
-    } else if (code == key::kLeftClick) {
-      if (const int clicked = buttons.ButtonAt(row, col); clicked != ButtonRow::kNone) {
-        buttons.SetFocus(clicked);
-        result = OkCancelResult(clicked);
-      }
-    }
-    ShowPointer();
-  }
+  const int result = OkCancelResult(buttons.Ask(input_, kCancelButton, ButtonRow::Escape::kChooses,
+                                                {.upDownMove = true,
+                                                 .before = [this] { HidePointer(); },
+                                                 .after = [this] { ShowPointer(); }}));
   HidePointer();
   windows_.Close(0);
   ShowPointer();

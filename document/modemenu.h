@@ -29,8 +29,6 @@ class ModeMenu : DisplayScreen {
   bool IsOpen() const { return window_ != 0; }
 
  private:
-  void DrawItems(int selected, int attribute);
-
   int window_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "common/startscreen.h"
 #include "menu/mainmenu.h"
 #include "toolkit/buttonrow.h"
+#include "toolkit/optionlist.h"
 #include "toolkit/strrest.h"
 #include "toolkit/windomgr.h"
 
@@ -64,67 +65,17 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
   windows_.Open(main_window::kModeSelection, 8, 18, 17, 60, attr);
   const std::string shownTitle = TrimBlanks(title);
   screen_.PrintAt(shownTitle, 9, CentredColumn(shownTitle), attr);
-  static constexpr std::string_view kOptions[3] = {"( ) Create a new document",
-                                                   "( ) Revise an existing document",
-                                                   "( ) Print an existing document"};
-  // The clickable width of each option line.
-  static constexpr int kOptionEnd[3] = {48, 54, 53};
   screen_.PrintAt(BoxDivider(41), 15, 18, attr);
   ButtonRow buttons(screen_, 16, 28, "<  OK  >       <Cancel>", attr, focusAttr);
-
-  int option = 1;
-  bool onOptions = true;
-  int result = 0;
-  auto drawOptions = [&] {
-    for (int i = 0; i < 3; ++i) screen_.PrintAt(kOptions[i], 11 + i, 24, attr);
-    screen_.PrintAt("\x07", 10 + option, 25, attr);
-    screen_.Locate(10 + option, 25);
-  };
+  OptionList options(screen_,
+                     {"( ) Create a new document", "( ) Revise an existing document",
+                      "( ) Print an existing document"},
+                     11, 24, attr);
   buttons.Draw();
-  drawOptions();
+  options.Draw();
   screen_.SetCursorVisible(true);
-  while (result == 0) {
-    int row = 0, col = 0;
-    const int code = input_.WaitKeyOrClick(row, col);
-    switch (code) {
-      case key::kTab:
-      case key::kShiftTab:
-        onOptions = !onOptions;
-        if (!onOptions) buttons.Draw();
-        break;
-      case key::kUp:
-        if (onOptions) option = option == 1 ? 3 : option - 1;
-        break;
-      case key::kDown:
-        if (onOptions) option = option == 3 ? 1 : option + 1;
-        break;
-      case key::kLeft:
-      case key::kRight:
-        if (!onOptions) buttons.MoveFocus(code);
-        break;
-      case key::kEsc:
-        onOptions = false;
-        buttons.SetFocus(kCancelButton);
-        result = -1;
-        break;
-      case key::kEnter:
-        result = OkCancelResult(buttons.Focus());
-        break;
-      case key::kLeftClick:
-        if (const int clicked = buttons.ButtonAt(row, col); clicked != ButtonRow::kNone) {
-          onOptions = false;
-          buttons.SetFocus(clicked);
-          result = OkCancelResult(clicked);
-        } else if (row >= 11 && row <= 13 && col >= 24 && col <= kOptionEnd[row - 11]) {
-          option = row - 10;
-          onOptions = true;
-        }
-        break;
-      default:
-        break;
-    }
-    if (onOptions) drawOptions();
-  }
+  int result = options.Run(input_, buttons);
+  const int option = options.Chosen();
   mode_ = option;
   ClearStatusLine(screen_);
   if (result != -1) {

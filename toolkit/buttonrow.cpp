@@ -68,26 +68,32 @@ int ButtonRow::CursorColumn(int button) const {
   return buttons_[static_cast<size_t>(button)].cursorCol;
 }
 
-int ButtonRow::Ask(Input& input, int escapeButton, Escape escape) {
+int ButtonRow::Ask(Input& input, int escapeButton, Escape escape, const AskExtras& extras) {
   screen_.SetCursorVisible(true);
-  for (;;) {
-    Draw();
+  Draw();
+  int chosen = kNone;
+  while (chosen == kNone) {
     int row = 0, col = 0;
     const int code = input.WaitKeyOrClick(row, col);
-    if (MoveFocus(code)) continue;
-    if (code == key::kEnter) return focus_;
-    if (code == key::kEsc) {
+    if (extras.before) extras.before();
+    if (MoveFocus(code)) {
+    } else if (extras.upDownMove && (code == key::kUp || code == key::kDown)) {
+      code == key::kUp ? FocusPrior() : FocusNext();
+    } else if (code == key::kEnter) {
+      chosen = focus_;
+    } else if (code == key::kEsc) {
       SetFocus(escapeButton);
-      if (escape == Escape::kChooses) return focus_;
-    }
-    if (code == key::kLeftClick) {
+      if (escape == Escape::kChooses) chosen = focus_;
+    } else if (code == key::kLeftClick) {
       const int clicked = ButtonAt(row, col);
       if (clicked != kNone) {
         SetFocus(clicked);
-        return clicked;
+        chosen = clicked;
       }
     }
+    if (extras.after) extras.after();
   }
+  return chosen;
 }
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 // ranges are always those drawn. The focused button is drawn over the row in a
 // second attribute with the cursor on the first character of its label.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ inline constexpr int kCancelButton = 1;
 inline int OkCancelResult(int button) {
   return button == kOkButton ? 1 : -1;
 }
+
+// What ButtonRow::Ask does besides: Up and Down move the focus as Left and Right do, and
+// what the caller does around each event (the document program hides its
+// mouse pointer while the screen changes).
+struct AskExtras {
+  bool upDownMove = false;
+  std::function<void()> before, after;
+};
 
 class ButtonRow {
  public:
@@ -58,7 +67,7 @@ class ButtonRow {
   // Enter chooses the focused button; a left click on a button chooses it at
   // once; Escape focuses `escapeButton` and, with Escape::kChooses, chooses it.
   // Returns the chosen button, drawn focused. Pre: a button has the focus.
-  int Ask(Input& input, int escapeButton, Escape escape);
+  int Ask(Input& input, int escapeButton, Escape escape, const AskExtras& extras = {});
 
  private:
   struct Button {

@@ -253,7 +253,7 @@ TEST_F(QuestionScreenTest, NoInTheExitWarningKeepsTheRowsSelection) {
   keys.Key(key::kCtrlC);
   keys.Key(key::kEsc);    // the warning: NO
   keys.Key(key::kEnter);  // Prior, back to 3
-  FirstKey(3);            // 3, NO selected as answered
+  FirstKey(key::kCtrlC);  // NO selected as answered
   keys.Key('y');
   keys.Key(key::kEnter);  // the warning: YES
   ASSERT_EQ(RunQuestionLoop(interview, screens), InterviewEnd::kLeaveWithoutSaving);
