@@ -126,6 +126,12 @@ struct LayoutState {
   std::string word;
   bool finalPage = false;
   std::string lineBuffer;  // preview only
+  // Flowed text: blanks after a word, written only when more text follows on
+  // the line, so that a wrapped line ends without them.
+  int heldBlanks = 0;
+  // Lines as written: the line being laid out, written when it ends, wrapped
+  // at the right margin.
+  std::string linesText;
   // Set by the assembly, used by the layout; reset at every segment.
   int centring = 0;  // 0 off, 1 collecting, 2 complete
   int halfLine = 0;  // 0 off, 1 collecting, 2 complete

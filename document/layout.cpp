@@ -65,7 +65,10 @@ void WriteMargin(DocumentEngine& engine, int k) {
   }
 }
 
+void WriteHeldBlanks(DocumentEngine& engine);
+
 void WriteText(DocumentEngine& engine, std::string_view text) {
+  WriteHeldBlanks(engine);
   if (Preview(engine)) {
     engine.layout.lineBuffer += text;
   } else {
@@ -73,17 +76,16 @@ void WriteText(DocumentEngine& engine, std::string_view text) {
   }
 }
 
-// One character, as often as every word: appended without a copy call.
-void WriteChar(DocumentEngine& engine, char c) {
-  if (Preview(engine)) {
-    engine.layout.lineBuffer.push_back(c);
-  } else if (!engine.failed) {
-    engine.pendingOutput.push_back(c);
-    if (engine.pendingOutput.size() >= kOutputBlockSize) Flush(engine);
-  }
+void WriteHeldBlanks(DocumentEngine& engine) {
+  LayoutState& l = engine.layout;
+  if (l.heldBlanks == 0) return;
+  const std::string blanks(static_cast<size_t>(l.heldBlanks), ' ');
+  l.heldBlanks = 0;
+  WriteText(engine, blanks);
 }
 
 void HardLineEnd(DocumentEngine& engine) {
+  WriteHeldBlanks(engine);
   if (!Preview(engine)) {
     Write(engine, "\r\n");
     return;
@@ -95,12 +97,41 @@ void HardLineEnd(DocumentEngine& engine) {
   line.clear();
 }
 
+// A document format that ends wrapped lines with CR alone is joined again by
+// the word processor, which needs the blank; every other line ends without it.
 void WrappedLineEnd(DocumentEngine& engine) {
+  LayoutState& l = engine.layout;
   if (Preview(engine)) {
+    l.heldBlanks = 0;
     HardLineEnd(engine);
   } else {
-    Write(engine, engine.layout.settings.wrappedLineEnd);
+    if (l.settings.wrappedLineEnd != "\r") l.heldBlanks = 0;
+    WriteHeldBlanks(engine);
+    Write(engine, l.settings.wrappedLineEnd);
   }
+}
+
+// `text` broken at blanks into lines of at most `width` characters; a word
+// longer than that is broken where the width ends, so nothing is lost.
+std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  width = std::max<size_t>(width, 1);
+  while (text.size() > width) {
+    size_t cut = text.rfind(' ', width);
+    size_t next = cut;
+    if (cut == std::string_view::npos || text.find_first_not_of(' ') >= cut) {
+      cut = width;
+      next = width;
+    }
+    std::string_view head = text.substr(0, cut);
+    while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+    lines.emplace_back(head);
+    text.remove_prefix(next);
+    const size_t start = text.find_first_not_of(' ');
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
+  }
+  if (!text.empty() || lines.empty()) lines.emplace_back(text);
+  return lines;
 }
 
 void BlankLines(DocumentEngine& engine, int from, int to) {
@@ -125,29 +156,56 @@ int HalfRoundedEven(int width) {
   return static_cast<int>(std::nearbyint(width / 2.0));
 }
 
-// Writes the word buffer, on a new line when it does not fit on this one.
+// Ends the line where flowed text wraps and starts the next one at the margin.
+void WrapLine(DocumentEngine& engine) {
+  LayoutState& l = engine.layout;
+  if (l.currentLine > l.lastTextLine) {
+    PageBreak(engine);
+    if (engine.Stopped()) return;
+  } else {
+    WrappedLineEnd(engine);
+    ++l.currentLine;
+  }
+  WriteMargin(engine, l.settings.leftMargin);
+  Progress(engine);
+  l.column = 0;
+}
+
+// Writes the word buffer, on a new line when it does not fit on this one; a
+// word too long for a whole line is broken at the right margin.
 void PlaceWord(DocumentEngine& engine) {
   LayoutState& l = engine.layout;
   if (l.word.empty()) return;
-  const int length = static_cast<int>(l.word.size());
   if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
-  if (length + l.column >= l.textWidth) {
-    if (l.currentLine > l.lastTextLine) {
-      PageBreak(engine);
-      if (engine.Stopped()) return;
-    } else {
-      WrappedLineEnd(engine);
-      ++l.currentLine;
-    }
-    WriteMargin(engine, l.settings.leftMargin);
-    WriteText(engine, l.word);
-    Progress(engine);
-    l.column = length;
-  } else {
-    WriteText(engine, l.word);
-    l.column += length;
+  if (l.column > 0 && static_cast<int>(l.word.size()) + l.column >= l.textWidth) {
+    WrapLine(engine);
+    if (engine.Stopped()) return;
   }
+  const size_t most = static_cast<size_t>(std::max(l.textWidth - 1, 1));
+  while (l.word.size() > most && l.textWidth > 1) {
+    WriteText(engine, std::string_view(l.word).substr(0, most));
+    l.word.erase(0, most);
+    WrapLine(engine);
+    if (engine.Stopped()) return;
+  }
+  WriteText(engine, l.word);
+  l.column += static_cast<int>(l.word.size());
   l.word.clear();
+}
+
+// A centred or half-line piece: the first line placed as a word, each further
+// one on a line of its own.
+void PlacePieceLines(DocumentEngine& engine, std::vector<std::string> lines) {
+  LayoutState& l = engine.layout;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k > 0) {
+      WrapLine(engine);
+      if (engine.Stopped()) return;
+    }
+    l.word = std::move(lines[k]);
+    PlaceWord(engine);
+    if (engine.Stopped()) return;
+  }
 }
 
 void LayoutFlowed(DocumentEngine& engine, int c) {
@@ -162,21 +220,34 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
   };
   if (l.centring == 1) return collect();
   if (l.centring == 2) {
+    // A piece too long for one line is centred a line at a time, not cut.
     const int length = static_cast<int>(l.word.size());
+    std::vector<std::string> lines;
     if (length < l.textWidth) {
-      l.word.insert(0, static_cast<size_t>((l.textWidth - length) / 2), ' ');
+      lines.push_back(l.word);
     } else {
-      l.word.resize(static_cast<size_t>(std::max(l.textWidth, 0)));
+      lines = WrapAtBlanks(l.word, static_cast<size_t>(std::max(l.textWidth - 1, 1)));
     }
+    for (std::string& line : lines) {
+      const int free = l.textWidth - static_cast<int>(line.size());
+      if (free > 0) line.insert(0, static_cast<size_t>(free / 2), ' ');
+    }
+    l.word.clear();
     l.centring = 0;
+    PlacePieceLines(engine, std::move(lines));
   } else if (l.halfLine == 1) {
     return collect();
   } else if (l.halfLine == 2) {
-    const int indent = HalfRoundedEven(l.textWidth);
-    if (indent > 0) l.word.insert(0, static_cast<size_t>(indent), ' ');
-    const size_t keep = static_cast<size_t>(std::max(l.textWidth, 0));
-    if (l.word.size() > keep) l.word.erase(0, l.word.size() - keep);
+    // Every line of the piece starts on the half line, as the rule above it
+    // does: a long one goes on under it rather than starting further left.
+    int indent = HalfRoundedEven(l.textWidth);
+    if (l.textWidth - 1 - indent < 1) indent = 0;
+    std::vector<std::string> lines =
+        WrapAtBlanks(l.word, static_cast<size_t>(std::max(l.textWidth - 1 - indent, 1)));
+    for (std::string& line : lines) line.insert(0, static_cast<size_t>(indent), ' ');
+    l.word.clear();
     l.halfLine = 0;
+    PlacePieceLines(engine, std::move(lines));
   } else if (c != '\r' && c != ' ') {
     return collect();
   }
@@ -186,7 +257,7 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
   if (c == ' ') {
     if (l.column > 0 || l.previous == '\r' || l.segmentStart) {
       if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
-      WriteChar(engine, ' ');
+      ++l.heldBlanks;
       ++l.column;
     }
   } else if (c == '\r') {
@@ -203,22 +274,69 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
   done();
 }
 
+void WrittenLineEnd(DocumentEngine& engine) {
+  if (Preview(engine)) {
+    HardLineEnd(engine);
+  } else {
+    Write(engine, engine.layout.settings.writtenLineEnd);
+  }
+}
+
+// The longest line of the lines layout: the right margin, and in the preview
+// never more than its line.
+size_t LinesWidth(const LayoutState& l) {
+  int width = l.settings.rightMargin;
+  if (l.settings.preview) width = std::min(width, kPreviewLineWidth);
+  return static_cast<size_t>(std::max(width, 1));
+}
+
+// Writes the line being laid out; one longer than the width is wrapped at a
+// blank and goes on under its own indent. `ended`: a line end follows.
+void WriteLinesText(DocumentEngine& engine, bool ended) {
+  LayoutState& l = engine.layout;
+  std::string text;
+  text.swap(l.linesText);
+  const size_t width = LinesWidth(l);
+  if (text.size() <= width) {
+    if (!text.empty()) WriteText(engine, text);
+    if (ended) WrittenLineEnd(engine);
+    return;
+  }
+  size_t indent = std::min(text.find_first_not_of(' '), text.size());
+  if (indent + 1 >= width) indent = 0;
+  const std::vector<std::string> lines =
+      WrapAtBlanks(std::string_view(text).substr(indent), width - indent);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k > 0) {
+      if (l.currentLine > l.lastTextLine) {
+        PageBreak(engine);
+        if (engine.Stopped()) return;
+      }
+    }
+    WriteText(engine, std::string(indent, ' ') + lines[k]);
+    if (k + 1 < lines.size() || ended) {
+      WrittenLineEnd(engine);
+      if (k + 1 < lines.size()) {
+        ++l.currentLine;
+        Progress(engine);
+      }
+    }
+  }
+}
+
 void LayoutLines(DocumentEngine& engine, int c) {
   LayoutState& l = engine.layout;
   l.centring = 0;
-  if (l.currentLine > l.lastTextLine) {
+  if (l.currentLine > l.lastTextLine && l.linesText.empty()) {
     PageBreak(engine);
     if (engine.Stopped()) return;
   }
   if (c == '\r') {
-    if (Preview(engine)) {
-      HardLineEnd(engine);
-    } else {
-      Write(engine, l.settings.writtenLineEnd);
-    }
+    WriteLinesText(engine, true);
+    if (engine.Stopped()) return;
     ++l.currentLine;
   } else {
-    WriteChar(engine, static_cast<char>(c));
+    l.linesText += static_cast<char>(c);
   }
   Progress(engine);
   l.previous = c;
@@ -313,21 +431,28 @@ std::vector<uint8_t> ControlCodeBytes(std::string_view codes) {
 void LayOutWords(DocumentEngine& engine, const std::array<bool, 128>& stops) {
   LayoutState& l = engine.layout;
   SegmentTextReader& text = engine.segmentText;
-  // The words are decoded straight into the line's text; one that does not fit
-  // (or is not followed by a blank) is taken back into the word buffer.
+  // The words are decoded straight into the line's text, after the blanks
+  // held before them; one that does not fit (or is not followed by a blank)
+  // is taken back into the word buffer, the blanks held again. The blank
+  // after a word is held, so that a line wrapped after it ends without it.
   std::string& out = Preview(engine) ? l.lineBuffer : engine.pendingOutput;
   while (l.column > 0 && !engine.failed) {
     const size_t mark = out.size();
+    const size_t blanks = static_cast<size_t>(l.heldBlanks);
+    out.append(blanks, ' ');
     const int last = text.AppendTextWhileNot(out, stops);
-    const int length = static_cast<int>(out.size() - mark);
-    if (length == 0) return;
+    const int length = static_cast<int>(out.size() - mark - blanks);
+    if (length == 0) {
+      out.resize(mark);
+      return;
+    }
     if (length + l.column >= l.textWidth || !text.TakeBlank()) {
-      l.word.assign(out, mark);
+      l.word.assign(out, mark + blanks);
       out.resize(mark);
       l.previous = last;
       return;
     }
-    out.push_back(' ');
+    l.heldBlanks = 1;
     l.column += length + 1;
     Progress(engine);
     l.previous = ' ';
@@ -349,6 +474,13 @@ void LayoutChar(DocumentEngine& engine, int c) {
 void PageBreak(DocumentEngine& engine) {
   LayoutState& l = engine.layout;
   const bool preview = Preview(engine);
+  // The page ends the line: blanks held after its last word go, and a line
+  // of the lines layout still being laid out is written.
+  l.heldBlanks = 0;
+  if (!l.linesText.empty()) {
+    WriteLinesText(engine, false);
+    if (engine.Stopped()) return;
+  }
   if (preview) HardLineEnd(engine);
   ++l.pageCount;
   BlankLines(engine, preview ? l.currentLine + 1 : l.currentLine, l.bodyEnd - 1);
@@ -356,16 +488,28 @@ void PageBreak(DocumentEngine& engine) {
   const int k = engine.data.layoutMode * l.settings.leftMargin;
   WriteMargin(engine, k);
   const std::string& footer = engine.data.footerText;
+  l.currentLine = l.bodyEnd + 1;
   if (!footer.empty() && footer[0] == '`') {
     WriteText(engine, " ");
   } else {
     std::string line = "Page";
     line += preview ? " " + std::to_string(l.pageCount) + " " : NumberField(l.pageCount) + " ";
     line += footer;
-    WriteText(engine, line);
+    // A footer too long for the line goes on below it, from the same margin.
+    const size_t width =
+        engine.data.layoutMode == 1 ? static_cast<size_t>(std::max(l.textWidth, 1)) : LinesWidth(l);
+    const std::vector<std::string> lines =
+        line.size() <= width ? std::vector<std::string>{line} : WrapAtBlanks(line, width);
+    for (size_t n = 0; n < lines.size(); ++n) {
+      if (n > 0) {
+        HardLineEnd(engine);
+        ++l.currentLine;
+        WriteMargin(engine, k);
+      }
+      WriteText(engine, lines[n]);
+    }
   }
   HardLineEnd(engine);
-  l.currentLine = l.bodyEnd + 1;
   if (!preview) {
     Progress(engine);
     Flush(engine);

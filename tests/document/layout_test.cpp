@@ -42,17 +42,14 @@ TEST(LayoutFlowed, WordsWrapBeforeTheRightMargin) {
   std::string joined;
   for (size_t i = 0; i < 4; ++i) {
     std::string line = lines[i];
-    if (i < 3) {
-      // The blank after a line's last word is written before the line ends.
-      ASSERT_EQ(line.back(), ' ') << i;
-      line.pop_back();
-    }
+    // A wrapped line ends with its last word: the blank after it is not written.
+    EXPECT_NE(line.back(), ' ') << i;
     EXPECT_LE(line.size(), 57u) << i;
     EXPECT_NE(line.front(), ' ') << i;
     joined += line + (i < 3 ? " " : "");
   }
   EXPECT_EQ(joined, kParagraph);
-  EXPECT_EQ(lines[0], "Every one of the words in this paragraph has to be placed ");
+  EXPECT_EQ(lines[0], "Every one of the words in this paragraph has to be placed");
 }
 
 // Most of flowed text is laid out a word at a time, straight from the segment
@@ -111,9 +108,14 @@ TEST(LayoutFlowed, LeadingBlanksLongWordsCentredAndHalfLinePieces) {
       {"{ABCDE}\r", 9, 67, {Blanks(8 + 26) + "ABCDE", ""}},
       {"|ABC|\r", 1, 58, {Blanks(28) + "ABC", ""}},
       {"|ABC|\r", 1, 60, {Blanks(30) + "ABC", ""}},
-      {"{ABCDEFGHIJ}\r", 1, 6, {"", "ABCDE"}},  // cut to the text width, so it wraps
-      {"ab Overlong", 1, 6, {"ab ", "Overlong"}},
-      {"Overlong", 1, 6, {"", "Overlong"}},  // after an empty line, past the margin
+      // Nothing is cut and no line passes the margin: a piece or word too long
+      // goes on over further lines, a half-line piece always from the half line.
+      {"{ABCDEFGHIJ}\r", 1, 6, {"ABCD", "EFGH", " IJ", ""}},
+      {"{AB CDEF GH}\r", 1, 8, {"  AB", " CDEF", "  GH", ""}},
+      {"|ab cd ef|\r", 1, 10, {Blanks(4) + "ab", Blanks(4) + "cd", Blanks(4) + "ef", ""}},
+      {"|Ann Lee-Smith|\r", 1, 22, {Blanks(10) + "Ann", Blanks(10) + "Lee-Smith", ""}},
+      {"ab Overlong", 1, 6, {"ab", "Over", "long"}},
+      {"Overlong", 1, 6, {"Over", "long"}},
   };
   for (const auto& c : cases) {
     EngineRun run(Doc({c.text}));
@@ -228,7 +230,7 @@ TEST(Layout, LineEndsByOutputAndDiskFormat) {
     EngineRun run(Doc({para}));
     ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
     const std::string expected =
-        format == 1 ? "\r\n  aaaa bbbb cccc dddd \r\n  eeee\r\n"
+        format == 1 ? "\r\n  aaaa bbbb cccc dddd\r\n  eeee\r\n"
                     : "\r\naaaa bbbb cccc dddd \reeee\r\n";  // no margin: TextWidth 23, not 20
     EXPECT_EQ(run.Text().substr(0, expected.size()), expected) << format;
   }
@@ -240,8 +242,38 @@ TEST(Layout, PreviewLinesAreSeventyEightCharacters) {
   const auto lines = run.Lines();
   ASSERT_EQ(lines.size(), 66u);
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 78u);
-  EXPECT_EQ(lines[3], std::string(78, 'w'));
+  // Nothing is cut: the line goes on at the right margin.
+  EXPECT_EQ(lines[3], std::string(66, 'w') + Blanks(12));
+  EXPECT_EQ(lines[4], std::string(34, 'w') + Blanks(44));
+  EXPECT_EQ(lines[5], "short" + Blanks(73));
   EXPECT_EQ(run.Text().size(), 66u * 80u);
+}
+
+// Lines as written never pass the right margin: a long line wraps at a blank
+// and goes on under its own indent, on the next page when this one is full;
+// a footer too long for its line goes on below it.
+TEST(Layout, LongLinesAndFootersWrapWithinTheRightMargin) {
+  PrintSettings p = DiskPrint(3, 20, 1, 1, 9);  // text lines 2 to 5, the footer on 8
+  EngineRun run(Doc({"   Name: Ann Lee-Smith of 3 Hill Road\rx\rRoom: aaaa bbbb cccc dd"}, 0,
+                    "Lease of Ann Lee-Smith"));
+  ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
+  const std::vector<std::string> expected = {
+      "",
+      "   Name: Ann",
+      "   Lee-Smith of 3",
+      "   Hill Road",
+      "x",
+      "",
+      "",
+      "Page 1  Lease of Ann",
+      "Lee-Smith",  // the page keeps its nine lines
+      "",
+      "Room: aaaa bbbb cccc",
+      "dd",
+  };
+  const auto lines = run.Lines();
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 12), expected);
 }
 
 TEST(Layout, ControlCodesStartEveryCopy) {

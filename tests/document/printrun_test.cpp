@@ -367,9 +367,10 @@ TEST(PrintRunDisk, TextIsUtf8UnlessSetToCp437AndLinesCountCharacters) {
     const std::string& file = f.run.files.written.at("C:\\DOCS\\SMITH.TXT");
     const std::string name = encoding == TextEncoding::kUtf8 ? "Jos\u00E9" : "Jos\x82";
     // Ten names of four characters with their blanks fill a text width of 50,
-    // however many bytes a name takes.
+    // however many bytes a name takes; the wrapped line ends with its last word.
     std::string line;
     for (int i = 0; i < 10; ++i) line += name + " ";
+    line.pop_back();
     EXPECT_NE(file.find("\r\n" + line + "\r\nend\r\n"), std::string::npos)
         << ::testing::PrintToString(file);
     EXPECT_EQ(file.find(" \b"), std::string::npos);  // no test write on a disk
