@@ -156,7 +156,8 @@ int HalfRoundedEven(int width) {
   return static_cast<int>(std::nearbyint(width / 2.0));
 }
 
-// Ends the line where flowed text wraps and starts the next one at the margin.
+// Ends the line where flowed text wraps; the next one starts at column 0,
+// its margin not yet written.
 void WrapLine(DocumentEngine& engine) {
   LayoutState& l = engine.layout;
   if (l.currentLine > l.lastTextLine) {
@@ -166,7 +167,6 @@ void WrapLine(DocumentEngine& engine) {
     WrappedLineEnd(engine);
     ++l.currentLine;
   }
-  WriteMargin(engine, l.settings.leftMargin);
   Progress(engine);
   l.column = 0;
 }
@@ -176,17 +176,18 @@ void WrapLine(DocumentEngine& engine) {
 void PlaceWord(DocumentEngine& engine) {
   LayoutState& l = engine.layout;
   if (l.word.empty()) return;
-  if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
   if (l.column > 0 && static_cast<int>(l.word.size()) + l.column >= l.textWidth) {
     WrapLine(engine);
     if (engine.Stopped()) return;
   }
+  if (l.column == 0) WriteMargin(engine, l.settings.leftMargin);
   const size_t most = static_cast<size_t>(std::max(l.textWidth - 1, 1));
   while (l.word.size() > most && l.textWidth > 1) {
     WriteText(engine, std::string_view(l.word).substr(0, most));
     l.word.erase(0, most);
     WrapLine(engine);
     if (engine.Stopped()) return;
+    WriteMargin(engine, l.settings.leftMargin);
   }
   WriteText(engine, l.word);
   l.column += static_cast<int>(l.word.size());

@@ -68,9 +68,10 @@ void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
   action_ = kEditSetUp;
   key_.clear();
   refusedShown_ = false;
+  const QuestionKind kind = prompt.kind;
   const int question = prompt.number;
   editor_.SetKeyTrap(
-      [this, question](int code, int mods) { return TrapKey(code, mods, question); });
+      [this, kind, question](int code, int mods) { return TrapKey(code, mods, kind, question); });
 }
 
 void QuestionScreen::ShowRefusedCharacter(std::string_view character, std::string_view why) {
@@ -89,7 +90,7 @@ void QuestionScreen::ShowUnheldCharacter(char32_t codePoint) {
                        "cannot be shown or printed");
 }
 
-KeyTrapAction QuestionScreen::TrapKey(int code, int mods, int question) {
+KeyTrapAction QuestionScreen::TrapKey(int code, int mods, QuestionKind kind, int question) {
   if (code == key::kF1) {
     Help();
     int count = 0, row = 0, col = 0;
@@ -106,7 +107,6 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int mods, int question) {
   }
   // A character that lengthens the answer is refused once it holds the most
   // that a date's stored form can count or a text question allows.
-  const QuestionKind kind = interview_.data.Kind(question);
   const size_t most = kind == QuestionKind::kDate   ? kMaxDateEntry
                       : kind == QuestionKind::kText ? interview_.data.MaxAnswerLength(question)
                                                     : 0;
@@ -116,7 +116,10 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int mods, int question) {
     const std::string& text = lines_[static_cast<size_t>(line - 1)];
     const bool lengthens =
         params_.InsertState <= 0 || params_.CursorColumn > static_cast<int>(text.size());
-    refused = lengthens && CollectAnswer(lines_).size() >= most;
+    // The lines after the last one in use are not part of the answer.
+    auto used = lines_.end();
+    while (used != lines_.begin() && (used - 1)->empty()) --used;
+    refused = lengthens && CollectAnswer({lines_.begin(), used}).size() >= most;
   }
   if (!refused) return KeyTrapAction::kPass;
   input_.Beep();

@@ -125,7 +125,7 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   void StartEditorEntry(const QuestionPrompt& prompt);
   // Keeps line 6 within its 21 characters; true when the editor was called again.
   void KeepLineSixShort();
-  KeyTrapAction TrapKey(int code, int mods, int question);
+  KeyTrapAction TrapKey(int code, int mods, QuestionKind kind, int question);
   // Row 24 names a typed character that the answer cannot hold, once an answer:
   // the beep alone leaves the user guessing why the text differs.
   void ShowRefusedCharacter(std::string_view character, std::string_view why);

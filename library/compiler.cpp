@@ -549,6 +549,21 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
             "the value must be a number of digits with an optional sign and decimal point, "
             "as the interview reads it");
     if (q.value.given) kind.questions[i].compareValue = q.value.value;
+    if (q.max.given) {
+      int most = 0;
+      const std::string& v = q.max.value;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), most);
+      if (type != qtype::kText) {
+        Error(q.max, 0, "only a text question takes \"max\"");
+      } else if (ec != std::errc() || end != v.data() + v.size() || most < 1 ||
+                 most > kMaxAnswerLimit) {
+        Error(
+            q.max, 0,
+            "\"max\" is a whole number of characters from 1 to " + std::to_string(kMaxAnswerLimit));
+      } else {
+        kind.questions[i].compareValue = std::to_string(most);
+      }
+    }
   }
   for (size_t i = 0; i < src_.questions.size(); ++i) Question(i, src_.questions[i]);
   if (src_.segments.size() > static_cast<size_t>(kMaxSegments)) {

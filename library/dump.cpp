@@ -1,5 +1,7 @@
 #include "library/dump.h"
 
+#include <cstdlib>
+
 #include <yaml-cpp/yaml.h>
 
 #include "library/markup.h"
@@ -114,6 +116,9 @@ std::string DumpKind(const CompiledKind& kind, const KindMenuEntry* entry) {
     if (test != nullptr) {
       out << YAML::Key << "test" << YAML::Value << test;
       out << YAML::Key << "value" << YAML::Value << q.compareValue;
+    }
+    if (TypeHasAnswerLimit(q.type) && std::atoi(q.compareValue.c_str()) > 0) {
+      out << YAML::Key << "max" << YAML::Value << std::atoi(q.compareValue.c_str());
     }
     out << YAML::Key << "text" << YAML::Value;
     Text(out, Cp437ToUtf8(ReferencesSource(q.text, name)));

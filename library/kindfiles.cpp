@@ -33,6 +33,11 @@ int TypeOutcomes(int typeCode) {
   }
 }
 
+bool TypeHasAnswerLimit(int typeCode) {
+  return typeCode == qtype::kText || typeCode == 4 || typeCode == 6 || typeCode == 8 ||
+         typeCode == 9;
+}
+
 bool TypeHasCompareValue(int typeCode) {
   return typeCode == qtype::kNumberEqual || typeCode == qtype::kNumberGreater ||
          typeCode == qtype::kNumberLess;
@@ -110,7 +115,9 @@ std::map<std::string, std::string> KindDataFiles(const CompiledKind& kind) {
     texts += q.text + "\r\n";
     conditions += ConditionRows(q.when, n, m);
     types += QuotedField(std::to_string(q.type)) + "," +
-             QuotedField(TypeHasCompareValue(q.type) ? q.compareValue : "0") + "\r\n";
+             QuotedField(TypeHasCompareValue(q.type) || TypeHasAnswerLimit(q.type) ? q.compareValue
+                                                                                   : "0") +
+             "\r\n";
     help.push_back(q.help);
     hints.push_back(q.hint);
   }

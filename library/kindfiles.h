@@ -35,6 +35,11 @@ constexpr int kClosingLeave = 14;
 // The outcomes a type can give, as bits 1 << kOutcomeYes and 1 << kOutcomeNo.
 int TypeOutcomes(int typeCode);
 bool TypeHasCompareValue(int typeCode);
+// Text questions keep the most characters of their answer where the number
+// tests keep their compare value; "0" is no limit.
+bool TypeHasAnswerLimit(int typeCode);
+// The longest answer the interview's six lines can give.
+constexpr int kMaxAnswerLimit = 236;
 
 struct CompiledQuestion {
   std::string name;

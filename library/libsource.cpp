@@ -179,9 +179,10 @@ QuestionSource ReadQuestion(SourceFile& f, const YAML::Node& n) {
   QuestionSource q;
   q.pos = f.Pos(n.Mark());
   std::map<std::string, SourceText*> slots = {
-      {"name", &q.name}, {"type", &q.type}, {"test", &q.test}, {"value", &q.value},
+      {"name", &q.name}, {"type", &q.type}, {"test", &q.test}, {"value", &q.value}, {"max", &q.max},
       {"text", &q.text}, {"help", &q.help}, {"hint", &q.hint}, {"when", &q.when}};
-  f.Fields(n, "a question", {"name", "type", "test", "value", "text", "help", "hint", "when"},
+  f.Fields(n, "a question",
+           {"name", "type", "test", "value", "max", "text", "help", "hint", "when"},
            [&](const std::string& key, const YAML::Node& v) { f.Scalar(v, key, *slots[key]); });
   return q;
 }

@@ -55,7 +55,7 @@ struct SourceText {
 
 struct QuestionSource {
   SourcePos pos;
-  SourceText name, type, test, value, text, help, hint, when;
+  SourceText name, type, test, value, max, text, help, hint, when;
 };
 
 struct SegmentSource {

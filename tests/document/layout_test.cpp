@@ -112,10 +112,11 @@ TEST(LayoutFlowed, LeadingBlanksLongWordsCentredAndHalfLinePieces) {
       // goes on over further lines, a half-line piece always from the half line.
       {"{ABCDEFGHIJ}\r", 1, 6, {"ABCD", "EFGH", " IJ", ""}},
       {"{AB CDEF GH}\r", 1, 8, {"  AB", " CDEF", "  GH", ""}},
-      {"|ab cd ef|\r", 1, 10, {Blanks(4) + "ab", Blanks(4) + "cd", Blanks(4) + "ef", ""}},
+      {"|ab cd ef|\r", 3, 12, {Blanks(6) + "ab", Blanks(6) + "cd", Blanks(6) + "ef", ""}},
       {"|Ann Lee-Smith|\r", 1, 22, {Blanks(10) + "Ann", Blanks(10) + "Lee-Smith", ""}},
       {"ab Overlong", 1, 6, {"ab", "Over", "long"}},
       {"Overlong", 1, 6, {"Over", "long"}},
+      {"x Overlong", 3, 8, {"  x", "  Over", "  long"}},
   };
   for (const auto& c : cases) {
     EngineRun run(Doc({c.text}));

@@ -165,6 +165,17 @@ TEST_F(AnswerEntryTest, ADateQuestionStartsFromTheEnteredText) {
   ASSERT_NE(start, nullptr);
 }
 
+// A text question takes no more characters than it allows: each key past
+// them beeps and is dropped, and the answer is what was kept.
+TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharacters) {
+  interview.data.compareValues[1] = "5";
+  FirstText("abcdefg");
+  terminal.headless.Key(key::kEnter);
+  const Entry entry = screens.AskQuestion(Prompt(2, 2));
+  EXPECT_EQ(entry.answer, "abcde");
+  EXPECT_EQ(terminal.headless.BeepCount(), 2);
+}
+
 }  // namespace
 }  // namespace vd
 namespace vd {

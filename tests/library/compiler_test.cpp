@@ -91,8 +91,8 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:8:16: \"b\" never has the outcome no"},
       {Doc(kTwoQuestions, "  - {when: a and (b, text: x}\n"), "doc.yaml:8:20: \")\" expected"},
       // Deep nesting would overflow the parser's stack.
-      {Doc(kTwoQuestions,
-           "  - {when: " + std::string(20000, '(') + "a" + std::string(20000, ')') + ", text: x}\n"),
+      {Doc(kTwoQuestions, "  - {when: " + std::string(20000, '(') + "a" + std::string(20000, ')') +
+                              ", text: x}\n"),
        "doc.yaml:8:212: nested more than 200 deep"},
       {Doc(kTwoQuestions, "  - {when: " + Repeat("not ", 50000) + "a, text: x}\n"),
        "doc.yaml:8:812: nested more than 200 deep"},
@@ -108,6 +108,12 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:5:33: only a number question has a test"},
       {Doc("  - {name: a, type: number, test: less, value: x3, text: A}\n"),
        "doc.yaml:5:48: the value must be a number"},
+      {Doc("  - {name: a, type: yesno, max: 3, text: A}\n"),
+       "doc.yaml:5:33: only a text question takes \"max\""},
+      {Doc("  - {name: a, type: text, max: 0, text: A}\n"),
+       "doc.yaml:5:32: \"max\" is a whole number of characters from 1 to 236"},
+      {Doc("  - {name: a, type: text, max: 4.5, text: A}\n"),
+       "doc.yaml:5:32: \"max\" is a whole number of characters from 1 to 236"},
       // The interview would read 1e4 as 1, 0x10 as 0, 1.5.2 as 1.5.
       {Doc("  - {name: a, type: number, test: less, value: 1e4, text: A}\n"),
        "doc.yaml:5:48: the value must be a number of digits with an optional sign and decimal "
@@ -216,6 +222,17 @@ TEST(LibraryCompiler, AComparisonValueIsReadAsTheInterviewReadsIt) {
     std::from_chars(first, value + std::string_view(value).size(), written);
     EXPECT_EQ(TextValue(stored), written) << value;
   }
+}
+
+// A text question's most characters travel in data file 3 where a number
+// test's value does, and come back from dump as they were given.
+TEST(LibraryCompiler, ATextAnswerLimitIsTheQuestionsCompareValue) {
+  const Result r = Compile(Doc("  - {name: a, type: text, max: 42, text: A}\n"));
+  ASSERT_TRUE(r.doc.has_value()) << r.messages;
+  EXPECT_EQ(r.doc->kind.questions[0].compareValue, "42");
+  const Result none = Compile(Doc("  - {name: a, type: text, text: A}\n"));
+  ASSERT_TRUE(none.doc.has_value()) << none.messages;
+  EXPECT_EQ(none.doc->kind.questions[0].compareValue, "0");
 }
 
 // Without questions their count is the one error: references would all repeat it.
