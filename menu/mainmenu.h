@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,11 @@ class NewDocumentDialog : MenuScreen {
   int Run(Show show, std::string_view fileSpec);
 
  private:
+  // The file name, checked and completed; nullopt after Escape or Cancel.
+  std::optional<std::string> AskFileName(std::string_view fileSpec);
+  // The password twice for `fullName`; 1 with the document in the program, -1
+  // after Escape.
+  int AskPassword(const std::string& fullName);
   int OverwriteWarning();
   void Prompt(std::string_view text, int attr);
 

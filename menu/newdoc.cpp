@@ -2,6 +2,7 @@
 // typed twice.
 
 #include <algorithm>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/startscreen.h"
@@ -56,14 +57,18 @@ int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
   }
   if (shown_) return -1;
   shown_ = true;
+  windows_.Open(main_window::kNewDocument, 8, 5, 16, 75, kDialogAttr);
+  const std::optional<std::string> fullName = AskFileName(fileSpec);
+  if (!fullName) return -1;
+  return AskPassword(*fullName);
+}
+
+std::optional<std::string> NewDocumentDialog::AskFileName(std::string_view fileSpec) {
   const std::string spec(fileSpec);
   const std::string documentDir = DocumentDirectory(dos_);
-  windows_.Open(main_window::kNewDocument, 8, 5, 16, 75, kDialogAttr);
-
   // Drawn without focus: the file-name field has it. A cancel shows "<Cancel>" in 15.
   ButtonRow buttons(screen_, 15, 28, "<  OK  >       <Cancel>", kDialogAttr, 15, ButtonRow::kNone);
-  std::string fullName;
-  for (bool named = false; !named;) {
+  for (;;) {
     screen_.PrintAt(BoxDivider(69), 14, 5, kDialogAttr);
     buttons.SetFocus(ButtonRow::kNone);
     screen_.PrintAt("Filename:", kNameRow, 7, kDialogAttr);
@@ -88,7 +93,7 @@ int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
         accepted = true;
       } else if (exitCode == key::kEsc || clicked == kCancelButton) {
         buttons.SetFocus(kCancelButton);
-        return -1;
+        return std::nullopt;
       } else if (clicked == kOkButton) {
         accepted = true;
       } else {
@@ -104,13 +109,14 @@ int NewDocumentDialog::Run(Show show, std::string_view fileSpec) {
       program_.MessageBox("Invalid filename", 12, 16);
     } else if (state == kPathExists) {
       input_.Beep();
-      if (OverwriteWarning() == 1) named = true;
+      if (OverwriteWarning() == 1) return name;
     } else {
-      named = true;
+      return name;
     }
-    fullName = name;
   }
+}
 
+int NewDocumentDialog::AskPassword(const std::string& fullName) {
   screen_.PrintAt(Padded(fullName, kNameWidth), kNameRow, kFieldCol, kDialogAttr);
   StatusLine(" Enter=Accept password entry  Escape=main menu                    " +
              std::string(kVersionTail));
