@@ -54,13 +54,6 @@ void MessageBox(DocumentProgram& program, std::string_view text, int row, int co
   box.Close();
 }
 
-DisplayScreen::DisplayScreen(DocumentProgram& program)
-    : program_(program),
-      screen_(program.platform.screen),
-      input_(program.platform.input),
-      windows_(program.windows),
-      colors_(program.colors) {}
-
 void DisplayScreen::SetUpMouse() {
   program_.display.pointerShown = 0;
   if (!input_.MouseInit()) return;

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "common/startscreen.h"
+#include "common/programscreen.h"
 #include "document/startup.h"
 
 namespace vd {
@@ -16,25 +16,18 @@ namespace vd {
 // until Enter, Esc or a click on OK.
 void MessageBox(DocumentProgram& program, std::string_view text, int row, int column);
 
-// What the document program's screens share: the state object, the pieces of
-// the platform they draw on, and the mouse handling common to them.
-class DisplayScreen {
+// The document program's screens: a ProgramScreen with the mouse pointer
+// handling common to them.
+class DisplayScreen : protected ProgramScreen<DocumentProgram> {
  protected:
-  explicit DisplayScreen(DocumentProgram& program);
+  explicit DisplayScreen(DocumentProgram& program) : ProgramScreen(program) {}
 
-  void StatusLine(std::string_view text) { ShowStatusLine(screen_, text); }
   // Resets the mouse; when one answers, shows the pointer.
   void SetUpMouse();
   // Paired through the program's pointer-shown flag: a second hide or show does
   // nothing.
   void HidePointer();
   void ShowPointer();
-
-  DocumentProgram& program_;
-  Screen& screen_;
-  Input& input_;
-  WindowManager& windows_;
-  const ColorScheme& colors_;
 };
 
 // The screen pieces that stay open while the program works.

@@ -127,17 +127,6 @@ RowInput ButtonRowInput(RowKind kind, ButtonRow& buttons, int code, int row, int
   return {RowInput::kMoved, letter};
 }
 
-InterviewScreen::InterviewScreen(InterviewProgram& program)
-    : program_(program),
-      screen_(program.platform.screen),
-      input_(program.platform.input),
-      windows_(program.windows),
-      colors_(program.colors) {}
-
-void InterviewScreen::StatusLine(std::string_view line) {
-  ShowStatusLine(screen_, line);
-}
-
 void InterviewScreen::ShowF1Help(bool shown) {
   screen_.PrintAt(shown ? kF1Text : std::string_view("       "), kScreenRows, kF1Column,
                   kStatusLineAttribute);

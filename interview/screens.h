@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/programscreen.h"
 #include "interview/driver.h"
 #include "interview/qedit.h"
 #include "interview/startup.h"
@@ -48,11 +49,11 @@ struct RowInput {
 // keys that the editor returns; F1 there is the help trap's.
 RowInput ButtonRowInput(RowKind kind, ButtonRow& buttons, int code, int row, int col);
 
-// What the interview's screens share: the program's state object and the
-// attributes of the question screen.
-class InterviewScreen {
+// The interview's screens: a ProgramScreen with the attributes of the question
+// screen.
+class InterviewScreen : protected ProgramScreen<InterviewProgram> {
  protected:
-  explicit InterviewScreen(InterviewProgram& program);
+  explicit InterviewScreen(InterviewProgram& program) : ProgramScreen(program) {}
 
   int WindowAttr() const { return colors_[interview_slot::kWindow]; }
   int SelectedAttr() const { return colors_[interview_slot::kSelected]; }
@@ -60,15 +61,8 @@ class InterviewScreen {
   int HelpButtonAttr() const { return colors_[interview_slot::kHelpButton]; }
   int AlertAttr() const { return colors_[slot::kMessageBox]; }
   int AlertButtonAttr() const { return colors_[slot::kAlertButton]; }
-  void StatusLine(std::string_view line);
   // "F1=Help" on the status line, or blanks in its place.
   void ShowF1Help(bool shown);
-
-  InterviewProgram& program_;
-  Screen& screen_;
-  Input& input_;
-  WindowManager& windows_;
-  const ColorScheme& colors_;
 };
 
 // The help window of the current question, the hint text of the hint window,

@@ -11,14 +11,6 @@
 
 namespace vd {
 
-MenuScreen::MenuScreen(MainProgram& program)
-    : program_(program),
-      screen_(program.platform.screen),
-      input_(program.platform.input),
-      dos_(program.platform.dos),
-      windows_(program.windows),
-      colors_(program.colors) {}
-
 MainMenu::MainMenu(MainProgram& program)
     : MenuScreen(program),
       newDocument_(program),
@@ -29,10 +21,6 @@ MainMenu::MainMenu(MainProgram& program)
 ProgramExit MainProgram::MainMenuLoop() {
   MainMenu menu(*this);
   return menu.Loop();
-}
-
-void MenuScreen::StatusLine(std::string_view text) {
-  ShowStatusLine(screen_, text);
 }
 
 void MenuScreen::WaitSeconds(int seconds) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/menufile.h"
+#include "common/programscreen.h"
 #include "menu/verdano.h"
 #include "toolkit/textin.h"
 
@@ -32,26 +33,19 @@ constexpr int kNewDocument = 7;
 // Status-line texts end with this, padded to 80 columns.
 inline constexpr std::string_view kVersionTail = "\xB3 Version 2.0 ";
 
-// What every screen of the main program shares: the program's state object
-// (platform, windows, colours, the chosen document) and the pieces of drawing
-// and input that all of them use.
-class MenuScreen {
+// The main program's screens: a ProgramScreen with the drives, and the field
+// and the timed wait that all of them use.
+class MenuScreen : protected ProgramScreen<MainProgram> {
  protected:
-  explicit MenuScreen(MainProgram& program);
+  explicit MenuScreen(MainProgram& program) : ProgramScreen(program), dos_(program.platform.dos) {}
 
-  void StatusLine(std::string_view text);
   void WaitSeconds(int seconds);
   // A field read with the toolkit's text input at (row, col), in capitals;
   // `firstKey` is applied as the first editing key.
   TextInputResult ReadField(std::string& text, int row, int col, int maxLength, bool hidden,
                             int exitOnNavigation, int foreground, int background, int firstKey = 0);
 
-  MainProgram& program_;
-  Screen& screen_;
-  Input& input_;
   Dos& dos_;
-  WindowManager& windows_;
-  const ColorScheme& colors_;
 };
 
 // The new-document dialog: a file name, checked and completed, and a password
