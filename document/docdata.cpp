@@ -220,7 +220,7 @@ RunResult CreatePreparedTextFile(DocumentEngine& engine, std::string_view docume
   }
   if (clash != nullptr) return FailWith(engine, "Unable to open output file. ", 0, clash);
   int error = 0;
-  std::unique_ptr<OutputSink> output = engine.files.CreateFile(name, error);
+  std::unique_ptr<OutputSink> output = engine.files.CreateScratchFile(name, error);
   if (!output) return FailWith(engine, "Unable to open output file. ", error, {}, name);
   engine.output = std::move(output);
   engine.createdOutputFile = name;

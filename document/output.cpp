@@ -96,10 +96,21 @@ bool DosFileSink::Write(std::string_view bytes) {
 bool DosFileSink::Close() {
   if (handle_ == 0) return error_ == 0;
   const bool flushed = error_ == 0 && Flush();
-  const bool closed = dos_.FileClose(handle_);
+  // A replacement with a fault is dropped, so the old file stays.
+  const bool closed = replacement_ && flushed ? dos_.FileCommit(handle_) : dos_.FileClose(handle_);
   if (flushed && !closed) error_ = dos_.FailureCode();
   handle_ = 0;
   return flushed && closed;
+}
+
+void DosFileSink::Discard() {
+  if (!replacement_) {
+    Close();
+    return;
+  }
+  if (handle_ != 0) dos_.FileClose(handle_);
+  handle_ = 0;
+  pending_.clear();
 }
 
 std::optional<std::string> DosFileAccess::ReadFile(std::string_view name, int& error) {
@@ -124,14 +135,25 @@ bool DosFileAccess::FinishAnswerSet(std::string_view documentFile, int& error) {
   return finished;
 }
 
-std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {
-  const int handle = dos_.FileCreate(name);
+namespace {
+
+std::unique_ptr<OutputSink> SinkOf(Dos& dos, int handle, bool replacement, int& error) {
   if (handle == 0) {
-    error = dos_.FailureCode();
+    error = dos.FailureCode();
     return nullptr;
   }
   error = 0;
-  return std::make_unique<DosFileSink>(dos_, handle);
+  return std::make_unique<DosFileSink>(dos, handle, replacement);
+}
+
+}  // namespace
+
+std::unique_ptr<OutputSink> DosFileAccess::CreateFile(std::string_view name, int& error) {
+  return SinkOf(dos_, dos_.FileCreateReplacement(name), true, error);
+}
+
+std::unique_ptr<OutputSink> DosFileAccess::CreateScratchFile(std::string_view name, int& error) {
+  return SinkOf(dos_, dos_.FileCreateScratch(name), false, error);
 }
 
 std::string DosFileAccess::CommandLineName(std::string_view name) {

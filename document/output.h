@@ -25,6 +25,9 @@ class OutputSink {
   virtual bool WriteRaw(std::string_view bytes) { return Write(bytes); }
   // Everything written reaches the output; the sink takes no more writes.
   virtual bool Close() = 0;
+  // The output is given up (a cancel or a failure): a file written in place of
+  // another is dropped and the old one stays. A port is simply closed.
+  virtual void Discard() { Close(); }
   virtual int Error() const = 0;
   // What went wrong in words, where an error number says too little; empty
   // when the error number says it.
@@ -56,6 +59,7 @@ class BorrowedSink final : public OutputSink {
   bool Write(std::string_view bytes) override { return sink_.Write(bytes); }
   bool WriteRaw(std::string_view bytes) override { return sink_.WriteRaw(bytes); }
   bool Close() override { return sink_.Close(); }
+  void Discard() override { sink_.Discard(); }
   int Error() const override { return sink_.Error(); }
   std::string Reason() const override { return sink_.Reason(); }
 
@@ -66,11 +70,14 @@ class BorrowedSink final : public OutputSink {
 // A file written through the DOS layer, in blocks.
 class DosFileSink final : public OutputSink {
  public:
-  // Pre: handle is open for writing on dos.
-  DosFileSink(Dos& dos, int handle) : dos_(dos), handle_(handle) {}
+  // Pre: handle is open for writing on dos; a replacement's (FileCreateReplacement)
+  // takes its file's place when closed, and only then.
+  DosFileSink(Dos& dos, int handle, bool replacement = false)
+      : dos_(dos), handle_(handle), replacement_(replacement) {}
   ~DosFileSink() override;
   bool Write(std::string_view bytes) override;
   bool Close() override;
+  void Discard() override;
   int Error() const override { return error_; }
 
  private:
@@ -78,6 +85,7 @@ class DosFileSink final : public OutputSink {
 
   Dos& dos_;
   int handle_;
+  bool replacement_;
   std::string pending_;
   int error_ = 0;
 };
@@ -127,8 +135,15 @@ class DocumentFileAccess {
   virtual std::optional<std::string> ReadFile(std::string_view name, int& error) = 0;
   // The file open for reading in pieces, or nullptr with the error.
   virtual std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) = 0;
-  // Creates the file (replacing an old one) for output, or nullptr with the error.
+  // Creates the file for output, or nullptr with the error. An old file of the
+  // name is replaced only when the sink closes without a fault; until then, and
+  // when the output is discarded or fails, the old file stays whole.
   virtual std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) = 0;
+  // The program's own scratch file (the prepared text): created anew, never
+  // through a link, and removed when a signal ends the program.
+  virtual std::unique_ptr<OutputSink> CreateScratchFile(std::string_view name, int& error) {
+    return CreateFile(name, error);
+  }
   // The name as a command run in the current directory takes it.
   virtual std::string CommandLineName(std::string_view name) { return std::string(name); }
   // Before the answer set of `documentFile` is read: finishes a save of it that
@@ -149,6 +164,7 @@ class DosFileAccess final : public DocumentFileAccess {
   std::optional<std::string> ReadFile(std::string_view name, int& error) override;
   std::unique_ptr<InputSource> OpenFile(std::string_view name, int& error) override;
   std::unique_ptr<OutputSink> CreateFile(std::string_view name, int& error) override;
+  std::unique_ptr<OutputSink> CreateScratchFile(std::string_view name, int& error) override;
   std::string CommandLineName(std::string_view name) override;
   bool FinishAnswerSet(std::string_view documentFile, int& error) override;
   bool WriteFileAtomic(std::string_view name, std::string_view data, int& error) override;
@@ -169,6 +185,11 @@ class PdfSink final : public OutputSink {
   bool Write(std::string_view bytes) override;
   bool WriteRaw(std::string_view) override { return error_ == 0; }
   bool Close() override;
+  // Nothing is made of the pages kept.
+  void Discard() override {
+    closed_ = true;
+    text_ = std::string();
+  }
   int Error() const override { return error_; }
   std::string Reason() const override { return reason_; }
 

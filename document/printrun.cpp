@@ -268,11 +268,11 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
     engine.output = OpenPort(engine, print, output.devices, hooks, paced);
     if (!engine.output) return PrintRunResult::kNotReady;
   }
-  const auto finish = [&engine, &pdfFont](PrintRunResult result) {
-    // A PDF is made of the pages written so far when the run is cancelled, as a
-    // text file keeps them, but nothing replaces the file after a failure.
-    const bool dropped = pdfFont && result == PrintRunResult::kFailed;
-    if (engine.output && !dropped) engine.output->Close();
+  // A cancelled run keeps the pages written so far, as a text file always did;
+  // after a failure nothing replaces the old file.
+  const auto finish = [&engine](PrintRunResult result) {
+    if (engine.output && result == PrintRunResult::kFailed) engine.output->Discard();
+    if (engine.output && result != PrintRunResult::kFailed) engine.output->Close();
     engine.output.reset();
     engine.cancelRequest = false;
     return result;

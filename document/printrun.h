@@ -88,6 +88,7 @@ class Utf8Sink final : public OutputSink {
   bool Write(std::string_view bytes) override;
   bool WriteRaw(std::string_view bytes) override { return sink_->WriteRaw(bytes); }
   bool Close() override { return sink_->Close(); }
+  void Discard() override { sink_->Discard(); }
   int Error() const override { return sink_->Error(); }
 
  private:

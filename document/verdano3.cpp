@@ -1,11 +1,17 @@
 #include "document/verdano3.h"
 
+#include <set>
+
 #include "common/answerset.h"
+#include "common/comvars.h"
+#include "common/menufile.h"
 #include "common/startscreen.h"
 #include "common/textfile.h"
 #include "document/docdata.h"
 #include "document/layout.h"
 #include "document/printrun.h"
+#include "toolkit/fastfile.h"
+#include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
@@ -14,6 +20,8 @@ constexpr int kMessageRow = 12;
 // Writing the document out over its own answers or the prepared text would lose them.
 constexpr std::string_view kOwnFileRefused =
     "Unable to open output file. The document's own files cannot be overwritten.";
+constexpr std::string_view kInstallationFileRefused =
+    "Unable to open output file. Verdano's own files cannot be overwritten.";
 constexpr std::string_view kPathNotDefined =
     "Path not defined. Select Edit print options to define path/filename.";
 
@@ -192,6 +200,10 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
       program_.MessageBox(kOwnFileRefused, kMessageRow, 0);
       return std::nullopt;
     }
+    if (IsInstallationFile(print.diskFileName)) {
+      program_.MessageBox(kInstallationFileRefused, kMessageRow, 0);
+      return std::nullopt;
+    }
   }
   printWindow_.Open();
   engine_.hooks = CommonHooks();
@@ -253,6 +265,45 @@ bool DocumentFlow::IsDocumentOwnFile(std::string_view name) {
   for (const std::string& own :
        {document, QuestionStateFileName(document), PreparedTextFileName(document)}) {
     if (dos.HostPath(own) == target) return true;
+  }
+  return false;
+}
+
+namespace {
+
+std::string Extension(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\:");
+  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = last.rfind('.');
+  return dot == std::string_view::npos ? std::string() : DosUpper(last.substr(dot + 1));
+}
+
+}  // namespace
+
+bool DocumentFlow::IsInstallationFile(std::string_view name) {
+  Dos& dos = program_.platform.dos;
+  const std::optional<std::string> target = dos.HostTarget(name);
+  if (!target) return false;
+  std::set<std::string> documentExtensions = {Extension(program_.vars.fileSpec)};
+  for (int n = 1; n <= kMaxCategories; ++n) {
+    std::vector<std::string> lines;
+    ReadTextLines(dos, MenuFileName(n), lines);
+    const MenuFile menu = ParseMenuFile(std::move(lines), kDocumentEntryLines, kMaxDocumentEntries);
+    for (int e = 1; e <= menu.entries; ++e) {
+      documentExtensions.insert(Extension(TrimBlanks(menu.Line(e, kEntryFileSpecLine))));
+    }
+  }
+  // By name as typed and by the file a link reaches: the system's own
+  // extensions, the data files' suffixes, state files ("$" last), and every
+  // kind's document files.
+  for (const std::string& ext : {Extension(name), Extension(*target)}) {
+    if (ext == "CFG" || ext == "INI" || ext == "MNU" || (!ext.empty() && ext.back() == '$')) {
+      return true;
+    }
+    for (const std::string_view suffix : kKindFileSuffixes) {
+      if (ext == suffix) return true;
+    }
+    if (!ext.empty() && documentExtensions.count(ext) != 0) return true;
   }
   return false;
 }

@@ -53,6 +53,9 @@ class DocumentFlow {
   // Whether a disk output name means the document file, its state file or its
   // prepared text file.
   bool IsDocumentOwnFile(std::string_view name);
+  // A file the system reads (configuration, settings, menus, common variables,
+  // a library's data files) or a document's answers or states, whatever kind.
+  bool IsInstallationFile(std::string_view name);
   void CloseFiles();
   // Deletes the prepared text file, only when this run created it.
   void DeletePreparedText();

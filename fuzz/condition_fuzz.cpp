@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.offset > text.size() || error.message.empty()) std::abort();
     return 0;
   }
-  const std::string again =
-      vd::FormatCondition(*c, [](int q) { return "q" + std::to_string(q); });
+  const std::string again = vd::FormatCondition(*c, [](int q) { return "q" + std::to_string(q); });
   const std::optional<vd::Condition> back = vd::ParseCondition(again, names, error);
   if (!back || *back != *c) std::abort();
   return 0;

@@ -17,8 +17,8 @@ inline DriveMap OfficeDrives(const char* name) {
     for (const char* dir : {"/C", "/C/DOCS", "/C/LIBRARY", "/D", "/D/OUT"}) {
       mkdir((root + dir).c_str(), 0777);
     }
-    for (const char* file : {"/C/VERDANO.CFG", "/C/DOCS/SMITH.WIL", "/C/LIBRARY/WILL.4",
-                             "/D/OUT/LETTER.TXT"}) {
+    for (const char* file :
+         {"/C/VERDANO.CFG", "/C/DOCS/SMITH.WIL", "/C/LIBRARY/WILL.4", "/D/OUT/LETTER.TXT"}) {
       std::ofstream(root + file) << "x\r\n";
     }
     std::ofstream(root + "/C/WP") << "#!/bin/sh\n";

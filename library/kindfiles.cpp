@@ -153,8 +153,14 @@ bool HelpTexts(std::string_view text, std::string_view index, int count,
       problem = "the help or hint index has no record for question " + std::to_string(q + 1);
       return false;
     }
-    const long start = std::lround(FloatAt(index, at));
-    const long length = std::lround(FloatAt(index, at + 8));
+    // Rounded only once known to be in range: a hostile record may hold any double.
+    const double startValue = FloatAt(index, at);
+    const double lengthValue = FloatAt(index, at + 8);
+    const auto limit = static_cast<double>(text.size()) + 1;
+    const bool inRange =
+        startValue >= 0 && startValue <= limit && lengthValue >= -1 && lengthValue <= limit;
+    const long start = inRange ? std::lround(startValue) : 0;
+    const long length = inRange ? std::lround(lengthValue) : -1;
     if (start < 1 || length < 0 || static_cast<size_t>(start + length) > text.size()) {
       problem = "the help or hint record of question " + std::to_string(q + 1) + " is out of range";
       return false;

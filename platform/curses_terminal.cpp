@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/ending_cleanup.h"
 #include "platform/fd_write.h"
 
 namespace vd {
@@ -76,6 +77,7 @@ void RestoreInEmergency() {
 }
 
 void OnEndingSignal(int sig) {
+  RemoveFilesOnEnding();
   RestoreInEmergency();
   // Put back what was there before (the default action, or a sanitizer's
   // handler) and let it act on the same signal.
@@ -604,6 +606,7 @@ void CursesTerminal::ReadInput() {
 void CursesTerminal::InputGone() {
   // The terminal has hung up: give it back and end as a hang-up would.
   RestoreModes();
+  RemoveFilesOnEnding();
   signal(SIGHUP, SIG_DFL);
   raise(SIGHUP);
   std::_Exit(128 + SIGHUP);

@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include "platform/dos_errors.h"
+#include "platform/ending_cleanup.h"
 #include "platform/fd_read.h"
 #include "platform/fd_write.h"
 #include "platform/savejournal.h"
@@ -308,6 +309,7 @@ Dos::Dos(DriveMap drives, HostFileSystem& fs) : drives_(std::move(drives)), fs_(
 
 Dos::~Dos() {
   CloseAll();
+  for (const std::string& path : scratchFiles_) KeepOnEndingSignal(path);
 }
 
 bool Dos::Fail(int code) {
@@ -389,6 +391,16 @@ std::optional<std::string> Dos::HostPath(std::string_view name) {
   if (!r) return std::nullopt;
   lastError_ = kOk;
   return r->HostPath();
+}
+
+std::optional<std::string> Dos::HostTarget(std::string_view name) {
+  std::optional<std::string> path = HostPath(name);
+  if (!path) return std::nullopt;
+  if (char* real = realpath(path->c_str(), nullptr)) {
+    path = real;
+    free(real);
+  }
+  return path;
 }
 
 std::string Dos::FullDosName(std::string_view name) const {
@@ -542,10 +554,14 @@ int Dos::OpenHandle(std::string_view name, int flags, bool creates) {
     close(fd);
     return 0;
   }
+  lastError_ = kOk;
+  return AddHandle(fd);
+}
+
+int Dos::AddHandle(int fd) {
   int handle = kFirstHandle;
   while (handles_.count(handle) != 0) ++handle;
   handles_[handle] = fd;
-  lastError_ = kOk;
   return handle;
 }
 
@@ -594,8 +610,18 @@ bool Dos::FileClose(int handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
   handles_.erase(handle);
+  const auto replacement = replacements_.find(handle);
   // The descriptor is released whatever close reports.
-  if (close(fd) != 0 && errno != EINTR) return Fail(DosErrorFromErrno(errno));
+  const bool closed =
+      (replacement != replacements_.end() ? fs_.Close(fd) : close(fd)) == 0 || errno == EINTR;
+  const int error = errno;
+  if (replacement != replacements_.end()) {
+    // Not committed: the old file stays.
+    fs_.Unlink(replacement->second.temp);
+    KeepOnEndingSignal(replacement->second.temp);
+    replacements_.erase(replacement);
+  }
+  if (!closed) return Fail(DosErrorFromErrno(error));
   return Succeed();
 }
 
@@ -646,7 +672,7 @@ int64_t Dos::FileReadBlock(int handle, void* buffer, int64_t count) {
 bool Dos::FileWriteBlock(int handle, const void* buffer, int64_t count) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
-  if (count > 0 && !WriteAllToFd(fd, std::string_view(static_cast<const char*>(buffer),
+  if (count > 0 && !fs_.WriteAll(fd, std::string_view(static_cast<const char*>(buffer),
                                                       static_cast<size_t>(count))))
     return Fail(DosErrorFromErrno(errno));
   return Succeed();
@@ -656,7 +682,7 @@ bool Dos::FileFlush(int handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return false;
   // EINVAL: the descriptor does not support syncing (a device); nothing to wait for.
-  if (fsync(fd) != 0 && errno != EINVAL) return Fail(DosErrorFromErrno(errno));
+  if (fs_.Sync(fd) != 0 && errno != EINVAL) return Fail(DosErrorFromErrno(errno));
   return Succeed();
 }
 
@@ -667,6 +693,7 @@ bool Dos::DeleteFile(std::string_view name) {
   if (!r->exists || lstat(r->HostPath().c_str(), &st) != 0) return Fail(errnum::kFileNotFound);
   if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(errnum::kPathFileAccessError);
   if (unlink(r->HostPath().c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+  if (scratchFiles_.erase(r->HostPath()) != 0) KeepOnEndingSignal(r->HostPath());
   return Succeed();
 }
 
@@ -815,6 +842,96 @@ bool Dos::FinishFileSet(std::string_view lastName) {
   if (!FinishSavedSet(fs_, *journal, error)) return Fail(error);
   RemoveDeadTemporaries(fs_, journal->substr(0, journal->rfind('/') + 1));
   return Succeed();
+}
+
+int Dos::FileCreateReplacement(std::string_view name) {
+  if (handles_.size() >= kMaxHandles) {
+    lastError_ = errnum::kTooManyFiles;
+    return 0;
+  }
+  ReplaceTarget t;
+  if (!PrepareReplace(name, t)) return 0;
+  std::string temp;
+  const int fd = CreateTemporaryFile(fs_, t.dir, temp);
+  if (fd < 0) {
+    lastError_ = DosErrorFromErrno(errno == ENOENT ? ENOTDIR : errno);
+    return 0;
+  }
+  RemoveOnEndingSignal(temp);
+  if (t.existed && fs_.ChangeMode(fd, t.mode) != 0) {
+    lastError_ = DosErrorFromErrno(errno);
+    fs_.Close(fd);
+    fs_.Unlink(temp);
+    KeepOnEndingSignal(temp);
+    return 0;
+  }
+  const int handle = AddHandle(fd);
+  replacements_[handle] = {temp, t.target};
+  lastError_ = kOk;
+  return handle;
+}
+
+bool Dos::FileCommit(int handle) {
+  const auto it = replacements_.find(handle);
+  if (it == replacements_.end()) {
+    FileClose(handle);
+    return Fail(errnum::kBadFileNameOrNumber);
+  }
+  const Replacement r = it->second;
+  const int fd = handles_[handle];
+  if (fs_.Sync(fd) != 0 && errno != EINVAL) {
+    const int error = errno;
+    FileClose(handle);
+    return Fail(DosErrorFromErrno(error));
+  }
+  // Closed as a plain handle: the temporary file is renamed, not removed.
+  replacements_.erase(handle);
+  handles_.erase(handle);
+  const bool closed = fs_.Close(fd) == 0 || errno == EINTR;
+  if (!closed || fs_.Rename(r.temp, r.target) != 0) {
+    const int error = errno;
+    fs_.Unlink(r.temp);
+    KeepOnEndingSignal(r.temp);
+    return Fail(DosErrorFromErrno(error));
+  }
+  KeepOnEndingSignal(r.temp);
+  fs_.SyncDirectory(r.target.substr(0, r.target.rfind('/') + 1));
+  return Succeed();
+}
+
+int Dos::FileCreateScratch(std::string_view name) {
+  if (handles_.size() >= kMaxHandles) {
+    lastError_ = errnum::kTooManyFiles;
+    return 0;
+  }
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return 0;
+  if (r->last.empty() || (!r->exists && !IsDosName83(r->last))) {
+    lastError_ = errnum::kBadFileName;
+    return 0;
+  }
+  const std::string path = r->HostPath();
+  struct stat st;
+  if (r->exists && lstat(path.c_str(), &st) == 0) {
+    // A left-over file or a link planted under the name: the link itself goes.
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) {
+      lastError_ = errnum::kPathFileAccessError;
+      return 0;
+    }
+    if (fs_.Unlink(path) != 0) {
+      lastError_ = DosErrorFromErrno(errno);
+      return 0;
+    }
+  }
+  const int fd =
+      fs_.Open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    lastError_ = DosErrorFromErrno(errno);
+    return 0;
+  }
+  if (scratchFiles_.insert(path).second) RemoveOnEndingSignal(path);
+  lastError_ = kOk;
+  return AddHandle(fd);
 }
 
 }  // namespace vd

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,18 @@ class Dos {
   int FileOpen(std::string_view name);    // for reading
   int FileCreate(std::string_view name);  // truncates or creates
   int FileAppend(std::string_view name);  // opens for writing at the end, creating
+  // A new file that takes the place of `name` only when FileCommit succeeds: it
+  // is written as a temporary file beside the file it replaces (beside a
+  // link's target, whose link stays), which FileClose without a commit, a
+  // failed commit or an ending signal removes, leaving the old file whole.
+  int FileCreateReplacement(std::string_view name);
+  // Flushes, closes and renames the replacement over its file; the handle is
+  // closed in any case.
+  bool FileCommit(int handle);
+  // The program's own scratch file: any file or link of that name is removed
+  // (a link is never followed), the new file created exclusively. An ending
+  // signal removes it; DeleteFile removes it on the normal way out.
+  int FileCreateScratch(std::string_view name);
   // Whether a new file of this name can be made: creates it exclusively, never
   // through a symbolic link, and deletes only the file it created. An existing
   // entry (a dangling link included) gives 58 and is left alone.
@@ -139,6 +152,9 @@ class Dos {
   // at the root. Existing components are matched case-insensitively; a missing
   // last component is given in capitals.
   std::optional<std::string> HostPath(std::string_view name);
+  // The host path of the file a name reaches, links followed (HostPath for a
+  // name that reaches nothing yet).
+  std::optional<std::string> HostTarget(std::string_view name);
   // Full DOS form "C:\DIR\NAME.EXT" of a name relative to the current drive and
   // directory, in capitals.
   std::string FullDosName(std::string_view name) const;
@@ -151,6 +167,12 @@ class Dos {
   std::optional<std::vector<std::string>> Matches(std::string_view spec, size_t maxNames);
   int OpenHandle(std::string_view name, int flags, bool creates);
   int HostFd(int handle);
+  int AddHandle(int fd);
+  // A replacement's temporary file and the file it replaces, by handle.
+  struct Replacement {
+    std::string temp;
+    std::string target;
+  };
   bool Fail(int code);  // sets the code, false
   bool Succeed();       // clears the code, true
 
@@ -159,6 +181,8 @@ class Dos {
   char currentDrive_ = 'C';
   std::map<char, std::string> currentDirs_;  // drive -> "\" or "\DIR\SUB"
   std::map<int, int> handles_;               // our handle -> host fd
+  std::map<int, Replacement> replacements_;
+  std::set<std::string> scratchFiles_;  // host paths
   int lastError_ = 0;
 };
 

@@ -16,12 +16,14 @@ struct Platform {
       : Platform(
             terminalIn, clockIn,
             PlatformSettings{std::move(drives), DeviceMap::Default(), kDefaultPasswordKey, {}}) {}
-  Platform(Terminal& terminalIn, Clock& clockIn, PlatformSettings settings)
+  // `hostFiles`: the file calls beneath the replacing writes (tests make them fail).
+  Platform(Terminal& terminalIn, Clock& clockIn, PlatformSettings settings,
+           HostFileSystem& hostFiles = RealHostFileSystem())
       : terminal(terminalIn),
         clock(clockIn),
         screen(terminalIn),
         input(terminalIn, clockIn, screen),
-        dos(std::move(settings.drives)),
+        dos(std::move(settings.drives), hostFiles),
         devices(std::move(settings.devices)),
         passwordKey(std::move(settings.passwordKey)),
         pdfFont(std::move(settings.pdfFont)) {}

@@ -194,6 +194,10 @@ void SyncFolders(HostFileSystem& fs, const std::set<std::string>& folders) {
 
 }  // namespace
 
+int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name) {
+  return CreateBeside(fs, folder, ".TMP", name);
+}
+
 uint32_t HostTag(std::string_view hostName) {
   return Fnv1a(hostName);
 }

@@ -78,6 +78,10 @@ bool ReplaceHostFiles(HostFileSystem& fs, std::span<const HostReplace> files,
 // finished (75 for one that is no journal); the files are then left as they are.
 bool FinishSavedSet(HostFileSystem& fs, const std::string& journalPath, int& error);
 
+// A new temporary file in `folder`, named as above (so that it is removed as
+// dead once its process is gone), opened for writing; -1 with errno.
+int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name);
+
 // Finishes every journal in the folder, then removes the temporary files of
 // interrupted saves whose process is known to be gone.
 void RemoveDeadTemporaries(HostFileSystem& fs, const std::string& folder);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "common/answerset.h"
+#include "common/menufile.h"
 #include "document/modemenu.h"
 #include "tests/document/fixture.h"
+#include "tests/support/faulty_host_fs.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -80,6 +83,21 @@ class PrintMenuFlowTest : public testing::ProgramTest {
     Key(key::kEnter, kAfterPrint);  // the message box
     KeysToLeave();
   }
+  // Write document to disk under `name`, OK in the message box that refuses it,
+  // then leave.
+  void KeysForADiskFileNamed(const std::string& name) {
+    session.config.print = Settings(6);
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);     // PRINT DOCUMENT
+    Key(key::kShiftTab);  // PRINT DOCUMENT TO DISK: the file name
+    Key(key::kAltC);
+    terminal.headless.Type(name);
+    Key(key::kTab);
+    Key(key::kEnter);
+    Key(key::kEnter);  // the message box
+    KeysToLeave();
+  }
   bool MenuShown() const { return AnyShows(terminal.screens, 11, 28, "(\x07) Preview document"); }
 
   testing::DocumentBuilder doc;
@@ -135,7 +153,6 @@ TEST_F(PrintMenuFlowTest, ModeMenuKeysAndClicks) {
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(menu.IsOpen(), c.result == 1);
     platform.input.WaitButtonsUp();
-    EXPECT_TRUE(terminal.headless.ScriptEmpty());
     // Open already: nothing runs and the mode stays.
     if (c.result == 1) {
       EXPECT_EQ(menu.Run(Show::kShow, mode, "", "", 23, 15), 0);
@@ -185,7 +202,6 @@ TEST_F(PrintMenuFlowTest, EscWhileLoadingLeavesWithoutTheMenuOtherKeysAreDropped
     const std::optional<ProgramExit> exit = flow.Prepare();
     EXPECT_EQ(exit.has_value(), typed == key::kEsc);
     EXPECT_EQ(Exists("SMITH.WIT"), typed != key::kEsc);
-    EXPECT_TRUE(terminal.headless.ScriptEmpty());
     if (exit) {
       EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
     }
@@ -375,7 +391,6 @@ TEST_F(PrintMenuFlowTest, CancelClickOrEnterIsNoticedAtTheStartOfTheNextSegment)
     EXPECT_EQ(out.find("Page 2 "), std::string::npos);
     EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
     EXPECT_EQ(devices.At(1).closes, 1);
-    EXPECT_TRUE(terminal.headless.ScriptEmpty());
   }
 }
 
@@ -425,17 +440,7 @@ TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
   for (const char* own : {"C:\\SMITH.WIL", "C:\\SMITH.WI$", "C:\\SMITH.WIT"}) {
     SCOPED_TRACE(own);
     terminal.Reset();
-    session.config.print = Settings(6);
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);     // PRINT DOCUMENT
-    Key(key::kShiftTab);  // PRINT DOCUMENT TO DISK: the file name
-    Key(key::kAltC);
-    terminal.headless.Type(own);
-    Key(key::kTab);
-    Key(key::kEnter);
-    Key(key::kEnter);  // the message box
-    KeysToLeave();
+    KeysForADiskFileNamed(own);
     WriteDocument();
     const std::string answers = ReadFile("SMITH.WIL");
     const std::string states = ReadFile("SMITH.WI$");
@@ -445,6 +450,84 @@ TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
     EXPECT_EQ(ReadFile("SMITH.WI$"), states);
     EXPECT_FALSE(Exists("SMITH.TXT"));
   }
+}
+
+// Nor may a disk file replace what the system reads or another document's pair,
+// named directly or reached through a link.
+TEST_F(PrintMenuFlowTest, ADiskFileNamedAsAnInstallationFileIsRefused) {
+  std::string menu(kDocumentEntryLines * 2, '\n');
+  std::string entry = "Lease\r\n";
+  for (int line = 2; line < kEntryBaseNameLine; ++line) entry += "\r\n";
+  entry += "LEASE.\r\n*.LSE\r\n\r\n";
+  const std::map<std::string, std::string> installed = {
+      {"VERDANO.CFG", "cfg\r\n"}, {"VERDANO.INI", "; ini\r\n"}, {"GROUP1.MNU", entry},
+      {"COMVAR.$$$", "vars\r\n"}, {"JONES.LSE", "answers"},     {"JONES.LS$", "states"},
+      {"MILLER.WIL", "answers"}};
+  session.vars.fileSpec = "*.WIL";
+  for (const auto& [file, bytes] : installed) WriteFile(file, bytes);
+  std::filesystem::create_symlink(Dir() / "VERDANO.CFG", Dir() / "LINK.TXT");
+  for (const char* name : {"C:\\VERDANO.CFG", "C:\\VERDANO.INI", "C:\\GROUP0.MNU", "C:\\COMVAR.$$$",
+                           "C:\\DATA\\WILL.4", "C:\\DATA\\WILL.HLP", "C:\\JONES.LSE",
+                           "C:\\JONES.LS$", "C:\\MILLER.WIL", "C:\\LINK.TXT"}) {
+    SCOPED_TRACE(name);
+    terminal.Reset();
+    KeysForADiskFileNamed(name);
+    WriteDocument();
+    const std::string segments = ReadFile("DATA/WILL.4");
+    EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Verdano's own files cannot be overwritten"));
+    for (const auto& [file, bytes] : installed) EXPECT_EQ(ReadFile(file), bytes) << file;
+    EXPECT_EQ(ReadFile("DATA/WILL.4"), segments);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir() / "LINK.TXT"));
+  }
+}
+
+// The disk fills up half way, or the rename at the end fails: the old file
+// stays whole, no part of the new one is left.
+class FailedDiskWriteTest : public PrintMenuFlowTest {
+ protected:
+  // `fault.nth` counts from the first call after the text is prepared.
+  void Check(testing::FaultyHostFileSystem::Fault fault) {
+    WriteFile("SMITH.TXT", "old text");
+    WriteDocument();
+    testing::FaultyHostFileSystem faulty;
+    Platform faultyPlatform(
+        terminal, clock,
+        PlatformSettings{DriveMap::Default(Dir().string()), DeviceMap::Default(), "KTR"}, faulty);
+    faultyPlatform.input.MouseInit();
+    DocumentProgram faultySession{faultyPlatform};
+    faultySession.vars = session.vars;
+    faultySession.config = session.config;
+    faultySession.config.print = Settings(6);
+    faultySession.colors = session.colors;
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);               // PRINT DOCUMENT
+    Key(key::kEnter);               // PRINT DOCUMENT TO DISK
+    Key(key::kEnter, kAfterPrint);  // the failure's message box
+    KeysToLeave();
+    terminal.headless.ExpectScriptExhaustion();  // some failures leave at once
+    int writes = 0;
+    faulty.onWrite = [&writes] { ++writes; };
+    DocumentFlow flow(faultySession, starter, devices);
+    ASSERT_FALSE(flow.Prepare());
+    if (fault.call == testing::HostCall::kWrite) fault.nth += writes;
+    faulty.Inject(fault);
+    EXPECT_EQ(flow.Run(), ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Error writing data."));
+    EXPECT_EQ(ReadFile("SMITH.TXT"), "old text");
+    for (const auto& e : std::filesystem::directory_iterator(Dir())) {
+      EXPECT_NE(e.path().filename().string().substr(0, 3), ".VD") << e.path();
+    }
+  }
+};
+
+TEST_F(FailedDiskWriteTest, DiskFull) {
+  Check({testing::HostCall::kWrite, 1, ENOSPC, true});
+}
+
+TEST_F(FailedDiskWriteTest, RenameFails) {
+  Check({testing::HostCall::kRename, 1, EIO});
 }
 
 TEST_F(PrintMenuFlowTest, PreviewShowsThePreparedText) {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ending_cleanup.h"
 #include "platform/hostfile.h"
+#include "tests/support/faulty_host_fs.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -501,6 +503,134 @@ TEST_F(DosTest, WriteFileAtomicInAReadOnlyDirectory) {
   EXPECT_EQ(dos->LastDosError(), 75);
   EXPECT_EQ(ReadHostFile(C("LOCKED/KEEP.CFG")), "old");
   EXPECT_EQ(Host("c/LOCKED"), (std::vector<std::string>{"KEEP.CFG"}));
+}
+
+// Every step of a replacing write failing in turn: the old file stays whole
+// and no temporary file is left, for the whole-file writes (the configuration,
+// COMVAR.$$$) and for an output written in pieces (the disk output).
+TEST_F(DosTest, AFailingStepOfAReplacingWriteKeepsTheOldFile) {
+  using testing::HostCall;
+  const struct {
+    const char* what;
+    testing::FaultyHostFileSystem::Fault fault;
+    int code;
+  } cases[] = {
+      {"no room for the temporary file", {HostCall::kCreate, 1, ENOSPC}, 61},
+      {"a write fails", {HostCall::kWrite, 1, EIO}, 57},
+      {"a short write on a full disk", {HostCall::kWrite, 1, ENOSPC, true}, 61},
+      {"the sync fails", {HostCall::kSync, 1, EIO}, 57},
+      {"the close fails", {HostCall::kClose, 1, EIO}, 57},
+      {"the rename fails on a read-only disk", {HostCall::kRename, 1, EROFS}, 70},
+  };
+  const std::string data(8192, 'n');
+  for (const auto& c : cases) {
+    for (const bool pieces : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (pieces ? ", in pieces" : ", whole"));
+      tmp.Write("c/OUT.TXT", "old");
+      testing::FaultyHostFileSystem faulty;
+      faulty.Inject(c.fault);
+      Dos faultyDos(DriveMap::Default(tmp / "c"), faulty);
+      bool written = false;
+      int error = 0;
+      if (!pieces) {
+        written = faultyDos.WriteFileAtomic("OUT.TXT", data);
+        error = faultyDos.LastDosError();
+      } else if (const int h = faultyDos.FileCreateReplacement("OUT.TXT"); h == 0) {
+        error = faultyDos.LastDosError();
+      } else {
+        const bool blocks = faultyDos.FileWriteBlock(h, data.data(), 4096) &&
+                            faultyDos.FileWriteBlock(h, data.data() + 4096, 4096);
+        written = blocks && faultyDos.FileCommit(h);
+        error = faultyDos.LastDosError();
+        if (!blocks) faultyDos.FileClose(h);
+      }
+      EXPECT_FALSE(written);
+      EXPECT_EQ(error, c.code);
+      EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");
+      EXPECT_EQ(Host("c"), (std::vector<std::string>{"OUT.TXT"}));
+    }
+  }
+}
+
+TEST_F(DosTest, AReplacementTakesItsFilesPlaceOnlyWhenCommitted) {
+  tmp.Write("c/OUT.TXT", "old");
+  int h = dos->FileCreateReplacement("OUT.TXT");
+  ASSERT_NE(h, 0);
+  ASSERT_TRUE(dos->FileWriteBlock(h, "given up", 8));
+  EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");  // nothing shows before the commit
+  ASSERT_TRUE(dos->FileClose(h));
+  EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"OUT.TXT"}));
+
+  h = dos->FileCreateReplacement("NEW.TXT");
+  ASSERT_TRUE(dos->FileWriteBlock(h, "new", 3));
+  ASSERT_TRUE(dos->FileCommit(h));
+  EXPECT_EQ(ReadHostFile(C("NEW.TXT")), "new");
+
+  // The folder removed under the output: nothing is made elsewhere.
+  tmp.MakeDir("c/GONE");
+  h = dos->FileCreateReplacement("GONE\\OUT.TXT");
+  ASSERT_NE(h, 0);
+  std::filesystem::remove_all(C("GONE"));
+  EXPECT_FALSE(dos->FileCommit(h));
+  EXPECT_EQ(dos->LastDosError(), 53);
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"NEW.TXT", "OUT.TXT"}));
+
+  // A linked file: the link stays, its target is replaced beside itself.
+  tmp.Write("a/TARGET.TXT", "old");
+  ASSERT_EQ(symlink((tmp / "a/TARGET.TXT").c_str(), C("LINK.TXT").c_str()), 0);
+  for (const bool whole : {true, false}) {
+    const std::string text = whole ? "whole" : "pieces";
+    if (whole) {
+      ASSERT_TRUE(dos->WriteFileAtomic("LINK.TXT", text));
+    } else {
+      h = dos->FileCreateReplacement("LINK.TXT");
+      ASSERT_TRUE(dos->FileWriteBlock(h, text.data(), static_cast<int64_t>(text.size())));
+      ASSERT_TRUE(dos->FileCommit(h));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(C("LINK.TXT")));
+    EXPECT_EQ(ReadHostFile(tmp / "a/TARGET.TXT"), text);
+    EXPECT_EQ(Host("a"), (std::vector<std::string>{"TARGET.TXT"}));
+  }
+}
+
+TEST_F(DosTest, AScratchFileReplacesWhatHasItsNameWithoutFollowingALink) {
+  tmp.Write("a/VICTIM.TXT", "keep");
+  const std::string victim = tmp / "a/VICTIM.TXT";
+  ASSERT_EQ(symlink(victim.c_str(), C("PREP.TXT").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "a/NONE.TXT").c_str(), C("DANGLE.TXT").c_str()), 0);
+  tmp.Write("c/OLD.TXT", "left over");
+  for (const char* name : {"PREP.TXT", "DANGLE.TXT", "OLD.TXT"}) {
+    SCOPED_TRACE(name);
+    const int h = dos->FileCreateScratch(name);
+    ASSERT_NE(h, 0);
+    ASSERT_TRUE(dos->FileWriteBlock(h, "text", 4));
+    ASSERT_TRUE(dos->FileClose(h));
+    EXPECT_FALSE(std::filesystem::is_symlink(C(name)));
+    EXPECT_EQ(ReadHostFile(C(name)), "text");
+  }
+  EXPECT_EQ(ReadHostFile(victim), "keep");
+  EXPECT_EQ(Host("a"), (std::vector<std::string>{"VICTIM.TXT"}));
+  tmp.MakeDir("c/DIR.TXT");
+  EXPECT_EQ(dos->FileCreateScratch("DIR.TXT"), 0);
+  EXPECT_EQ(dos->LastDosError(), 75);
+}
+
+// What the terminal's handler does when a signal ends the program.
+TEST_F(DosTest, AnEndingSignalRemovesTheScratchFileAndAPartWrittenOutput) {
+  tmp.Write("c/OUT.TXT", "old");
+  const int scratch = dos->FileCreateScratch("PREP.TXT");
+  ASSERT_TRUE(dos->FileClose(scratch));
+  const int out = dos->FileCreateReplacement("OUT.TXT");
+  ASSERT_TRUE(dos->FileWriteBlock(out, "part", 4));
+  tmp.Write("c/KEPT.TXT", "kept");
+  const int kept = dos->FileCreateScratch("KEPT.TXT");
+  ASSERT_TRUE(dos->FileClose(kept));
+  ASSERT_TRUE(dos->DeleteFile("KEPT.TXT"));
+  tmp.Write("c/KEPT.TXT", "someone else's");  // no longer the program's to remove
+  RemoveFilesOnEnding();
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"KEPT.TXT", "OUT.TXT"}));
+  EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");
 }
 
 }  // namespace
