@@ -493,7 +493,8 @@ class FailedDiskWriteTest : public PrintMenuFlowTest {
     testing::FaultyHostFileSystem faulty;
     Platform faultyPlatform(
         terminal, clock,
-        PlatformSettings{DriveMap::Default(Dir().string()), DeviceMap::Default(), "KTR"}, faulty);
+        PlatformSettings{DriveMap::Default(Dir().string()), DeviceMap::Default(), "KTR", {}},
+        faulty);
     faultyPlatform.input.MouseInit();
     DocumentProgram faultySession{faultyPlatform};
     faultySession.vars = session.vars;
