@@ -91,6 +91,9 @@ std::optional<ProgramExit> DocumentFlow::Prepare() {
   if (LoadingCancelled()) return Leave();
   const DocumentNames names{program_.vars.documentFile, program_.platform.passwordKey};
   if (LoadDocumentData(engine_, names) != RunResult::kDone) return Leave();
+  if (engine_.output) {
+    engine_.output = std::make_unique<IndexingSink>(std::move(engine_.output), previewIndex_);
+  }
   if (LoadingCancelled() || ScanHeader(engine_) != RunResult::kDone) return Leave();
   engine_.hooks.loadingCancelled = nullptr;
   if (GenerateDocument(engine_, PreviewLayout()) != RunResult::kDone) return Leave();
@@ -146,6 +149,7 @@ void DocumentFlow::Preview() {
   // The viewer takes its window's corner from the cursor.
   screen.Locate(1, 3);
   const std::string& name = engine_.createdOutputFile;
+  viewer_.UseLineIndex(&previewIndex_);
   viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], false,
                    ViewAction::kOpen);
   viewer_.ViewFile(name, 73, 19, program_.colors[document_slot::kMenuWindow], false,

@@ -80,6 +80,8 @@ class DocumentFlow {
   PrintWindow printWindow_;
   PreparationProgress preparation_;
   FileViewer viewer_;
+  // The prepared text's line start table, built while the text is written.
+  ViewLineIndex previewIndex_;
   // Set when the error handler has ended the program.
   std::optional<ProgramExit> fatal_;
 };

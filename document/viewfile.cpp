@@ -21,6 +21,10 @@ constexpr char kShade = static_cast<char>(177);
 constexpr char kVertical = static_cast<char>(179);
 constexpr char kEndOfFileMark = 26;
 constexpr int kRepeatTicks = 2;
+// A jump reads one screen of the preview (19 lines of 80 bytes) in one block;
+// reading on from a block doubles the next, up to kLongestBlock.
+constexpr int64_t kJumpBlock = 4096;
+constexpr int64_t kLongestBlock = int64_t{64} << 10;
 
 std::string ExpandTabs(std::string_view raw) {
   std::string out;
@@ -113,9 +117,14 @@ bool FileViewer::Open(std::string_view fileName, int width, int height, int attr
   handle_ = dos_.FileOpen(TrimmedUpper(fileName));
   if (handle_ == 0) return false;
   position_ = 0;
+  block_.clear();
+  blockAt_ = -1;
+  blockAtEnd_ = false;
+  reads_ = bytesRead_ = 0;
   next_ = 1;
   while (next_ <= height_ && ReadLineInto(next_, lines_[static_cast<size_t>(next_)])) ++next_;
   fileSize_ = dos_.FileSize(handle_);
+  indexed_ = index_ != nullptr && index_->Usable() && index_->FileBytes() == fileSize_;
   return true;
 }
 
@@ -178,13 +187,36 @@ void FileViewer::UpdateThumb() {
 }
 
 void FileViewer::SetPosition(int64_t position) {
-  dos_.FileSetPosition(handle_, position);
   position_ = position;
+}
+
+int64_t FileViewer::ReadAt(int64_t position, char* out, int64_t count) {
+  const int64_t held = static_cast<int64_t>(block_.size());
+  const bool inBlock = blockAt_ >= 0 && position >= blockAt_ && position <= blockAt_ + held;
+  if (!inBlock || (position + count > blockAt_ + held && !blockAtEnd_)) {
+    const int64_t size =
+        inBlock ? std::min(std::max(2 * held, kJumpBlock), kLongestBlock) : kJumpBlock;
+    block_.resize(static_cast<size_t>(std::max(size, count)));
+    int64_t n = 0;
+    if (dos_.FileSetPosition(handle_, position)) {
+      n = std::max<int64_t>(
+          dos_.FileReadBlock(handle_, block_.data(), static_cast<int64_t>(block_.size())), 0);
+    }
+    ++reads_;
+    bytesRead_ += n;
+    blockAtEnd_ = n < static_cast<int64_t>(block_.size());
+    block_.resize(static_cast<size_t>(n));
+    blockAt_ = position;
+  }
+  const int64_t from = position - blockAt_;
+  const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(block_.size()) - from, 0, count);
+  std::copy_n(block_.data() + from, n, out);
+  return n;
 }
 
 bool FileViewer::ReadLine(std::string& line, bool& continues) {
   continues = false;
-  const int64_t n = dos_.FileReadBlock(handle_, buffer_.data(), kViewReadBytes);
+  const int64_t n = ReadAt(position_, buffer_.data(), kViewReadBytes);
   if (n <= 0) return false;
   const std::string_view read(buffer_.data(), static_cast<size_t>(n));
   const size_t cr = read.find('\r');
@@ -212,9 +244,7 @@ bool FileViewer::AtEndBefore(int n) {
 bool FileViewer::AtEnd() {
   if (handle_ == 0) return true;
   char byte = 0;
-  if (dos_.FileReadBlock(handle_, &byte, 1) <= 0) return true;
-  SetPosition(position_);
-  return false;
+  return ReadAt(position_, &byte, 1) <= 0;
 }
 
 bool FileViewer::ReadLineInto(int n, std::string& screenLine) {
@@ -299,6 +329,10 @@ bool FileViewer::Act(int button) {
       hStart_ = 1;
       break;
     case kEnd:
+      if (indexed_) {
+        EndFromIndex();
+        break;
+      }
       while (next_ <= kViewMaxLines - 1 && ScrollDown()) {
       }
       break;
@@ -306,6 +340,15 @@ bool FileViewer::Act(int button) {
       break;
   }
   return true;
+}
+
+void FileViewer::EndFromIndex() {
+  // The screen that scrolling down line by line would end on, read at once.
+  const int last = index_->Lines();
+  if (next_ <= height_ || last + 1 <= next_) return;
+  for (int n = next_; n <= last + 1; ++n) starts_[static_cast<size_t>(n)] = index_->Start(n);
+  longest_ = std::max(longest_, index_->LongestUpTo(last));
+  ReadScreenFrom(last + 1 - height_);
 }
 
 void FileViewer::HoldArrow(int arrowRow) {

@@ -10,18 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "document/viewindex.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "toolkit/windomgr.h"
 
 namespace vd {
-
-// Lines reached through the line start table: the viewer neither reads nor
-// counts past line kViewMaxLines - 1.
-constexpr int kViewMaxLines = 16384;
-// Bytes taken by one read of a line.
-constexpr int kViewReadBytes = 82;
 
 // ViewFile's actions, the system's numbers.
 enum class ViewAction {
@@ -51,6 +46,15 @@ class FileViewer {
   void ViewFile(std::string_view fileName, int width, int height, int attribute, bool clean,
                 ViewAction action);
 
+  // The line start table of the next file opened, built as it was written: End
+  // then reads only the last screen. Used only when it is complete and its
+  // size is the file's; nullptr for none. The index must outlive the viewing.
+  void UseLineIndex(const ViewLineIndex* index) { index_ = index; }
+
+  // What the viewer took from the file since it was opened: reads and bytes.
+  int64_t Reads() const { return reads_; }
+  int64_t BytesRead() const { return bytesRead_; }
+
   // The state the key loop works on, for tests.
   int NextLine() const { return next_; }
   int HorizontalStart() const { return hStart_; }
@@ -75,7 +79,9 @@ class FileViewer {
   void KeyLoop();
   void HoldArrow(int arrowRow);
 
-  // File reading.
+  // File reading, through a block read ahead: up to `count` bytes at a 0-based
+  // position (fewer at the end of the file).
+  int64_t ReadAt(int64_t position, char* out, int64_t count);
   bool ReadLine(std::string& line, bool& continues);
   // One byte read and given back: true when there is none.
   bool AtEnd();
@@ -88,6 +94,8 @@ class FileViewer {
   int ReadScreenFrom(int first);
   bool ScrollDown();
   bool ScrollUp();
+  // End with the line start table of the index.
+  void EndFromIndex();
 
   Screen& screen_;
   Input& input_;
@@ -98,6 +106,12 @@ class FileViewer {
   int window_ = 0;
   int handle_ = 0;
   int64_t position_ = 0;  // 0-based, where the next read starts
+  std::string block_;     // the file from blockAt_ on
+  int64_t blockAt_ = -1;
+  bool blockAtEnd_ = false;  // the block ends where the file does
+  int64_t reads_ = 0, bytesRead_ = 0;
+  const ViewLineIndex* index_ = nullptr;
+  bool indexed_ = false;  // index_ belongs to the open file
   int64_t fileSize_ = 0;
   int top_ = 1, left_ = 1, width_ = 0, height_ = 0;
   int attribute_ = 7, reverse_ = 112;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/support/headless_fixture.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -218,6 +221,101 @@ TEST_F(ViewFileTest, AFileThatCannotBeOpenedGivesAnEmptyWindowAndReturnsAtOnce) 
     EXPECT_EQ(windows.Level(), 0);
     EXPECT_EQ(screen.TextAt(5, 10, 5), "under");
   }
+}
+
+// What one step of the key loop shows: the whole screen and the positions.
+struct Shown {
+  testing::WindowSnapshot screen;
+  int next, hStart, longest;
+  bool operator==(const Shown&) const = default;
+};
+
+// The line start table built from the bytes as they are written, in pieces of
+// any size, gives every screen that reading line after line gives; End then
+// reads one screen of the file instead of every line before it.
+TEST_F(ViewFileTest, TheIndexOfTheWrittenFileShowsTheSameScreensAndReadsLittle) {
+  std::mt19937 random(7);
+  std::string noise;
+  for (int i = 0; i < 30000; ++i) {
+    const char kinds[] = {'a', 'b', '\r', '\n', '\t', '\x1A', ' ', '\x82'};
+    noise += kinds[random() % sizeof kinds];
+  }
+  std::string preview;  // the prepared text's lines, past the viewer's limit
+  for (int i = 1; i <= 17000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    line.resize(78, i % 97 == 0 ? '\t' : ' ');
+    preview += line + "\r\n";
+  }
+  std::string marks;  // a byte 26 at the end of a read of 82 and before a CR
+  for (int i = 0; i < 60; ++i) marks += std::string(81, 'm') + "\x1A" + "end\x1A\r\nx\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } files[] = {
+      {"preview", preview},
+      {"end-of-file marks", marks},
+      {"long lines, bare CRs, no last CR",
+       std::string(500, 'L') + "\r\nA\rB\r\n\t\tC" + std::string(164, 'z')},
+      {"a last CR", std::string(40, 'q') + "\r\n" + "r\r"},
+      {"noise", noise},
+      {"empty", ""},
+  };
+  const int keys[] = {key::kEnd,   key::kUp,   key::kRight, key::kRight, key::kPgUp,
+                      key::kEnd,   key::kHome, key::kPgDn,  key::kEnd,   key::kDown,
+                      key::kRight, key::kEnd,  key::kLeft};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    tmp.Write("DOC.TXT", file.text);
+    ViewLineIndex index;
+    for (size_t at = 0, piece = 1; at < file.text.size(); at += piece, piece = piece * 7 % 5000 + 1)
+      index.Feed(std::string_view(file.text).substr(at, piece));
+    index.Finish();
+    ASSERT_TRUE(index.Usable());
+    std::vector<Shown> shown[2];
+    int64_t endBytes[2] = {};
+    for (const bool indexed : {false, true}) {
+      viewer.UseLineIndex(indexed ? &index : nullptr);
+      terminal.Key(key::kEsc);
+      screen.Locate(1, 3);
+      viewer.ViewFile("DOC.TXT", kWidth, kHeight, 0x1F, false, ViewAction::kOpen);
+      for (size_t k = 0; k < std::size(keys); ++k) {
+        const int64_t before = viewer.BytesRead();
+        terminal.Key(keys[k]);
+        terminal.Key(key::kEsc);
+        viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
+        if (k == 0) endBytes[indexed] = viewer.BytesRead() - before;
+        shown[indexed].push_back(
+            {testing::Snapshot(screen.Buffer(), 1, 1, kScreenRows, kScreenCols), viewer.NextLine(),
+             viewer.HorizontalStart(), viewer.LongestLine()});
+      }
+      viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
+    }
+    for (size_t k = 0; k < std::size(keys); ++k) {
+      SCOPED_TRACE(::testing::Message() << "after key " << k);
+      EXPECT_EQ(shown[0][k].screen, shown[1][k].screen);
+      EXPECT_TRUE(shown[0][k] == shown[1][k]);
+    }
+    if (file.text.size() > 1000000) {
+      EXPECT_EQ(shown[1][0].next, kViewMaxLines);
+      EXPECT_LE(endBytes[1], 8192);
+      EXPECT_GT(endBytes[0], 1000000);
+    }
+  }
+}
+
+// Reading line after line goes through blocks: a few reads per screen, and
+// End without an index reads the file in blocks of up to 64 KiB.
+TEST_F(ViewFileTest, LinesAreReadInBlocks) {
+  WriteLines(20000);
+  terminal.Key(key::kPgDn);
+  View();
+  EXPECT_LE(viewer.Reads(), 2);
+  terminal.Key(key::kEnd);
+  terminal.Key(key::kEsc);
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
+  EXPECT_EQ(viewer.NextLine(), kViewMaxLines);
+  EXPECT_LT(viewer.Reads(), 40);  // about 180 KB
+  viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
 }
 
 }  // namespace
