@@ -54,22 +54,23 @@ void MessageBox(DocumentProgram& program, std::string_view text, int row, int co
   box.Close();
 }
 
-void DisplayScreen::SetUpMouse() {
-  program_.display.pointerShown = 0;
-  if (!input_.MouseInit()) return;
-  ShowPointer();
+void SetUpDocumentMouse(DocumentProgram& program) {
+  program.display.pointerShown = 0;
+  if (!program.platform.input.MouseInit()) return;
+  ShowPointer(program);
 }
 
-void DisplayScreen::HidePointer() {
-  if (program_.display.pointerShown != -1) return;
-  input_.MouseHide();
-  program_.display.pointerShown = 0;
+void HidePointer(DocumentProgram& program) {
+  if (program.display.pointerShown != -1) return;
+  program.platform.input.MouseHide();
+  program.display.pointerShown = 0;
 }
 
-void DisplayScreen::ShowPointer() {
-  if (program_.display.pointerShown == -1 || !input_.MousePresent()) return;
-  input_.MouseShow();
-  program_.display.pointerShown = -1;
+void ShowPointer(DocumentProgram& program) {
+  Input& input = program.platform.input;
+  if (program.display.pointerShown == -1 || !input.MousePresent()) return;
+  input.MouseShow();
+  program.display.pointerShown = -1;
 }
 
 void ScreenPieces::ShowTitleBanner(Show show, int attribute) {

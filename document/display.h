@@ -16,18 +16,22 @@ namespace vd {
 // until Enter, Esc or a click on OK.
 void MessageBox(DocumentProgram& program, std::string_view text, int row, int column);
 
+// The document program's mouse pointer, paired through the program's
+// pointer-shown flag: a second hide or show does nothing.
+void HidePointer(DocumentProgram& program);
+void ShowPointer(DocumentProgram& program);
+// Resets the mouse; when one answers, shows the pointer.
+void SetUpDocumentMouse(DocumentProgram& program);
+
 // The document program's screens: a ProgramScreen with the mouse pointer
 // handling common to them.
 class DisplayScreen : protected ProgramScreen<DocumentProgram> {
  protected:
   explicit DisplayScreen(DocumentProgram& program) : ProgramScreen(program) {}
 
-  // Resets the mouse; when one answers, shows the pointer.
-  void SetUpMouse();
-  // Paired through the program's pointer-shown flag: a second hide or show does
-  // nothing.
-  void HidePointer();
-  void ShowPointer();
+  void SetUpMouse() { SetUpDocumentMouse(program_); }
+  void HidePointer() { vd::HidePointer(program_); }
+  void ShowPointer() { vd::ShowPointer(program_); }
 };
 
 // The screen pieces that stay open while the program works.

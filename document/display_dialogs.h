@@ -65,9 +65,9 @@ class PrintDocumentDialog : public StayingDialog {
 // PRINT DOCUMENT TO DISK: the format and the name of the output file
 // (settings.diskFormat, settings.diskFileName). Closes its own window:
 // kDialogPrint or kDialogCancel.
-class PrintToDiskDialog : OptionsDialog {
+class PrintToDiskDialog : PrintOptionsDialog {
  public:
-  explicit PrintToDiskDialog(DocumentProgram& program) : OptionsDialog(program) {}
+  explicit PrintToDiskDialog(DocumentProgram& program) : PrintOptionsDialog(program) {}
   int Run(PrintSettings& settings, int windowAttribute, int buttonAttribute, int messageAttribute);
 
  private:

@@ -1,67 +1,42 @@
 #include "document/display_options.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
-#include "toolkit/editfield.h"
-#include "toolkit/messagebox.h"
-#include "toolkit/strrest.h"
-
 namespace vd {
-namespace {
 
-constexpr int kEditingAttribute = 7;
-constexpr int kNumberCells = 4;
-// A range message goes one row below its field, at this column for a field on
-// the left half of the dialog, else at the other.
-constexpr int kLeftMessageColumn = 6;
-constexpr int kRightMessageColumn = 14;
-
-// The number in its printed form (a blank or minus sign, then the digits) in
-// four cells; a value too wide for them loses its blank first.
-std::string NumberCells(int value) {
-  std::string text = (value < 0 ? "-" : " ") + std::to_string(std::abs(value));
-  if (text.size() > kNumberCells && text[0] == ' ') text.erase(0, 1);
-  text.resize(kNumberCells, ' ');
-  return text;
+OptionsDialog::RadioValue PrintOptionsDialog::FeedRadio(std::string& feed) {
+  return {[&feed] { return feed == "M" ? 0 : 1; },
+          [&feed](int option) { feed = option == 0 ? "M" : "C"; },
+          // Any value but "M" counts as continuous and so becomes "M".
+          [&feed](int) { feed = feed == "M" ? "C" : "M"; }};
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+namespace {
+
+// The option of a 1-based number among `count`, -1 when it is out of range.
+int NumberOption(int value, int count) {
+  return value >= 1 && value <= count ? value - 1 : -1;
 }
 
 }  // namespace
 
-std::optional<int> ReadFieldNumber(std::string_view text) {
-  std::string plain;
-  for (char c : text) {
-    if (c != ' ') plain += c;
-  }
-  // The longest leading number: sign, digits, a point and digits, an exponent.
-  size_t end = 0;
-  if (end < plain.size() && (plain[end] == '+' || plain[end] == '-')) ++end;
-  size_t digits = 0;
-  while (end < plain.size() && IsDigit(plain[end])) ++end, ++digits;
-  if (end < plain.size() && plain[end] == '.') {
-    ++end;
-    while (end < plain.size() && IsDigit(plain[end])) ++end, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (end < plain.size() && (plain[end] == 'E' || plain[end] == 'e')) {
-    size_t exponent = end + 1;
-    if (exponent < plain.size() && (plain[exponent] == '+' || plain[exponent] == '-')) ++exponent;
-    if (exponent < plain.size() && IsDigit(plain[exponent])) {
-      end = exponent;
-      while (end < plain.size() && IsDigit(plain[end])) ++end;
-    }
-  }
-  const double value = std::strtod(plain.substr(0, end).c_str(), nullptr);
-  // The default rounding mode takes halves to the even integer.
-  const double rounded = std::nearbyint(value);
-  if (!std::isfinite(rounded) || rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
-  return static_cast<int>(rounded);
+OptionsDialog::RadioValue PrintOptionsDialog::PortRadio(int& port) {
+  return {[&port] { return NumberOption(port, kOutputCount); },
+          [&port](int option) { port = option + 1; },
+          [&port](int delta) {
+            int stepped = port + delta;
+            if (stepped > kOutputCount) stepped = 1;
+            if (stepped < 1) stepped = kOutputCount;
+            port = stepped;
+          }};
+}
+
+OptionsDialog::RadioValue PrintOptionsDialog::FormatRadio(int& format) {
+  return {[&format] { return NumberOption(format, 2); },
+          [&format](int option) { format = option + 1; },
+          [&format](int) { format = format == 1 ? 2 : 1; }};
+}
+
+void PrintOptionsDialog::RangeMessage(std::string_view message, int row, int column) {
+  MessageBox(program_, message, row, column);
 }
 
 int StayingDialog::Run(Show open, PrintSettings& settings, int windowAttribute, int buttonAttribute,
@@ -83,98 +58,19 @@ int StayingDialog::Run(Show open, PrintSettings& settings, int windowAttribute, 
   return result;
 }
 
-int OptionsDialog::FieldTarget(int item, int code, int first, int last, int afterLast) {
-  switch (code) {
-    case key::kTab:
-    case key::kEnter:
-    case key::kDown:
-      return item == last ? afterLast : item + 1;
-    case key::kShiftTab:
-    case key::kUp:
-      return item == first ? kLastButton : item - 1;
-    default:
-      return kStay;
-  }
+void PrintOptionsDialog::BeginDialog() {
+  ShowStatusLine(screen_, " Tab=next setting  Enter=accept selection  Escape=cancel");
+  SetUpDocumentMouse(program_);
 }
 
-void OptionsDialog::BeginDialog() {
-  StatusLine(" Tab=next setting  Enter=accept selection  Escape=cancel");
-  SetUpMouse();
-}
-
-void OptionsDialog::EndDialog() {
+void PrintOptionsDialog::EndDialog() {
   input_.WaitButtonsUp();
   screen_.SetCursorVisible(false);
   HidePointer();
-  StatusLine({});
+  ShowStatusLine(screen_, {});
 }
 
-void OptionsDialog::SetAttributes(int windowAttribute, int buttonAttribute, int messageAttribute) {
-  windowAttr_ = windowAttribute;
-  buttonAttr_ = buttonAttribute;
-  messageAttr_ = messageAttribute;
-}
-
-int OptionsDialog::AddNumber(int row, int col, int* value, int low, int high,
-                             std::string_view message, bool resetsToOne) {
-  Item item;
-  item.kind = Kind::kNumber;
-  item.row = row;
-  item.col = col;
-  item.width = kNumberCells;
-  item.cursorCol = col + 1;
-  item.number = value;
-  item.low = low;
-  item.high = high;
-  item.rangeMessage = message;
-  item.resetsToOne = resetsToOne;
-  items_.push_back(std::move(item));
-  return static_cast<int>(items_.size()) - 1;
-}
-
-int OptionsDialog::AddText(int row, int col, int width, int cursorCol, std::string* value,
-                           bool capitals) {
-  Item item;
-  item.kind = Kind::kText;
-  item.row = row;
-  item.col = col;
-  item.width = width;
-  item.cursorCol = cursorCol;
-  item.text = value;
-  item.capitals = capitals;
-  item.opening = *value;
-  items_.push_back(std::move(item));
-  return static_cast<int>(items_.size()) - 1;
-}
-
-int OptionsDialog::AddRadio(Radio radio, int row, std::vector<int> bullets, int* number,
-                            std::string* text) {
-  Item item;
-  item.kind = Kind::kRadio;
-  item.radio = radio;
-  item.row = row;
-  item.bullets = std::move(bullets);
-  item.number = number;
-  item.text = text;
-  items_.push_back(std::move(item));
-  return static_cast<int>(items_.size()) - 1;
-}
-
-void OptionsDialog::AddButtons(int row, int col, std::string_view text) {
-  buttons_.emplace(screen_, row, col, text, windowAttr_, buttonAttr_, ButtonRow::kNone);
-  for (int i = 0; i < buttons_->Count(); ++i) {
-    Item item;
-    item.kind = Kind::kButton;
-    item.button = i;
-    items_.push_back(std::move(item));
-  }
-}
-
-void OptionsDialog::AddZone(int row, int left, int right, int item, int option) {
-  zones_.push_back({row, left, right, item, option});
-}
-
-int OptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
+int PrintOptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
   screen_.PrintAt("Number of copies.....:           Paper feed..: ( )Manual ( )Continuous", row, 6,
                   windowAttr_);
   screen_.PrintAt("Print to.............: ( )LPT1 ( )LPT2 ( )LPT3 ( )COM1 ( )COM2 ( )DISK", row + 2,
@@ -183,9 +79,8 @@ int OptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
   const int copies =
       AddNumber(row, 29, &settings.copies, 1, 99,
                 "Number out of range. Please enter a number between 1 and 99.", true);
-  const int feed = AddRadio(Radio::kFeed, row, {54, 64}, nullptr, &settings.paperFeed);
-  const int port =
-      AddRadio(Radio::kPort, row + 2, {30, 38, 46, 54, 62, 70}, &settings.outputPort, nullptr);
+  const int feed = AddRadio(row, {54, 64}, FeedRadio(settings.paperFeed));
+  const int port = AddRadio(row + 2, {30, 38, 46, 54, 62, 70}, PortRadio(settings.outputPort));
   const int codes = AddText(row + 4, 29, 47, 29, &settings.controlCodes, false);
   AddZone(row, 29, 32, copies);
   AddZone(row, 53, 61, feed, 0);
@@ -197,261 +92,7 @@ int OptionsDialog::AddPrintItems(PrintSettings& settings, int row) {
   return copies;
 }
 
-std::string OptionsDialog::FieldCells(const Item& item) const {
-  if (item.kind == Kind::kNumber) return NumberCells(*item.number);
-  // One cell stays free for typing after the longest text shown.
-  std::string cells = item.text->substr(0, static_cast<size_t>(std::max(0, item.width - 1)));
-  if (item.capitals) {
-    for (char& c : cells) c = static_cast<char>(ToCapital(static_cast<unsigned char>(c)));
-  }
-  cells.resize(static_cast<size_t>(item.width), ' ');
-  return cells;
-}
-
-int OptionsDialog::RadioOption(const Item& item) const {
-  switch (item.radio) {
-    case Radio::kFeed:
-      return *item.text == "M" ? 0 : 1;
-    case Radio::kPort:
-    case Radio::kFormat: {
-      const int value = *item.number;
-      return value >= 1 && value <= static_cast<int>(item.bullets.size()) ? value - 1 : -1;
-    }
-  }
-  return -1;
-}
-
-void OptionsDialog::DrawItem(const Item& item) {
-  switch (item.kind) {
-    case Kind::kNumber:
-    case Kind::kText:
-      screen_.PrintAt(FieldCells(item), item.row, item.col, windowAttr_);
-      break;
-    case Kind::kRadio: {
-      for (int col : item.bullets) screen_.PrintAt(" ", item.row, col, windowAttr_);
-      const int option = RadioOption(item);
-      if (option >= 0) {
-        screen_.PrintAt("\x07", item.row, item.bullets[static_cast<size_t>(option)], windowAttr_);
-      }
-      break;
-    }
-    case Kind::kButton:
-      break;
-  }
-}
-
-void OptionsDialog::DrawItems() {
-  for (const Item& item : items_) DrawItem(item);
-  if (buttons_) buttons_->Draw();
-}
-
-void OptionsDialog::StepRadio(Item& item, int delta) {
-  switch (item.radio) {
-    case Radio::kFeed:
-      // Any value but "M" counts as continuous and so becomes "M".
-      *item.text = *item.text == "M" ? "C" : "M";
-      break;
-    case Radio::kPort: {
-      int port = *item.number + delta;
-      if (port > kOutputCount) port = 1;
-      if (port < 1) port = kOutputCount;
-      *item.number = port;
-      break;
-    }
-    case Radio::kFormat:
-      *item.number = *item.number == 1 ? 2 : 1;
-      break;
-  }
-  DrawItem(item);
-}
-
-void OptionsDialog::ChooseOption(Item& item, int option) {
-  if (item.radio == Radio::kFeed) {
-    *item.text = option == 0 ? "M" : "C";
-  } else {
-    *item.number = option + 1;
-  }
-  DrawItem(item);
-}
-
-void OptionsDialog::MoveFocus(int& focus, int target) {
-  if (target == kStay) return;
-  if (target == kLastButton) target = lastButton_;
-  const Item& to = items_[static_cast<size_t>(target)];
-  if (items_[static_cast<size_t>(focus)].kind == Kind::kButton && to.kind != Kind::kButton) {
-    buttons_->SetFocus(ButtonRow::kNone);
-  }
-  if (to.kind == Kind::kButton) {
-    buttons_->SetFocus(to.button);
-    lastButton_ = target;
-  }
-  focus = target;
-}
-
-bool OptionsDialog::LeaveNumber(Item& item, const std::string& cells, Leave how) {
-  // A field left as it opened keeps its value, even one too wide for the cells.
-  const std::optional<int> value =
-      cells == FieldCells(item) ? std::optional<int>(*item.number) : ReadFieldNumber(cells);
-  if (value && *value >= item.low && *value <= item.high) {
-    *item.number = *value;
-    DrawItem(item);
-    return true;
-  }
-  if (item.resetsToOne) *item.number = 1;
-  DrawItem(item);
-  if (how == Leave::kBackward) {
-    input_.Beep();
-  } else {
-    ShowPointer();
-    MessageBox(program_, item.rangeMessage, item.row + 1,
-               item.col < kScreenCols / 2 ? kLeftMessageColumn : kRightMessageColumn);
-    HidePointer();
-  }
-  return false;
-}
-
-int OptionsDialog::EditItem(int& focus) {
-  Item& item = items_[static_cast<size_t>(focus)];
-  std::string cells = FieldCells(item);
-  std::string unchanged = cells;
-  int cursor = item.cursorCol;
-  for (;;) {
-    ShowPointer();
-    const EditFieldResult edited = EditField(screen_, input_, cells, item.row, item.col, cursor,
-                                             {.numericOnly = item.kind == Kind::kNumber,
-                                              .capitals = item.capitals,
-                                              .attrAfter = windowAttr_,
-                                              .attrEditing = kEditingAttribute});
-    HidePointer();
-    const int code = edited.exitCode;
-    if (code == key::kEsc) {
-      // A number being typed is dropped; a text gets back its value of opening.
-      if (item.kind == Kind::kText) *item.text = item.opening;
-      DrawItem(item);
-      return kDialogCancel;
-    }
-    Leave how;
-    if (code == key::kTab || code == key::kEnter || code == key::kDown) {
-      how = Leave::kForward;
-    } else if (code == key::kShiftTab || code == key::kUp) {
-      how = Leave::kBackward;
-    } else if (code == key::kLeftClick) {
-      how = Leave::kClick;
-    } else {
-      continue;
-    }
-    bool passed = false;
-    if (item.kind == Kind::kNumber) {
-      passed = LeaveNumber(item, cells, how);
-      if (!passed) {
-        cells = unchanged = FieldCells(item);
-        cursor = item.cursorCol;
-      }
-    } else {
-      std::string value = cells == unchanged ? *item.text : TrimBlanks(cells);
-      passed = CheckText(item, value, how);
-      if (passed) {
-        *item.text = std::move(value);
-        DrawItem(item);
-      }
-    }
-    if (!passed) continue;
-    if (how != Leave::kClick) {
-      MoveFocus(focus, Target(focus, code));
-      return 0;
-    }
-    const int before = focus;
-    if (const int result = ClickAt(focus, edited.clickRow, edited.clickCol); result != 0) {
-      return result;
-    }
-    if (focus != before) return 0;
-    // A click beside every item: the editing goes on with the value as stored.
-    cells = unchanged = FieldCells(item);
-  }
-}
-
-int OptionsDialog::ClickAt(int& focus, int row, int col) {
-  if (const int button = buttons_->ButtonAt(row, col); button != ButtonRow::kNone) {
-    const int item = static_cast<int>(
-        std::find_if(items_.begin(), items_.end(),
-                     [&](const Item& i) { return i.kind == Kind::kButton && i.button == button; }) -
-        items_.begin());
-    MoveFocus(focus, item);
-    int target = kStay;
-    const int result = Choose(button, target);
-    MoveFocus(focus, target);
-    return result;
-  }
-  for (const ClickZone& zone : zones_) {
-    if (zone.row != row || col < zone.left || col > zone.right) continue;
-    Item& item = items_[static_cast<size_t>(zone.item)];
-    if (item.kind == Kind::kRadio && zone.option >= 0) ChooseOption(item, zone.option);
-    MoveFocus(focus, zone.item);
-    return 0;
-  }
-  return 0;
-}
-
-int OptionsDialog::RunItems(int focus) {
-  screen_.SetCursorVisible(true);
-  if (items_[static_cast<size_t>(focus)].kind == Kind::kButton) {
-    buttons_->SetFocus(items_[static_cast<size_t>(focus)].button);
-    lastButton_ = focus;
-  }
-  for (;;) {
-    Item& item = items_[static_cast<size_t>(focus)];
-    int result = 0;
-    if (item.kind == Kind::kNumber || item.kind == Kind::kText) {
-      result = EditItem(focus);
-    } else {
-      if (item.kind == Kind::kRadio) {
-        screen_.Locate(item.row, item.bullets[static_cast<size_t>(std::max(0, RadioOption(item)))]);
-      }
-      ShowPointer();
-      int row = 0, col = 0;
-      const int code = input_.WaitKeyOrClick(row, col);
-      HidePointer();
-      if (code == key::kEsc) {
-        result = kDialogCancel;
-      } else if (code == key::kLeftClick) {
-        result = ClickAt(focus, row, col);
-      } else if (item.kind == Kind::kRadio && (code == key::kLeft || code == key::kRight)) {
-        StepRadio(item, code == key::kRight ? 1 : -1);
-      } else if (item.kind == Kind::kButton && code == key::kEnter) {
-        int target = kStay;
-        result = Choose(item.button, target);
-        MoveFocus(focus, target);
-      } else {
-        MoveFocus(focus, Target(focus, code));
-      }
-    }
-    if (result != 0) return result;
-  }
-}
-
-void OptionsDialog::MessageWindow(int top, int left, int bottom, int right,
-                                  const std::function<void(MessageBoxWindow& box)>& fill) {
-  ShowPointer();
-  MessageBoxWindow box(screen_, input_, windows_);
-  box.Open(top, left, bottom, right, messageAttr_);
-  fill(box);
-  input_.MouseShow();
-  int row = 0, col = 0;
-  input_.WaitKeyOrClick(row, col);
-  box.Close();
-  HidePointer();
-}
-
-void OptionsDialog::ShowWindowMessage(int top, int left, int bottom, int right,
-                                      const std::vector<std::string_view>& lines, int textCol) {
-  MessageWindow(top, left, bottom, right, [&](MessageBoxWindow& box) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      box.Print(lines[i], top + 1 + static_cast<int>(i), textCol);
-    }
-  });
-}
-
-void OptionsDialog::ShowCodeError(int top) {
+void PrintOptionsDialog::ShowCodeError(int top) {
   ShowWindowMessage(top, 6, top + 4, 62,
                     {"Invalid code format.  Codes must be entered as sets",
                      "of numbers in the range of 1 to 255 with each set ",

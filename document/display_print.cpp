@@ -127,7 +127,7 @@ int PrintToDiskDialog::Run(PrintSettings& settings, int windowAttribute, int but
   Reset();
   name_ = &settings.diskFileName;
   namePresent_ = nameChecked_ = true;
-  AddRadio(Radio::kFormat, 12, {16, 48}, &settings.diskFormat, nullptr);
+  AddRadio(12, {16, 48}, FormatRadio(settings.diskFormat));
   AddText(14, 15, 62, 15, &settings.diskFileName, true);
   AddButtons(17, 28, "<Print>         <Cancel>");
   AddZone(12, 15, 44, kFormat, 0);

@@ -277,18 +277,6 @@ TEST_F(DialogTest, ValuesChangeInPlaceWhateverEndsTheDialog) {
   }
 }
 
-TEST_F(DialogTest, NumbersAreReadRoundedHalfToEven) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {" 2.6", 3},           {"2.5", 2},  {"3.5", 4}, {"-1", -1}, {"", 0},
-      {"1 5", 15},           {"5E1", 50}, {"5E", 5},  {"1-2", 1}, {"+.5", 0},
-      {"9E9", std::nullopt},
-  };
-  for (const auto& [text, value] : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(ReadFieldNumber(text), value);
-  }
-}
-
 // Out of range, leaving forwards: the field's message one row below at column
 // 6 or 14; Copies becomes 1, another field keeps its value; the focus stays.
 TEST_F(DialogTest, RangeErrorsShowTheFieldsMessageAndKeepTheFocus) {
