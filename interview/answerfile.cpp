@@ -83,7 +83,7 @@ std::optional<InterviewFailure> LoadKindNames(Interview& interview) {
     return InterviewFailure{InterviewStep::kReadKindNames, errnum::kBadFileMode,
                             name + ": " + problem};
   }
-  interview.names = std::move(names);
+  interview.names.emplace(std::move(*names));
   return std::nullopt;
 }
 
