@@ -222,6 +222,17 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     openError_ = std::string("Cannot prepare the terminal: ") + std::strerror(errno);
     return;
   }
+  InstallSignalHandlers();
+  const char* term = std::getenv("TERM");
+  const std::string termName = term ? term : "";
+  if (!StartCurses(termName)) return;
+  ReadTerminalStrings(termName);
+  SetUpColours();
+  ecma48_ = WritesEcma48();
+  EnterModes();
+}
+
+void CursesTerminal::InstallSignalHandlers() {
   // Ours before curses starts, so that curses installs none of its own.
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -250,14 +261,14 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGCONT, &action, &gPreviousContinue);
   gContinued = 0;
+}
 
-  const char* term = std::getenv("TERM");
-  const std::string termName = term ? term : "";
+bool CursesTerminal::StartCurses(const std::string& termName) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     openError_ = "Unknown terminal type \"" + termName + "\".";
     ReleaseProcessHooks();
-    return;
+    return false;
   }
   // A terminal that cannot place the cursor cannot show a screen of cells.
   if (TerminfoString("cup").empty()) {
@@ -265,7 +276,7 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     delscreen(screen);
     openError_ = "The terminal type \"" + termName + "\" cannot show full screens.";
     ReleaseProcessHooks();
-    return;
+    return false;
   }
   screen_ = screen;
   open_ = true;
@@ -275,7 +286,10 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     std::atexit(&CursesTerminal::RestoreActiveAtExit);
     gPreviousTerminate = std::set_terminate(OnTerminate);
   }
+  return true;
+}
 
+void CursesTerminal::ReadTerminalStrings(const std::string& termName) {
   undoKeypad_ = TerminfoString("rmkx");
   undoFullScreen_ = TerminfoString("sgr0") + TerminfoString("op") + TerminfoString("cnorm") +
                     TerminfoString("rmcup");
@@ -288,7 +302,9 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   margins_.wrapHeld = tigetflag(const_cast<char*>("xenl")) > 0;
   mouse_ = XtermLike(termName);
   cursorShapeKnown_ = !TerminfoString("Ss").empty() || StartsWithAny(termName, {"xterm", "tmux"});
+}
 
+void CursesTerminal::SetUpColours() {
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS > ColorPairCount(ColorDepth::kColors16)) {
       depth_ = ColorDepth::kColors16;
@@ -318,6 +334,9 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
     init_pair(static_cast<short>(pair), static_cast<short>(pairColors[pair].first),
               static_cast<short>(pairColors[pair].second));
   }
+}
+
+bool CursesTerminal::WritesEcma48() const {
   // The cells are written here when the terminal's own strings are the
   // ECMA-48 ones this writer sends.
   const char* cup = tigetstr(const_cast<char*>("cup"));
@@ -328,16 +347,13 @@ CursesTerminal::CursesTerminal(Clock& clock) : clock_(clock) {
   };
   switch (depth_) {
     case ColorDepth::kMonochrome:
-      ecma48_ = ecmaCursor && TerminfoString("rev") == "\x1b[7m";
-      break;
+      return ecmaCursor && TerminfoString("rev") == "\x1b[7m";
     case ColorDepth::kColors8:
-      ecma48_ = ecmaCursor && foreground(1) == "\x1b[31m";
-      break;
+      return ecmaCursor && foreground(1) == "\x1b[31m";
     case ColorDepth::kColors16:
-      ecma48_ = ecmaCursor && foreground(1) == "\x1b[31m" && foreground(9) == "\x1b[91m";
-      break;
+      return ecmaCursor && foreground(1) == "\x1b[31m" && foreground(9) == "\x1b[91m";
   }
-  EnterModes();
+  return false;
 }
 
 CursesTerminal::~CursesTerminal() {

@@ -55,6 +55,15 @@ class CursesTerminal final : public Terminal {
   // Terminal modes in the order they are entered; undone from the back.
   enum class Mode : uint8_t { kFullScreen, kKeypad, kMouseReporting, kCursorShape };
 
+  // The constructor's steps: the signal handlers (before curses, so that curses
+  // installs none of its own), curses on the terminal, the terminal's own
+  // strings and flags, the colour pairs of every attribute, and whether cells
+  // can be written here (see ecma48_).
+  void InstallSignalHandlers();
+  bool StartCurses(const std::string& termName);
+  void ReadTerminalStrings(const std::string& termName);
+  void SetUpColours();
+  bool WritesEcma48() const;
   void EnterModes();
   void RestoreModes();
   void Record(Mode mode);
