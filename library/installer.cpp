@@ -59,14 +59,15 @@ std::string InstalledSettingsText(bool floppy, const std::string& dir) {
       "; NAME = VALUE a line; lines starting with \";\" are comments.\r\n"
       ";\r\n"
       "; Drives: a letter and a colon, then an absolute host directory. C: is this\r\n"
-      "; directory and Z: the host's \"/\"; an empty value removes a drive.\r\n";
+      "; directory; no other drive exists unless it is mapped here, and an empty\r\n"
+      "; value removes one. Map only what the office's documents and data use.\r\n";
   if (floppy) {
     text += "; The two floppy drives: help and hint files on A:, data files on B:.\r\n";
     text += "A: = " + dir + "/" + kFloppyAFolder + "\r\n";
     text += "B: = " + dir + "/" + kFloppyBFolder + "\r\n";
   }
   text +=
-      ";Z: = /\r\n"
+      "; A folder the office shares, for instance:  D: = /srv/shared\r\n"
       ";\r\n"
       "; Output ports LPT1 to LPT3, COM1 and COM2: \"| command args\" feeds a print\r\n"
       "; spooler on its standard input (run without a shell), \"/path\" writes to a\r\n"
@@ -215,6 +216,19 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   if (dir[0] != '/') dir = JoinHost(context.currentDirectory, dir);
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
+  // The floppy drives' folders are written into VERDANO.INI, a line each: a
+  // name the file cannot give back (one with a line end) would add lines to
+  // it or map another folder.
+  if (floppy) {
+    const SettingsResult mapped = ParsePlatformSettings(InstalledSettingsText(true, dir), dir);
+    if (!mapped.settings || mapped.settings->drives.HostRoot('A') != dir + "/" + kFloppyAFolder ||
+        mapped.settings->drives.HostRoot('B') != dir + "/" + kFloppyBFolder) {
+      err += "The folder name " + dir +
+             " cannot be written into VERDANO.INI (a line end in it would add lines to the "
+             "file); nothing was written.\n";
+      return kFailed;
+    }
+  }
   std::optional<std::vector<InstallFile>> files = LibraryFiles(context.libraryDir, floppy, err);
   if (!files) return kFailed;
   const int displayType = mono || !context.terminalShowsColour ? -1 : 1;

@@ -177,16 +177,28 @@ class SerialDevice final : public FdDevice {
   bool afterCarriageReturn_ = false;
 };
 
-bool FindProgram(const std::string& name) {
-  if (name.find('/') != name.npos) return access(name.c_str(), X_OK) == 0;
+// The program's host path: an absolute name as it is, a bare name looked up in
+// the absolute entries of PATH only. An empty or relative entry (or a relative
+// name) would run a program planted in the office under the spooler's name.
+std::optional<std::string> FindProgram(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != name.npos) {
+    if (name[0] != '/' || access(name.c_str(), X_OK) != 0) return std::nullopt;
+    return name;
+  }
   const char* path = getenv("PATH");
   std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
   while (true) {
     const size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    if (colon == dirs.npos) return false;
+    const std::string dir(dirs.substr(0, colon));
+    if (!dir.empty() && dir[0] == '/') {
+      const std::string candidate = dir + "/" + name;
+      struct stat st;
+      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          access(candidate.c_str(), X_OK) == 0)
+        return candidate;
+    }
+    if (colon == dirs.npos) return std::nullopt;
     dirs.remove_prefix(colon + 1);
   }
 }
@@ -270,7 +282,8 @@ class SpoolerDevice final : public FdDevice {
 
 // Starts `command` with one end of a socket pair on its standard input; the other
 // end (non-blocking) in `fd`. 0, or 68 when it cannot be started.
-int StartSpooler(const std::vector<std::string>& command, int& fd, pid_t& pid) {
+int StartSpooler(const std::string& program, const std::vector<std::string>& command, int& fd,
+                 pid_t& pid) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return DosErrorFromErrno(errno);
   shutdown(fds[0], SHUT_WR);
@@ -283,7 +296,7 @@ int StartSpooler(const std::vector<std::string>& command, int& fd, pid_t& pid) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (spawned != 0) {
@@ -418,10 +431,12 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
   const DeviceTarget& target = map_.Target(port);
   const TextEncoding encoding = map_.Encoding(port);
   if (target.kind == DeviceTarget::Kind::kSpooler) {
-    if (target.command.empty() || !FindProgram(target.command.front())) return nullptr;
+    const std::optional<std::string> program =
+        target.command.empty() ? std::nullopt : FindProgram(target.command.front());
+    if (!program) return nullptr;
     int fd = -1;
     pid_t pid = -1;
-    error = StartSpooler(target.command, fd, pid);
+    error = StartSpooler(*program, target.command, fd, pid);
     if (error != 0) return nullptr;
     return std::make_unique<SpoolerDevice>(fd, pid, clock_, writeTimeoutMs_, closeTimeoutMs_,
                                            encoding);

@@ -211,8 +211,9 @@ struct Dos::Resolved {
 
 DriveMap DriveMap::Default(const std::string& startDirectory) {
   DriveMap map;
+  // No drive reaches outside the office unless VERDANO.INI maps it: a name in
+  // a data file or a state file must never open a host file of its choice.
   map.Set('C', startDirectory);
-  map.Set('Z', "/");
   return map;
 }
 

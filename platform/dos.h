@@ -27,7 +27,7 @@ constexpr int64_t kMaxWholeFileBytes = 16 * 1024 * 1024;
 
 class DriveMap {
  public:
-  // C: is `startDirectory` (the current directory is its root); Z: the host root.
+  // C: alone, at `startDirectory` (the current directory is its root).
   static DriveMap Default(const std::string& startDirectory);
   // Letters are taken in either case.
   void Set(char letter, std::string hostDirectory);

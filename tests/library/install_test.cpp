@@ -108,6 +108,24 @@ TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
   EXPECT_FALSE(temp.Exists("office/LIBRARY"));
 }
 
+// VERDANO.INI holds the floppy drives' folders a line each: a folder name that
+// would break the file is refused before anything is written.
+TEST_F(InstallTest, AFloppyFolderNameThatVerdanoIniCannotHoldIsRefused) {
+  for (const std::string name :
+       {"office\r\nLPT1 = | sh", "office\nB: = /", "office\rPasswordKey = x"}) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    EXPECT_EQ(Install({"--floppy", temp / name}), 1);
+    EXPECT_NE(err.find("cannot be written into VERDANO.INI"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(temp / name));
+  }
+  // Blanks, quotes, semicolons and tabs read back as written.
+  const std::string odd = "my office; \"2024\"\t";
+  ASSERT_EQ(Install({"--floppy", temp / odd}), 0) << err;
+  const SettingsResult settings = LoadPlatformSettings(temp / odd);
+  ASSERT_TRUE(settings.settings) << settings.error;
+  EXPECT_EQ(settings.settings->drives.HostRoot('A'), temp / (odd + "/A"));
+}
+
 // A library installed again with other questions brings the office's
 // documents (and those of a folder named) to them; a name of another type is
 // refused before anything is written.
@@ -283,7 +301,7 @@ TEST(InstalledSettings, EveryEntryIsWrittenOutWithItsDefault) {
   for (const bool floppy : {false, true}) {
     SCOPED_TRACE(floppy ? "floppy" : "hard disk");
     const std::string text = InstalledSettingsText(floppy, dir);
-    std::vector<std::string> names = {"Z:", "PasswordKey", "PDF.Font"};
+    std::vector<std::string> names = {"PasswordKey", "PDF.Font"};
     for (int output = 1; output <= kOutputCount; ++output) {
       const std::string name = output == kDiskOutput ? "DISK" : std::string(PortName(output));
       if (output != kDiskOutput) names.push_back(name);

@@ -83,6 +83,43 @@ TEST(Devices, UnmappedAndMissingDevicesAreUnavailable) {
   EXPECT_EQ(OpenError(devices, 5, bad), 64);
 }
 
+// A spooler named without a folder is looked up in the absolute entries of
+// PATH only: an empty, "." or relative entry would run the office's own "lp".
+TEST(Devices, ASpoolerIsFoundInTheAbsoluteEntriesOfPathOnly) {
+  TempDir tmp;
+  tmp.MakeDir("office");
+  tmp.MakeDir("bin");
+  const auto script = [&](const std::string& path, const std::string& marker) {
+    tmp.Write(path, "#!/bin/sh\ncat >/dev/null\ntouch '" + (tmp / marker) + "'\n");
+    chmod((tmp / path).c_str(), 0755);
+  };
+  script("office/vdspool", "PLANTED");
+  script("bin/vdspool", "RAN");
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  const std::filesystem::path oldDir = std::filesystem::current_path();
+  std::filesystem::current_path(tmp / "office");
+  FakeClock clock;
+  DeviceMap map;
+  map.Set(1, DeviceTarget::Spooler({"vdspool"}));
+  map.Set(2, DeviceTarget::Spooler({"office/vdspool"}));  // relative: refused
+  for (const std::string& path : {std::string(":.:office:") + tmp.path(), tmp / "bin"}) {
+    SCOPED_TRACE(path);
+    setenv("PATH", (path + ":" + tmp.path() + "/bin:/usr/bin:/bin").c_str(), 1);
+    HostDevices devices(map, clock);
+    std::unique_ptr<OutputDevice> device = OpenOk(devices, 1);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Close(), 0);
+    EXPECT_TRUE(tmp.Exists("RAN"));
+    EXPECT_FALSE(tmp.Exists("PLANTED"));
+    std::filesystem::current_path(tmp.path());
+    EXPECT_EQ(OpenError(devices, 2), 68);
+    std::filesystem::current_path(tmp / "office");
+    std::filesystem::remove(tmp / "RAN");
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  std::filesystem::current_path(oldDir);
+}
+
 TEST(Devices, SpoolerGetsTheDocumentAsItIsMadeWithoutAShell) {
   TempDir tmp;
   FakeClock clock;

@@ -63,7 +63,7 @@ TEST_F(DosTest, DosNamesResolveThroughTheDriveMap) {
       {"C:\\..\\..\\X", C("X"), 0},  // ".." at the root stays there
       {"C:\\SUB\\..\\..\\X", C("X"), 0},
       {"A:\\DATA\\F.TXT", tmp / "a/data/F.TXT", 0},
-      {"Z:\\", "/", 0},
+      {"Z:\\ETC\\PASSWD", std::nullopt, 68},  // no drive reaches the host's root
       {"C:\\", tmp / "c", 0},
       {"C:\\NODIR\\X", std::nullopt, 76},
       {"B:\\X", std::nullopt, 68},  // not mapped

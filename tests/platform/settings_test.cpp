@@ -13,8 +13,8 @@ TEST(PlatformSettings, DefaultsWithoutAFile) {
   ASSERT_TRUE(r.settings) << r.error;
   EXPECT_EQ(r.settings->passwordKey, "KTR");
   EXPECT_EQ(r.settings->drives.HostRoot('C'), tmp.path());
-  EXPECT_EQ(r.settings->drives.HostRoot('Z'), "/");
-  EXPECT_FALSE(r.settings->drives.HostRoot('A'));
+  // No drive outside the office.
+  EXPECT_EQ(r.settings->drives.Roots().size(), 1u);
   EXPECT_EQ(r.settings->devices.Target(1), DeviceTarget::Spooler({"lp"}));
   for (int port = 2; port <= 5; ++port)
     EXPECT_EQ(r.settings->devices.Target(port).kind, DeviceTarget::Kind::kNone);
