@@ -134,6 +134,10 @@ std::string UnfinishedSaveText(std::string_view documentFile, int error) {
   return FileFaultText(documentFile, error) + " (an interrupted save of it cannot be finished)";
 }
 
+std::string DocumentInUseText(std::string_view documentFile, const DocumentLockOwner& holder) {
+  return std::string(documentFile) + " is in use by " + LockHolderText(holder);
+}
+
 bool ParseDocumentFile(std::string_view data, std::string_view passwordKey, DocumentFile& file,
                        int& error) {
   DocumentFileReader reader(data);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/valuefile.h"
+#include "platform/doclock.h"
 
 namespace vd {
 
@@ -108,6 +109,9 @@ class DocumentFileReader {
 // Why an answer set cannot be read when an interrupted save of it cannot be
 // finished: the document file's name and the error's text.
 std::string UnfinishedSaveText(std::string_view documentFile, int error);
+
+// Why a document cannot be used now: "<document> is in use by <who> since <when>".
+std::string DocumentInUseText(std::string_view documentFile, const DocumentLockOwner& holder);
 
 // The password and every answer up to the end of the file (at most kMaxQuestions).
 bool ParseDocumentFile(std::string_view data, std::string_view passwordKey, DocumentFile& file,

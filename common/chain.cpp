@@ -31,4 +31,15 @@ int RunChainedProgram(const ProgramBody& body) {
   return RunProgram([&](Platform& platform) { return body(platform, platform.passwordKey); });
 }
 
+bool HandsOnDocument(const ProgramExit& exit) {
+  if (exit.kind != ProgramExit::Kind::kStart) return false;
+  const std::string name = DosUpper(exit.program);
+  return name == kInterviewProgramName || name == kDocumentProgramName;
+}
+
+void ReleaseDocumentUnlessHandedOn(Dos& dos, const ProgramExit& exit,
+                                   std::string_view documentFile) {
+  if (!documentFile.empty() && !HandsOnDocument(exit)) dos.UnlockDocument(documentFile);
+}
+
 }  // namespace vd

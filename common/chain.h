@@ -50,6 +50,14 @@ int CarryOutExit(Terminal& terminal, const ProgramExit& exit, ProgramStarter& st
 
 std::string StartFailureText(std::string_view program);
 
+// Whether the document's lock goes on with the run: the interview and the
+// document program keep the lock the main program took; every other way out
+// releases it.
+bool HandsOnDocument(const ProgramExit& exit);
+// Releases this process's lock of `documentFile` unless `exit` hands it on.
+void ReleaseDocumentUnlessHandedOn(Dos& dos, const ProgramExit& exit,
+                                   std::string_view documentFile);
+
 // Carries out `exit` with the real program starter.
 int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure);
 

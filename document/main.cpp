@@ -11,6 +11,7 @@ int main() {
       vd::ExecProgramStarter starter(platform.terminal, &platform.dos);
       exit = vd::RunDocumentProgram(session, starter);
     }
+    vd::ReleaseDocumentUnlessHandedOn(platform.dos, *exit, session.vars.documentFile);
     return vd::FinishRun(platform, *exit, [&session](const std::string& message) {
       session.MessageBox(message, 12, 0);
     });

@@ -1,5 +1,6 @@
 #include "document/startup.h"
 
+#include "common/answerset.h"
 #include "common/startscreen.h"
 #include "document/display.h"
 #include "document/verdano3_errors.h"
@@ -53,6 +54,14 @@ std::optional<ProgramExit> DocumentProgram::Startup() {
   }
   colors = DocumentColorScheme(config.displayType);
   SetUpMouse(platform.input);
+  // The document's lock, taken by the main program on this road. One that
+  // cannot be made (a read-only folder) stops nothing: the steps that need the
+  // folder say what is wrong with it.
+  DocumentLockOwner holder;
+  if (platform.dos.LockDocument(vars.documentFile, holder) == LockResult::kHeld) {
+    MessageBox(DocumentInUseText(vars.documentFile, holder), kMessageRow, 0);
+    return ReturnToMainProgram();
+  }
   return std::nullopt;
 }
 

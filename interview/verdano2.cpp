@@ -7,13 +7,24 @@ namespace {
 
 constexpr int kProgressRow = 13, kProgressColumn = 34;
 
-}  // namespace
+// The document's lock, taken by the main program on this road: refused when
+// another user or workstation has it. One that cannot be made (a read-only
+// folder) stops nothing: the steps that need the folder say what is wrong.
+std::optional<InterviewFailure> LockDocument(InterviewProgram& session, InterviewStep step) {
+  const std::string& document = session.vars.documentFile;
+  DocumentLockOwner holder;
+  if (session.platform.dos.LockDocument(document, holder) != LockResult::kHeld) return std::nullopt;
+  return InterviewFailure{step, errnum::kPathFileAccessError, DocumentInUseText(document, holder)};
+}
 
-ProgramExit RunInterview(InterviewProgram& session) {
+ProgramExit RunSteps(InterviewProgram& session) {
   Screen& screen = session.platform.screen;
   Interview interview(session.platform.dos, session.vars, session.passwordKey);
   interview.documentPassword = session.documentPassword;
   interview.currentYear = session.platform.clock.CurrentYear();
+  if (auto failure = LockDocument(session, InterviewStep::kOpenDocumentFile)) {
+    return session.EndAfterFailure(*failure);
+  }
   if (auto failure = LoadAnswers(interview)) return session.EndAfterFailure(*failure);
   const auto progress = [&screen](int percent) {
     screen.PrintAt(std::to_string(percent) + "% complete", kProgressRow, kProgressColumn,
@@ -32,8 +43,20 @@ ProgramExit RunInterview(InterviewProgram& session) {
   if (RunQuestionLoop(interview, screens) == InterviewEnd::kLeaveWithoutSaving) {
     return session.LeaveToMainProgram();
   }
+  // Still ours: a lock taken over after its time has run out loses to the newer user.
+  if (auto failure = LockDocument(session, InterviewStep::kWriteDocumentFile)) {
+    return session.EndAfterFailure(*failure);
+  }
   if (auto failure = SaveAnswerSet(interview)) return session.EndAfterFailure(*failure);
   return session.HandOverToDocumentProgram();
+}
+
+}  // namespace
+
+ProgramExit RunInterview(InterviewProgram& session) {
+  const ProgramExit exit = RunSteps(session);
+  ReleaseDocumentUnlessHandedOn(session.platform.dos, exit, session.vars.documentFile);
+  return exit;
 }
 
 }  // namespace vd

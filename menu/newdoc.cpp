@@ -109,8 +109,9 @@ std::optional<std::string> NewDocumentDialog::AskFileName(std::string_view fileS
       program_.MessageBox("Invalid filename", 12, 16);
     } else if (state == kPathExists) {
       input_.Beep();
-      if (OverwriteWarning() == 1) return name;
-    } else {
+      if (OverwriteWarning() == 1 && program_.LockChosenDocument(name, false, 12, 16)) return name;
+    } else if (program_.LockChosenDocument(name, true, 12, 16)) {
+      // Another workstation creating the same name has its lock.
       return name;
     }
   }
@@ -131,6 +132,7 @@ int NewDocumentDialog::AskPassword(const std::string& fullName) {
     std::string first, second;
     if (!askPassword("Enter a password that will protect this new document.", first) ||
         !askPassword("Enter your password again for verification", second)) {
+      dos_.UnlockDocument(fullName);
       return -1;
     }
     if (first == second) {

@@ -138,6 +138,16 @@ DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
     return OpenResult::kNewPass;
   }
 
+  if (!program_.LockChosenDocument(text, false, 21, 0)) return OpenResult::kNewPass;
+  // The lock is kept only once the document is opened.
+  struct Unlock {
+    Dos& dos;
+    const std::string& name;
+    bool keep = false;
+    ~Unlock() {
+      if (!keep) dos.UnlockDocument(name);
+    }
+  } unlock{dos_, text};
   program_.errorText.clear();
   const std::optional<std::string> data = dos_.ReadWholeFile(text);
   std::optional<std::string> stored;
@@ -184,6 +194,7 @@ DocumentPicker::OpenResult DocumentPicker::OpenDocument(std::string text) {
   }
   program_.documentFile = text;
   program_.documentPassword = documentPassword;
+  unlock.keep = true;
   return OpenResult::kOpened;
 }
 

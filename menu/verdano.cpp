@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/answerset.h"
 #include "common/errors.h"
 #include "common/startscreen.h"
 #include "toolkit/messagebox.h"
@@ -116,6 +117,24 @@ void MainProgram::MessageBox(std::string_view text, int row, int column) {
   box.Close();
 }
 
+bool MainProgram::LockChosenDocument(const std::string& name, bool newName, int row, int column) {
+  DocumentLockOwner holder;
+  switch (platform.dos.LockDocument(name, holder)) {
+    case LockResult::kTaken:
+      return true;
+    case LockResult::kHeld:
+      platform.input.Beep();
+      if (newName) MessageBox(MainErrorText(errnum::kFileAlreadyExists), row, column);
+      MessageBox(DocumentInUseText(name, holder), row, 0);
+      return false;
+    case LockResult::kFailed:
+      // A folder where no lock can be made (read-only) stops nothing here:
+      // what needs the folder says what is wrong with it.
+      return true;
+  }
+  return true;
+}
+
 std::optional<ProgramExit> MainProgram::HandOver() {
   Screen& screen = platform.screen;
   errorText.clear();
@@ -142,6 +161,7 @@ std::optional<ProgramExit> MainProgram::HandOver() {
     screen.PrintAt(line, kScreenRows, 1, kStatusLineAttribute);
     screen.Flush();
     platform.input.WaitSeconds(2);
+    platform.dos.UnlockDocument(documentFile);
     return std::nullopt;
   }
   platform.dos.CloseAll();

@@ -47,6 +47,10 @@ struct MainProgram {
   // One line (cut to 77 characters) in a framed box in slot 10 until a key is
   // pressed; column 0 centres it.
   void MessageBox(std::string_view text, int row, int column);
+  // Locks the chosen document for its road; false (after saying why in boxes at
+  // `row`) when another user or workstation has it. A `newName` held by
+  // another is being created there: "File already exists".
+  bool LockChosenDocument(const std::string& name, bool newName, int row, int column);
 
   // Writes COMVAR.$$$ for the chosen document and gives the exit that starts the
   // next program (the document program when ModeFlag is 1). When the file cannot

@@ -836,6 +836,27 @@ bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
   return Succeed();
 }
 
+LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (!r) return LockResult::kFailed;
+  if (r->last.empty()) {
+    lastError_ = errnum::kBadFileName;
+    return LockResult::kFailed;
+  }
+  int error = 0;
+  const LockResult result =
+      LockDocumentFile(fs_, DocumentLockPath(r->hostDir, r->last), holder, error);
+  lastError_ = error;
+  return result;
+}
+
+void Dos::UnlockDocument(std::string_view name) {
+  const int error = lastError_;
+  const std::optional<Resolved> r = Resolve(name, false);
+  if (r && !r->last.empty()) UnlockDocumentFile(fs_, DocumentLockPath(r->hostDir, r->last));
+  lastError_ = error;
+}
+
 bool Dos::FinishFileSet(std::string_view lastName) {
   const std::optional<std::string> journal = SaveJournalOf(lastName);
   if (!journal) return false;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/doclock.h"
 #include "platform/dos_errors.h"
 #include "platform/hostfs.h"
 
@@ -146,6 +147,13 @@ class Dos {
   // The host path of the save journal of that set.
   std::optional<std::string> SaveJournalOf(std::string_view lastName);
   HostFileSystem& HostFiles() { return fs_; }
+
+  // The lock of a document in use (platform/doclock.h), beside the document
+  // `name` (which need not exist yet). kHeld tells who has it in `holder`;
+  // kFailed sets the error.
+  LockResult LockDocument(std::string_view name, DocumentLockOwner& holder);
+  // Releases the lock of `name` when it is this process's.
+  void UnlockDocument(std::string_view name);
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays

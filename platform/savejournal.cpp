@@ -194,8 +194,9 @@ void SyncFolders(HostFileSystem& fs, const std::set<std::string>& folders) {
 
 }  // namespace
 
-int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name) {
-  return CreateBeside(fs, folder, ".TMP", name);
+int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name,
+                        std::string_view suffix) {
+  return CreateBeside(fs, folder, suffix, name);
 }
 
 uint32_t HostTag(std::string_view hostName) {

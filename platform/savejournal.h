@@ -79,8 +79,10 @@ bool ReplaceHostFiles(HostFileSystem& fs, std::span<const HostReplace> files,
 bool FinishSavedSet(HostFileSystem& fs, const std::string& journalPath, int& error);
 
 // A new temporary file in `folder`, named as above (so that it is removed as
-// dead once its process is gone), opened for writing; -1 with errno.
-int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name);
+// dead once its process is gone), opened for writing; -1 with errno. `suffix`
+// ".BAK" names one that only holds a name for a moment.
+int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name,
+                        std::string_view suffix = ".TMP");
 
 // Finishes every journal in the folder, then removes the temporary files of
 // interrupted saves whose process is known to be gone.

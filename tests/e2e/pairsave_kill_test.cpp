@@ -82,12 +82,16 @@ class PairSaveKillTest : public ::testing::Test {
                              {"VD_KILL_AT", killAt},
                              {"VD_KILL_COUNT", dir.path() + "/calls"}};
     ASSERT_TRUE(session.Start(InterviewPath(), dir.path(), env));
-    ASSERT_TRUE(session.WaitFor(
-        [&] {
-          return session.Text(4, 4, 25) == "Is the lease for a house?" &&
-                 session.Text(25, 73, 7) == "F1=Help";
-        },
-        "the question"));
+    // A kill while the document's lock is taken ends the program before it asks.
+    if (!session.WaitFor(
+            [&] {
+              return session.Text(4, 4, 25) == "Is the lease for a house?" &&
+                     session.Text(25, 73, 7) == "F1=Help";
+            },
+            "the question") &&
+        !session.Running()) {
+      return;
+    }
     session.SendKey(key::kEnter);
     // A kill ends the wait early; either way the save is over.
     (void)session.WaitFor(
@@ -116,7 +120,10 @@ class PairSaveKillTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path() + "/DOCS")) {
       const std::string name = e.path().filename().string();
-      if (name != "SMITH.LS$" && name != "SMITH.LSE" && name != "SMITH.LST") names.push_back(name);
+      // The lock of a killed program stays, stale, until the next one takes it.
+      if (name != "SMITH.LS$" && name != "SMITH.LSE" && name != "SMITH.LST" &&
+          name != ".SMITH.LSE.VDL")
+        names.push_back(name);
     }
     return names;
   }

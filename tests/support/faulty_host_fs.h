@@ -63,54 +63,54 @@ class FaultyHostFileSystem final : public HostFileSystem {
 
   int Open(const std::string& path, int flags, mode_t mode) override {
     if ((flags & (O_CREAT | O_WRONLY | O_RDWR)) != 0 && !Step(HostCall::kCreate)) return -1;
-    return real_.Open(path, flags, mode);
+    return realFs_->Open(path, flags, mode);
   }
   bool WriteAll(int fd, std::string_view bytes) override {
     if (onWrite) onWrite();
     const std::optional<Fault> fault = Due(HostCall::kWrite);
     if (Dead()) return Refuse();
     if (fault) {
-      if (fault->shortWrite) real_.WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+      if (fault->shortWrite) realFs_->WriteAll(fd, bytes.substr(0, bytes.size() / 2));
       errno = fault->error;
       return false;
     }
-    return real_.WriteAll(fd, bytes);
+    return realFs_->WriteAll(fd, bytes);
   }
-  int Sync(int fd) override { return Step(HostCall::kSync) ? real_.Sync(fd) : -1; }
+  int Sync(int fd) override { return Step(HostCall::kSync) ? realFs_->Sync(fd) : -1; }
   int ChangeMode(int fd, mode_t mode) override {
-    return Step(HostCall::kChangeMode) ? real_.ChangeMode(fd, mode) : -1;
+    return Step(HostCall::kChangeMode) ? realFs_->ChangeMode(fd, mode) : -1;
   }
   // A dead program's descriptors are closed by the system all the same.
   int Close(int fd) override {
     const bool ok = Step(HostCall::kClose);
-    real_.Close(fd);
+    realFs_->Close(fd);
     return ok ? 0 : -1;
   }
   int Rename(const std::string& from, const std::string& to) override {
-    return Step(HostCall::kRename) ? real_.Rename(from, to) : -1;
+    return Step(HostCall::kRename) ? realFs_->Rename(from, to) : -1;
   }
   int Link(const std::string& from, const std::string& to) override {
-    return Step(HostCall::kLink) ? real_.Link(from, to) : -1;
+    return Step(HostCall::kLink) ? realFs_->Link(from, to) : -1;
   }
   int Unlink(const std::string& path) override {
-    return Step(HostCall::kUnlink) ? real_.Unlink(path) : -1;
+    return Step(HostCall::kUnlink) ? realFs_->Unlink(path) : -1;
   }
   int SyncDirectory(const std::string& dir) override {
-    return Step(HostCall::kSyncDirectory) ? real_.SyncDirectory(dir) : -1;
+    return Step(HostCall::kSyncDirectory) ? realFs_->SyncDirectory(dir) : -1;
   }
   std::optional<std::string> ReadSmallFile(const std::string& path) override {
     if (Killed()) {
       errno = EIO;
       return std::nullopt;
     }
-    return real_.ReadSmallFile(path);
+    return realFs_->ReadSmallFile(path);
   }
   std::vector<std::string> ListDirectory(const std::string& dir) override {
     if (Killed()) return {};
-    return real_.ListDirectory(dir);
+    return realFs_->ListDirectory(dir);
   }
   std::optional<int64_t> ModifiedTime(const std::string& path) override {
-    return real_.ModifiedTime(path);
+    return realFs_->ModifiedTime(path);
   }
   int ProcessId() override { return pid; }
   int64_t ProcessStart(int p) override { return p == pid ? start : 0; }
@@ -150,7 +150,7 @@ class FaultyHostFileSystem final : public HostFileSystem {
     return true;
   }
 
-  HostFileSystem& real_ = RealHostFileSystem();
+  HostFileSystem* realFs_ = &RealHostFileSystem();
   std::vector<Fault> faults_;
   int counts_[9] = {};
   int killAfter_ = -1;
