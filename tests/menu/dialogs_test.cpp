@@ -3,9 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "common/comvars.h"
+#include "platform/doclock.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace vd {
@@ -271,6 +275,53 @@ TEST_F(DialogsTest, PickerRefusesDocumentsWithoutSupportFileAndOpensEmptyPasswor
   EXPECT_TRUE(Saw(22, 30, "* Support file not found (.WI$)"));
   EXPECT_EQ(program->documentFile, "C:\\PLAIN.WIL");
   EXPECT_EQ(program->documentPassword, std::string(kNoPasswordPlaceholder));
+}
+
+// Another workstation's lock, taken a minute ago.
+void WriteForeignLock(const std::filesystem::path& root, const std::string& document) {
+  const DocumentLockOwner other{"WS2", "ann", 4242, 1, static_cast<int64_t>(time(nullptr)) - 60};
+  std::ofstream(root / ("." + document + ".VDL"), std::ios::binary) << FormatDocumentLock(other);
+}
+
+TEST_F(DialogsTest, PickerTellsWhoHasADocumentAndTakesTheLockOfTheOneItOpens) {
+  WriteDocument("BUSY.WIL", "KEY");
+  WriteDocument("FREE.WIL", "KEY");
+  WriteForeignLock(root, "BUSY.WIL");
+  const std::string busyBefore = ReadHostFile("BUSY.WIL");
+  terminal.Key(key::kEnter);  // BUSY, name 1
+  KeyLater(key::kEnter);      // the box
+  KeyLater(key::kDown);       // FREE
+  KeyLater(key::kEnter);
+  TypeLater("wrong");
+  KeyLater(key::kEnter);
+  KeyLater(key::kDown, 3000);  // after the message
+  KeyLater(key::kEnter);
+  TypeLater("key");
+  KeyLater(key::kEnter);
+  EXPECT_TRUE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(SawSomewhere("C:\\BUSY.WIL is in use by ann at WS2 since "));
+  EXPECT_EQ(ReadHostFile("BUSY.WIL"), busyBefore);
+  EXPECT_EQ(ParseDocumentLock(ReadHostFile(".BUSY.WIL.VDL"))->user, "ann");
+  // The opened document is locked by this program, for the programs after it.
+  EXPECT_EQ(program->documentFile, "C:\\FREE.WIL");
+  EXPECT_EQ(ParseDocumentLock(ReadHostFile(".FREE.WIL.VDL"))->pid, getpid());
+}
+
+TEST_F(DialogsTest, ANameAnotherWorkstationIsCreatingIsRefusedAsExisting) {
+  WriteForeignLock(root, "NEW.WIL");
+  terminal.Type("NEW");
+  terminal.Key(key::kEnter);
+  KeyLater(key::kEnter);  // "File already exists"
+  KeyLater(key::kEnter);  // who has it
+  TypeLater("MINE");
+  KeyLater(key::kEnter);
+  KeyLater(key::kEsc);  // at the password: nothing is kept
+  EXPECT_EQ(menu->NewDocumentDialog(Show::kShow, "*.WIL"), -1);
+  EXPECT_TRUE(SawSomewhere("File already exists"));
+  EXPECT_TRUE(SawSomewhere("C:\\NEW.WIL is in use by ann at WS2 since "));
+  EXPECT_TRUE(Saw(9, 17, "C:\\MINE.WIL "));
+  EXPECT_FALSE(std::filesystem::exists(root / ".MINE.WIL.VDL"));
+  EXPECT_FALSE(std::filesystem::exists(root / "NEW.WIL"));
 }
 
 TEST_F(DialogsTest, PickerListsATypedDirectoryAndClicksOpenTheHighlightedName) {
