@@ -109,6 +109,21 @@ std::string MigrateDocument(Dos& dos, const std::string& documentFile, std::stri
   const std::string stateName = QuestionStateFileName(documentFile);
   const std::string shown = CommandLineName(dos, documentFile);
   const auto left = [&](const std::string& why) { return shown + ": left as it is: " + why; };
+  // A document someone is revising or printing is not touched; the lock is
+  // held while it is rewritten, so that nobody opens it half way.
+  DocumentLockOwner holder;
+  if (dos.LockDocument(documentFile, holder) == LockResult::kHeld) {
+    return left("in use by " + LockHolderText(holder));
+  }
+  struct Unlock {
+    Dos& dos;
+    const std::string& name;
+    ~Unlock() { dos.UnlockDocument(name); }
+  } unlock{dos, documentFile};
+  if (!dos.FinishFileSet(documentFile)) {
+    return left("an interrupted save of it cannot be finished (error " +
+                std::to_string(dos.FailureCode()) + ")");
+  }
   const std::optional<std::string> stateText = dos.ReadWholeFile(stateName);
   if (!stateText) return {};  // no pair: not a document
   QuestionStateReader reader(*stateText);

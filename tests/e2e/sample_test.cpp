@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -378,6 +380,12 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
                box.find("verdano-lib migrate LEASE.LSE") != std::string::npos;
       },
       "the document program's refusal"));
+  // The lease is in use until the document program has gone back to the main
+  // program: the migration leaves a document in use alone.
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitFor(
+      [&] { return !std::filesystem::exists(std::filesystem::path(office) / ".LEASE.LSE.VDL"); },
+      "the lease released"));
   EXPECT_EQ(run("migrate"), 0) << dir.Read("err.txt");
   EXPECT_NE(dir.Read("out.txt").find("LEASE.LSE: brought to its kind's questions: 2 answers moved"),
             std::string::npos)

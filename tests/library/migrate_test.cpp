@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <functional>
 
+#include "platform/doclock.h"
 #include "tests/library/tool_run.h"
 
 namespace vd {
@@ -115,6 +118,24 @@ TEST_F(MigrateTest, AFolderIsBroughtUpToDateOnceWithRemovedAnswersKept) {
   // A second run finds nothing to do.
   ASSERT_EQ(Migrate({temp.path()}), 0);
   EXPECT_EQ(out, "");
+}
+
+// A document someone is revising on another workstation is left and named;
+// the others are migrated and keep no lock of the migration.
+TEST_F(MigrateTest, ADocumentInUseIsLeftAndNamed) {
+  const DocumentFile smith{"pw", {"Ann Lee", "Y", "Bob Lee", "Riverside"}};
+  Save("SMITH.WIL", kOld, smith, States(kOld, {1, 1, 1, 1}));
+  Save("JONES.WIL", kOld, smith, States(kOld, {1, 1, 1, 1}));
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  temp.Write(".SMITH.WIL.VDL", FormatDocumentLock({"WS2", "ann", 77, 1, now - 60}));
+  const std::string before = ReadHostFile(temp / "SMITH.WIL");
+  EXPECT_EQ(Migrate({temp.path()}), 1);
+  EXPECT_NE(out.find("SMITH.WIL: left as it is: in use by ann at WS2 since "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("JONES.WIL: brought to its kind's questions"), std::string::npos) << out;
+  EXPECT_EQ(ReadHostFile(temp / "SMITH.WIL"), before);
+  EXPECT_TRUE(temp.Exists(".SMITH.WIL.VDL"));
+  EXPECT_FALSE(temp.Exists(".JONES.WIL.VDL"));
 }
 
 TEST_F(MigrateTest, DocumentsThatCannotBeMovedAreLeftWithTheirReason) {
