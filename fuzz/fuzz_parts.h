@@ -30,12 +30,16 @@ inline std::vector<std::string> SplitParts(const uint8_t* data, size_t size, siz
   return parts;
 }
 
-// A fresh folder under /tmp made once per process.
+// A fresh scratch folder made once per process.
 inline const std::string& ScratchFolder(const char* name) {
   static const std::string dir = [name] {
-    std::string pattern = std::string("/tmp/") + name + ".XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    return std::string(made != nullptr ? made : "/tmp");
+    // In memory where the host has it: the writers sync every file they
+    // replace, and on a disk that makes a target wait on the disk each run.
+    for (const char* base : {"/dev/shm/", "/tmp/"}) {
+      std::string pattern = std::string(base) + name + ".XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) return pattern;
+    }
+    return std::string("/tmp");
   }();
   return dir;
 }
