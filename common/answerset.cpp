@@ -1,5 +1,6 @@
 #include "common/answerset.h"
 
+#include "common/errors.h"
 #include "common/textfile.h"
 #include "toolkit/encrypt.h"
 
@@ -131,7 +132,8 @@ bool DocumentFileReader::ReadAnswer(std::string& answer) {
 }
 
 std::string UnfinishedSaveText(std::string_view documentFile, int error) {
-  return FileFaultText(documentFile, error) + " (an interrupted save of it cannot be finished)";
+  return std::string(documentFile) + ": an interrupted save cannot be finished (" +
+         DocumentErrorText(error).value_or(MainErrorText(error)) + ")";
 }
 
 std::string DocumentInUseText(std::string_view documentFile, const DocumentLockOwner& holder) {

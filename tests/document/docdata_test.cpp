@@ -82,8 +82,7 @@ TEST(LoadDocumentData, AnInterruptedSaveIsFinishedBeforeReading) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].text, "Unable to access data files (#1). ");
   EXPECT_EQ(failures[0].reason,
-            "C:\\DOCS\\SMITH.WIL: not a plain file, or access denied (an interrupted save of it "
-            "cannot be finished)");
+            "C:\\DOCS\\SMITH.WIL: an interrupted save cannot be finished (Path/File access error)");
 }
 
 TEST(LoadDocumentData, EveryFailureHasItsOwnMessage) {

@@ -10,6 +10,7 @@
 
 #include "common/comvars.h"
 #include "platform/doclock.h"
+#include "platform/savejournal.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace vd {
@@ -305,6 +306,35 @@ TEST_F(DialogsTest, PickerTellsWhoHasADocumentAndTakesTheLockOfTheOneItOpens) {
   // The opened document is locked by this program, for the programs after it.
   EXPECT_EQ(program->documentFile, "C:\\FREE.WIL");
   EXPECT_EQ(ParseDocumentLock(ReadHostFile(".FREE.WIL.VDL"))->pid, getpid());
+}
+
+// A revision's save cut short after its commit: the new pair is in the journal's
+// temporary files. The picker finishes the save before it reads the password
+// line, so the new password opens the document; a damaged journal is named.
+TEST_F(DialogsTest, PickerFinishesAnInterruptedSaveBeforeItReadsThePassword) {
+  WriteDocument("SMITH.WIL", "OLD");
+  std::string scrambled;
+  ASSERT_TRUE(ScramblePassword("NEW", "KTR", scrambled));
+  WriteFile(".VD00000001-999999-00000001.TMP", {"\"" + scrambled + "\"", "\"answer\""});
+  const SaveJournal journal{
+      {{(root / ".VD00000001-999999-00000001.TMP").string(), (root / "SMITH.WIL").string()}}};
+  std::ofstream(root / ".SMITH.WIL.VDJ", std::ios::binary)
+      << FormatSaveJournal(journal, root.string());
+  WriteDocument("CUT.WIL", "X");
+  std::ofstream(root / ".CUT.WIL.VDJ", std::ios::binary) << "VERDANO SAVE 1\r\n";
+  terminal.Key(key::kEnter);  // CUT, name 1
+  KeyLater(key::kEnter);      // the two boxes
+  KeyLater(key::kEnter);
+  KeyLater(key::kDown);  // SMITH
+  KeyLater(key::kEnter);
+  TypeLater("new");
+  KeyLater(key::kEnter);
+  EXPECT_TRUE(menu->PickExistingDocument("T", "*.WIL"));
+  EXPECT_TRUE(
+      SawSomewhere("C:\\CUT.WIL: an interrupted save cannot be finished (Path/File access error)"));
+  EXPECT_EQ(program->documentFile, "C:\\SMITH.WIL");
+  EXPECT_EQ(program->documentPassword, "NEW");
+  EXPECT_FALSE(std::filesystem::exists(root / ".SMITH.WIL.VDJ"));
 }
 
 TEST_F(DialogsTest, ANameAnotherWorkstationIsCreatingIsRefusedAsExisting) {
