@@ -1,5 +1,6 @@
 #include "interview/answerfile.h"
 
+#include "common/reuse.h"
 #include "common/textfile.h"
 #include "platform/hostfile.h"
 #include "toolkit/encrypt.h"
@@ -110,6 +111,26 @@ std::optional<InterviewFailure> CheckStoredDocument(Interview& interview) {
   return InterviewFailure{
       InterviewStep::kReadQuestionStateFile, errnum::kBadFileMode,
       OutdatedDocumentText(documentFile, CommandLineName(interview.dos, documentFile))};
+}
+
+void TakeReusedAnswers(Interview& interview) {
+  Dos& dos = interview.dos;
+  const std::vector<ReusedAnswer> reused = ReadReuseFile(
+      dos, interview.vars.documentFile, interview.documentPassword, interview.passwordKey);
+  if (dos.ReadWholeFile(kReuseFileName)) dos.DeleteFile(kReuseFileName);
+  if (reused.empty() || !interview.names) return;
+  const QuestionList& list = interview.names->Current();
+  // The main program chose them for this kind's entries; a question that
+  // takes no answer, or a character the password cannot keep, is refused here too.
+  for (size_t q = 0; q < list.questions.size(); ++q) {
+    for (const ReusedAnswer& r : reused) {
+      if (r.name != list.questions[q].name) continue;
+      const QuestionList one{0, {list.questions[q]}};
+      if (!ReusableAnswers(one, {r.answer}, one, interview.documentPassword).empty()) {
+        interview.state.answers[q + 1] = r.answer;
+      }
+    }
+  }
 }
 
 std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,

@@ -25,6 +25,12 @@ std::optional<InterviewFailure> LoadKindNames(Interview& interview);
 // would be taken for other questions' answers.
 std::optional<InterviewFailure> CheckStoredDocument(Interview& interview);
 
+// A new document starts from the answers the main program handed over for it
+// in REUSE.$$$: each stands in its question's entry, as a stored answer does
+// when a document is revised. The file is removed once read.
+// Pre: the question files and the kind's names are loaded.
+void TakeReusedAnswers(Interview& interview);
+
 // The two files as they are written: the question state file (counts, the
 // document program's two data-file names, the state words) and the document
 // file (password line, then answers 1 to N).

@@ -37,6 +37,7 @@ ProgramExit RunSteps(InterviewProgram& session) {
   }
   if (auto failure = LoadKindNames(interview)) return session.EndAfterFailure(*failure);
   if (auto failure = CheckStoredDocument(interview)) return session.EndAfterFailure(*failure);
+  TakeReusedAnswers(interview);
 
   QuestionScreen screens(session, interview);
   screens.ShowTitle();

@@ -16,7 +16,8 @@ MainMenu::MainMenu(MainProgram& program)
       newDocument_(program),
       modes_(program, newDocument_),
       menus_(program, modes_),
-      picker_(program, menus_) {}
+      picker_(program, menus_),
+      reuse_(program) {}
 
 ProgramExit MainProgram::MainMenuLoop() {
   MainMenu menu(*this);
@@ -102,6 +103,7 @@ ProgramExit MainMenu::Loop() {
         program_.modeFlag = 0;
       }
       menus_.HideAll();
+      reuse_.Offer(modes_.Mode() == kModeCreate);
       // The hand-over screen starts from a bare backdrop.
       for (int i = 0; i < kMaxWindows; ++i) windows_.Close(0);
       if (std::optional<ProgramExit> next = program_.HandOver()) return *next;

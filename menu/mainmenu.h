@@ -12,6 +12,7 @@
 
 #include "common/menufile.h"
 #include "common/programscreen.h"
+#include "common/reuse.h"
 #include "menu/verdano.h"
 #include "toolkit/textin.h"
 
@@ -28,6 +29,8 @@ constexpr int kDocumentList = 4;
 constexpr int kDocumentDescription = 5;
 constexpr int kModeSelection = 6;
 constexpr int kNewDocument = 7;
+constexpr int kReuseList = 8;
+constexpr int kReusePassword = 9;
 }  // namespace main_window
 
 // Status-line texts end with this, padded to 80 columns.
@@ -135,6 +138,24 @@ class DocumentPicker : MenuScreen {
   int selected_ = 0;  // the name under the bar: 0 the no-selection bar
 };
 
+// After the new-document dialog: the offer to start from the answers of a
+// document of the office that shares question names with the new kind, under
+// that document's own password; the chosen answers go to the interview in
+// REUSE.$$$. Shows nothing when the kind has no names or no document shares one.
+class ReuseOffer : MenuScreen {
+ public:
+  explicit ReuseOffer(MainProgram& program) : MenuScreen(program) {}
+  // Always removes an old REUSE.$$$; offers the answers only when `creating`.
+  void Offer(bool creating);
+
+ private:
+  // The chosen candidate (1 on), 0 for "Start empty" or Escape.
+  int Choose(const std::vector<ReuseCandidate>& candidates, int choice);
+  // False after Escape.
+  bool AskPassword(std::string_view name, std::string& typed);
+  void ShowPasswordWindow(std::string_view name, std::string_view message);
+};
+
 // The main loop over the screens, with the exit confirmation; the screens'
 // operations are offered here under their own names.
 class MainMenu : MenuScreen {
@@ -162,6 +183,7 @@ class MainMenu : MenuScreen {
     return picker_.PickExistingDocument(title, fileSpec);
   }
   int Mode() const { return modes_.Mode(); }
+  void OfferReuse(bool creating) { reuse_.Offer(creating); }
 
  private:
   void DrawStartScreen();
@@ -170,6 +192,7 @@ class MainMenu : MenuScreen {
   ModeSelection modes_;
   CategoryMenus menus_;
   DocumentPicker picker_;
+  ReuseOffer reuse_;
 };
 
 }  // namespace vd

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -71,12 +72,31 @@ std::vector<AskedQuestion> QuestionsAsked(const std::string& source, const std::
   return asked;
 }
 
+// The question names of a document source, in asking order.
+std::vector<std::string> QuestionNames(const std::string& source) {
+  Diagnostics d;
+  std::vector<std::string> names;
+  const std::optional<std::string> text = ReadFile(source);
+  if (!text) return names;
+  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *text, d)) {
+    if (std::optional<CompiledDocument> doc = CompileDocument(*parsed, d)) {
+      for (const CompiledQuestion& q : doc->kind.questions) names.push_back(q.name);
+    }
+  }
+  return names;
+}
+
 struct Kind {
   const char* base;  // also the name of the new document
   int category;      // 0-based, in the category menu
   int document;      // 0-based, in the category's document menu
   int script;        // library/sample/tests/<base>-<script>.answers.yaml
+  // The documents made before it share question names with it: the answers
+  // are offered, and started empty.
+  bool offered = false;
 };
+
+const std::string kReuseHeading = "Reuse answers from an existing document?";
 
 class SampleKindTest : public ::testing::Test {
  protected:
@@ -104,6 +124,12 @@ class SampleKindTest : public ::testing::Test {
       ASSERT_TRUE(session->WaitForText(13, col, prompt));
       session->SendText("a");
       session->SendKey(key::kEnter);
+    }
+    if (kind.offered) {
+      ASSERT_TRUE(session->WaitFor(
+          [&] { return session->Text(5, 1, 80).find(kReuseHeading) != std::string::npos; },
+          "the offer to reuse answers"));
+      session->SendKey(key::kEsc);
     }
   }
 
@@ -251,8 +277,9 @@ class SampleKindTest : public ::testing::Test {
 
 TEST_F(SampleKindTest, EachKindIsInterviewedAndWrittenToDiskAsReviewed) {
   const Kind kinds[] = {
-      {"WILL", 0, 0, 1},   {"POWER", 0, 1, 2},   {"HEALTH", 0, 2, 1}, {"LEASE", 1, 0, 1},
-      {"NOTICE", 1, 1, 2}, {"PARTNER", 2, 0, 1}, {"SECRET", 2, 1, 1}, {"SEPARATE", 3, 0, 1},
+      {"WILL", 0, 0, 1},         {"POWER", 0, 1, 2, true},    {"HEALTH", 0, 2, 1, true},
+      {"LEASE", 1, 0, 1, true},  {"NOTICE", 1, 1, 2, true},   {"PARTNER", 2, 0, 1},
+      {"SECRET", 2, 1, 1, true}, {"SEPARATE", 3, 0, 1, true},
   };
   for (const Kind& kind : kinds) {
     const std::string base = std::string(kind.base);
@@ -328,7 +355,7 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
       {"a question inserted",
        [&] {
          std::string source = dir.Read("src/lease.yaml");
-         source.insert(source.find("  - name: start"), witness);
+         source.insert(source.find("  - name: leasestart"), witness);
          std::ofstream(src + "/lease.yaml", std::ios::binary) << source;
        },
        "LEASE.LSE: brought to its kind's questions: added witness;"},
@@ -393,6 +420,85 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
   ASSERT_EQ(run("render --print --cfg VERDANO.CFG LEASE.LSE", "printed.txt"), 0)
       << dir.Read("err.txt");
   EXPECT_EQ(dir.Read("printed.txt"), printed);
+}
+
+// A lease for a client who already has a will: the will is offered, its own
+// password opens it, and the client's name and address stand ready in their
+// entries, so that the lease prints them without their being typed again.
+TEST_F(SampleKindTest, ALeaseReusesTheAnswersOfTheClientsWill) {
+  const Kind will{"WILL", 0, 0, 1};
+  CreateAndWrite(will,
+                 QuestionsAsked(kSample + "/src/will.yaml", kSample + "/tests/WILL-1.answers.yaml"),
+                 "C:\\WILL.TXT");
+  if (HasFatalFailure()) return;
+
+  // The lease's answers with the will's client: what its questions then show.
+  std::string script = ReadFile(kSample + "/tests/LEASE-1.answers.yaml").value_or("");
+  const std::map<std::string, std::string> fromWill = {
+      {"client", "Margaret Ann Collins"}, {"address", "12 Oak Road, Riverside, Clay County"}};
+  for (const auto& [name, value] : fromWill) {
+    const size_t at = script.find("  " + name + ": ");
+    ASSERT_NE(at, std::string::npos) << name;
+    script.replace(at, script.find('\n', at) - at, "  " + name + ": " + value);
+  }
+  const std::string scriptFile = dir.path() + "/lease.answers.yaml";
+  std::ofstream(scriptFile, std::ios::binary) << script;
+  const std::vector<AskedQuestion> asked = QuestionsAsked(kSample + "/src/lease.yaml", scriptFile);
+  ASSERT_FALSE(asked.empty());
+  const std::vector<std::string> names = QuestionNames(kSample + "/src/lease.yaml");
+
+  session.emplace();
+  ASSERT_TRUE(session->Start(VerdanoPath(), office));
+  CreateDocument({"LEASE", 1, 0, 1});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(session->WaitFor(
+      [&] {
+        return session->Text(5, 1, 80).find(kReuseHeading) != std::string::npos &&
+               session->Text(9, 1, 80).find("Start empty") != std::string::npos &&
+               session->Text(10, 1, 80).find("WILL.WIL") != std::string::npos;
+      },
+      "the will offered"));
+  session->SendKey(key::kDown);
+  session->SendKey(key::kEnter);
+  ASSERT_TRUE(session->WaitFor(
+      [&] {
+        return session->Text(11, 1, 80).find("Enter the password of WILL.WIL.") !=
+               std::string::npos;
+      },
+      "the will's password asked"));
+  session->SendText("a");
+  session->SendKey(key::kEnter);
+  for (const AskedQuestion& q : asked) {
+    const std::string& name = names.at(static_cast<size_t>(q.number - 1));
+    if (fromWill.count(name) != 0) {
+      // Offered as it was typed into the will: accepted as it stands.
+      ASSERT_TRUE(session->WaitFor(
+          [&] { return session->TextCp437(15, 4, 43).find(fromWill.at(name)) == 0; },
+          "the will's " + name + " in its entry"));
+      session->SendKey(key::kEnter);
+      continue;
+    }
+    if (name == "signdate") {
+      // The will's date of signing stands ready too; the lease is signed on another.
+      ASSERT_TRUE(session->WaitFor([&] { return session->TextCp437(15, 4, 7) == "7-18-84"; },
+                                   "the will's date"));
+      session->SendKey(key::kCtrlY);
+    }
+    Answer(q);
+    if (HasFatalFailure()) return;
+  }
+  WriteToDisk("C:\\LEASE.TXT");
+  if (HasFatalFailure()) return;
+  LeaveVerdano();
+  std::string printed;
+  for (const char c : dir.Read("office/LEASE.TXT")) {
+    const bool blank = c == ' ' || c == '\r' || c == '\n';
+    if (!blank || (!printed.empty() && printed.back() != ' ')) printed += blank ? ' ' : c;
+  }
+  EXPECT_NE(printed.find("between Margaret Ann Collins, of 12 Oak Road, Riverside, Clay County "
+                         "(the landlord), and Nora Fields and Owen Fields (the tenant)"),
+            std::string::npos)
+      << printed;
 }
 
 }  // namespace

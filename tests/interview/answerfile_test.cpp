@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "common/answerset.h"
+#include "common/reuse.h"
 #include "interview/answerfile.h"
 #include "tests/interview/engine_fixture.h"
 #include "tests/support/faulty_host_fs.h"
@@ -271,6 +272,29 @@ TEST_F(AnswerFileTest, RevisedDocumentMustFitItsKind) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->step, InterviewStep::kReadKindNames);
   EXPECT_EQ(failure->reason, "C:\\DATA\\WILL.NAM: its questions are not those of C:\\DATA\\WILL.2");
+}
+
+// A new document starts from the answers handed over for it, each in the
+// entry of its question's name; the hand-over is used once.
+TEST_F(AnswerFileTest, ReusedAnswersStandReadyByName) {
+  WriteNames(temp, FiveQuestions("spouse"));
+  LoadFixture();
+  ASSERT_FALSE(LoadKindNames(*interview));
+  int error = 0;
+  ASSERT_TRUE(WriteReuseFile(*dos, "C:\\SMITH.WIL", "secret",
+                             {{"spouse", "Bob Lee"}, {"married", "Y"}, {"unknown", "x"}}, "KTR",
+                             error));
+  TakeReusedAnswers(*interview);
+  EXPECT_EQ(interview->state.answers[1], "Y");
+  EXPECT_EQ(interview->state.answers[2], "Bob Lee");
+  EXPECT_EQ(interview->state.answers[3], "");
+  EXPECT_FALSE(temp.Exists("REUSE.$$$"));
+
+  // Written for another document: not taken, and gone all the same.
+  ASSERT_TRUE(WriteReuseFile(*dos, "C:\\JONES.WIL", "secret", {{"spouse", "Al"}}, "KTR", error));
+  TakeReusedAnswers(*interview);
+  EXPECT_EQ(interview->state.answers[2], "Bob Lee");
+  EXPECT_FALSE(temp.Exists("REUSE.$$$"));
 }
 
 }  // namespace

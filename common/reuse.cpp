@@ -1,0 +1,166 @@
+#include "common/reuse.h"
+
+#include <map>
+
+#include "common/comvars.h"
+#include "toolkit/encrypt.h"
+#include "toolkit/strrest.h"
+
+namespace vd {
+namespace {
+
+enum class Entry { kNone, kYesNo, kText, kNumber, kDate };
+
+// The entry a question type answers in; the notices and statements take none.
+Entry EntryOf(int type) {
+  switch (type) {
+    case 0:
+    case 10:
+    case 11:
+    case 14:
+      return Entry::kNone;
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+      return Entry::kText;
+    case 3:
+    case 5:
+    case 7:
+    case 13:
+      return Entry::kNumber;
+    case 12:
+      return Entry::kDate;
+    default:
+      return Entry::kYesNo;
+  }
+}
+
+bool Scrambles(std::string_view text, std::string_view key) {
+  for (const char c : text) {
+    if (!CanScramble(c, key)) return false;
+  }
+  return true;
+}
+
+struct SavedDocument {
+  KindNames names;
+  const QuestionList* list = nullptr;  // the list it was saved with
+  std::string documentText;
+};
+
+// A document pair whose kind has names and that fits the list it was saved with.
+std::optional<SavedDocument> ReadSavedDocument(Dos& dos, const std::string& documentFile) {
+  const std::optional<std::string> stateText =
+      dos.ReadWholeFile(QuestionStateFileName(documentFile));
+  if (!stateText) return std::nullopt;
+  QuestionStateReader reader(*stateText);
+  QuestionStateHeader header;
+  if (!reader.ReadHeader(header)) return std::nullopt;
+  const std::optional<std::string> namesText =
+      dos.ReadWholeFile(KindFileOf(header.segmentTextFile, kNamesSuffix));
+  if (!namesText) return std::nullopt;
+  std::string problem;
+  std::optional<KindNames> names = ParseKindNames(*namesText, problem);
+  if (!names) return std::nullopt;
+  std::optional<std::string> documentText = dos.ReadWholeFile(documentFile);
+  if (!documentText) return std::nullopt;
+  SavedDocument saved{std::move(*names), nullptr, std::move(*documentText)};
+  const QuestionList* list =
+      header.fourth == kNoFingerprint ? &saved.names.Current() : saved.names.Version(header.fourth);
+  if (list == nullptr) return std::nullopt;
+  const int n = static_cast<int>(list->questions.size());
+  if (header.answerCount != n || header.wordCount != StateWordCount(n)) return std::nullopt;
+  saved.list = list;
+  return saved;
+}
+
+}  // namespace
+
+std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
+                                          const std::vector<std::string>& answers,
+                                          const QuestionList& to, std::string_view password) {
+  std::map<std::string, Entry> entries;
+  for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
+  std::vector<ReusedAnswer> reusable;
+  for (size_t i = 0; i < from.questions.size() && i < answers.size(); ++i) {
+    const NamedQuestion& q = from.questions[i];
+    const auto it = entries.find(q.name);
+    if (it == entries.end() || it->second == Entry::kNone || it->second != EntryOf(q.type)) {
+      continue;
+    }
+    if (answers[i].empty() || !Scrambles(answers[i], password)) continue;
+    reusable.push_back({q.name, answers[i]});
+  }
+  return reusable;
+}
+
+std::vector<ReuseCandidate> FindReuseCandidates(Dos& dos, const std::string& folder,
+                                                const QuestionList& to, std::string_view exclude) {
+  std::map<std::string, Entry> entries;
+  for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
+  std::vector<ReuseCandidate> found;
+  for (const std::string& padded : dos.ReadFileNames(folder + "*.*", 10000)) {
+    const std::string name = TrimBlanks(padded);
+    if (name.empty() || name.back() == '$' || name.back() == '#' || name.back() == 'T') continue;
+    const std::string documentFile = folder + name;
+    if (DosUpper(documentFile) == DosUpper(exclude)) continue;
+    const std::optional<SavedDocument> saved = ReadSavedDocument(dos, documentFile);
+    if (!saved) continue;
+    for (const NamedQuestion& q : saved->list->questions) {
+      const auto it = entries.find(q.name);
+      if (it != entries.end() && it->second != Entry::kNone && it->second == EntryOf(q.type)) {
+        found.push_back({documentFile, name});
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::optional<std::vector<ReusedAnswer>> LoadReusableAnswers(
+    Dos& dos, const std::string& documentFile, std::string_view typedPassword,
+    std::string_view passwordKey, const QuestionList& to, std::string_view newPassword) {
+  const std::optional<SavedDocument> saved = ReadSavedDocument(dos, documentFile);
+  if (!saved) return std::nullopt;
+  DocumentFile document;
+  int error = 0;
+  if (!ParseDocumentFile(saved->documentText, passwordKey, document, error)) return std::nullopt;
+  const std::string typed =
+      typedPassword.empty() ? std::string(kNoPasswordPlaceholder) : std::string(typedPassword);
+  if (document.password != typed) return std::nullopt;
+  return ReusableAnswers(*saved->list, document.answers, to, newPassword);
+}
+
+bool WriteReuseFile(Dos& dos, std::string_view documentFile, std::string_view password,
+                    const std::vector<ReusedAnswer>& answers, std::string_view passwordKey,
+                    int& error) {
+  DocumentFile file{std::string(password), {DosUpper(documentFile)}};
+  for (const ReusedAnswer& a : answers) {
+    file.answers.push_back(a.name);
+    file.answers.push_back(a.answer);
+  }
+  if (dos.WriteFileAtomic(kReuseFileName, FormatDocumentFile(file, passwordKey))) return true;
+  error = dos.FailureCode();
+  return false;
+}
+
+std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
+                                        std::string_view password, std::string_view passwordKey) {
+  const std::optional<std::string> text = dos.ReadWholeFile(kReuseFileName);
+  if (!text) return {};
+  DocumentFile file;
+  int error = 0;
+  if (!ParseDocumentFile(*text, passwordKey, file, error) || file.password != password ||
+      file.answers.empty() || file.answers[0] != DosUpper(documentFile)) {
+    return {};
+  }
+  std::vector<ReusedAnswer> answers;
+  for (size_t i = 1; i + 1 < file.answers.size(); i += 2) {
+    answers.push_back({file.answers[i], file.answers[i + 1]});
+  }
+  return answers;
+}
+
+}  // namespace vd
