@@ -126,6 +126,11 @@ void TakeReusedAnswers(Interview& interview) {
     for (const ReusedAnswer& r : reused) {
       if (r.name != list.questions[q].name) continue;
       const QuestionList one{0, {list.questions[q]}};
+      // A text longer than this question takes would be refused when accepted.
+      const int n = static_cast<int>(q) + 1;
+      const size_t most =
+          interview.data.Kind(n) == QuestionKind::kText ? interview.data.MaxAnswerLength(n) : 0;
+      if (most > 0 && r.answer.size() > most) continue;
       if (!ReusableAnswers(one, {r.answer}, one, interview.documentPassword).empty()) {
         interview.state.answers[q + 1] = r.answer;
       }

@@ -290,6 +290,16 @@ TEST_F(AnswerFileTest, ReusedAnswersStandReadyByName) {
   EXPECT_EQ(interview->state.answers[3], "");
   EXPECT_FALSE(temp.Exists("REUSE.$$$"));
 
+  // A text longer than its question takes is not offered.
+  interview->data.compareValues[1] = "5";
+  interview->state.answers[2].clear();
+  ASSERT_TRUE(
+      WriteReuseFile(*dos, "C:\\SMITH.WIL", "secret", {{"spouse", "Bob Lee"}}, "KTR", error));
+  TakeReusedAnswers(*interview);
+  EXPECT_EQ(interview->state.answers[2], "");
+  interview->data.compareValues[1] = "0";
+  interview->state.answers[2] = "Bob Lee";
+
   // Written for another document: not taken, and gone all the same.
   ASSERT_TRUE(WriteReuseFile(*dos, "C:\\JONES.WIL", "secret", {{"spouse", "Al"}}, "KTR", error));
   TakeReusedAnswers(*interview);
