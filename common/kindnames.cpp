@@ -15,6 +15,34 @@ constexpr size_t kMaxVersions = 64;
 
 }  // namespace
 
+QuestionKind KindOfType(int type) {
+  switch (type) {
+    case 0:
+      return QuestionKind::kNotice;
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+      return QuestionKind::kText;
+    case 3:
+    case 5:
+    case 7:
+    case 13:
+      return QuestionKind::kNumber;
+    case 10:
+      return QuestionKind::kStatement;
+    case 11:
+      return QuestionKind::kClosingSave;
+    case 12:
+      return QuestionKind::kDate;
+    case 14:
+      return QuestionKind::kClosingLeave;
+    default:
+      return QuestionKind::kYesNo;
+  }
+}
+
 int QuestionListFingerprint(const std::vector<NamedQuestion>& questions) {
   // FNV-1a over the names and types in order, folded into the range.
   uint32_t hash = 2166136261u;

@@ -22,6 +22,19 @@ inline constexpr char kNamesSuffix[] = "NAM";
 // kind without names, or before kinds had them).
 inline constexpr int kNoFingerprint = 1;
 
+// What a question type code asks for; codes outside the table are yes/no questions.
+enum class QuestionKind {
+  kNotice,        // 0
+  kYesNo,         // 1 and every unlisted code
+  kText,          // 2, 4, 6, 8, 9
+  kNumber,        // 3, 5, 7, 13
+  kStatement,     // 10
+  kClosingSave,   // 11: OK saves and ends the interview
+  kDate,          // 12
+  kClosingLeave,  // 14: OK leaves without saving
+};
+QuestionKind KindOfType(int type);
+
 struct NamedQuestion {
   std::string name;
   int type = 0;

@@ -9,31 +9,18 @@
 namespace vd {
 namespace {
 
-enum class Entry { kNone, kYesNo, kText, kNumber, kDate };
-
-// The entry a question type answers in; the notices and statements take none.
-Entry EntryOf(int type) {
-  switch (type) {
-    case 0:
-    case 10:
-    case 11:
-    case 14:
-      return Entry::kNone;
-    case 2:
-    case 4:
-    case 6:
-    case 8:
-    case 9:
-      return Entry::kText;
-    case 3:
-    case 5:
-    case 7:
-    case 13:
-      return Entry::kNumber;
-    case 12:
-      return Entry::kDate;
+// The entry a question of this type answers in; none for the notices and
+// statements, which take no answer.
+std::optional<QuestionKind> EntryOf(int type) {
+  const QuestionKind kind = KindOfType(type);
+  switch (kind) {
+    case QuestionKind::kYesNo:
+    case QuestionKind::kText:
+    case QuestionKind::kNumber:
+    case QuestionKind::kDate:
+      return kind;
     default:
-      return Entry::kYesNo;
+      return std::nullopt;
   }
 }
 
@@ -81,13 +68,13 @@ std::optional<SavedDocument> ReadSavedDocument(Dos& dos, const std::string& docu
 std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
                                           const std::vector<std::string>& answers,
                                           const QuestionList& to, std::string_view password) {
-  std::map<std::string, Entry> entries;
+  std::map<std::string, std::optional<QuestionKind>> entries;
   for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
   std::vector<ReusedAnswer> reusable;
   for (size_t i = 0; i < from.questions.size() && i < answers.size(); ++i) {
     const NamedQuestion& q = from.questions[i];
     const auto it = entries.find(q.name);
-    if (it == entries.end() || it->second == Entry::kNone || it->second != EntryOf(q.type)) {
+    if (it == entries.end() || !it->second || it->second != EntryOf(q.type)) {
       continue;
     }
     if (answers[i].empty() || !Scrambles(answers[i], password)) continue;
@@ -98,7 +85,7 @@ std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
 
 std::vector<ReuseCandidate> FindReuseCandidates(Dos& dos, const std::string& folder,
                                                 const QuestionList& to, std::string_view exclude) {
-  std::map<std::string, Entry> entries;
+  std::map<std::string, std::optional<QuestionKind>> entries;
   for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
   std::vector<ReuseCandidate> found;
   for (const std::string& padded : dos.ReadFileNames(folder + "*.*", 10000)) {
@@ -110,7 +97,7 @@ std::vector<ReuseCandidate> FindReuseCandidates(Dos& dos, const std::string& fol
     if (!saved) continue;
     for (const NamedQuestion& q : saved->list->questions) {
       const auto it = entries.find(q.name);
-      if (it != entries.end() && it->second != Entry::kNone && it->second == EntryOf(q.type)) {
+      if (it != entries.end() && it->second && it->second == EntryOf(q.type)) {
         found.push_back({documentFile, name});
         break;
       }

@@ -12,23 +12,11 @@
 
 #include "common/answerset.h"
 #include "common/comvars.h"
+#include "common/kindnames.h"
 #include "interview/verdano2_errors.h"
 #include "platform/dos.h"
 
 namespace vd {
-
-// What a question type code asks for; codes outside the table are yes/no questions.
-enum class QuestionKind {
-  kNotice,        // 0
-  kYesNo,         // 1 and every unlisted code
-  kText,          // 2, 4, 6, 8, 9
-  kNumber,        // 3, 5, 7, 13
-  kStatement,     // 10
-  kClosingSave,   // 11: OK saves and ends the interview
-  kDate,          // 12
-  kClosingLeave,  // 14: OK leaves without saving
-};
-QuestionKind KindOfType(int type);
 
 // A number read from the front of a text field: leading blanks, a sign, digits
 // with at most one decimal point; 0 when the text does not start with a number.
