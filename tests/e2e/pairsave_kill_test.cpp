@@ -174,5 +174,22 @@ TEST_F(PairSaveKillTest, AKillAtAnyFileCallOfTheSaveLeavesTheOldOrTheNewPairWhol
   RecordProperty("figures", figures);
 }
 
+// A link to nothing as the document: refused, naming it, before the first
+// question, where the interview once asked every question and lost the answers
+// at the save.
+TEST_F(PairSaveKillTest, ADanglingLinkAsTheDocumentIsRefusedBeforeTheFirstQuestion) {
+  std::filesystem::create_directories(dir.path() + "/DOCS");
+  std::filesystem::create_symlink(dir.path() + "/DOCS/GONE.LSE", dir.path() + "/DOCS/SMITH.LSE");
+  PtySession session;
+  ASSERT_TRUE(session.Start(InterviewPath(), dir.path()));
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        return session.ScreenDump().find("a link to a file that does not exist") !=
+               std::string::npos;
+      },
+      "the refusal"));
+  EXPECT_EQ(session.ScreenDump().find("Is the lease for a house?"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vd::e2e

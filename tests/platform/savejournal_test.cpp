@@ -186,6 +186,36 @@ TEST_F(PairSaveTest, AKillAtEveryStepLeavesTheOldOrTheNewPairWhole) {
   }
 }
 
+// A single file (the hand-over file, the configuration) killed at every step:
+// the old file or the new one, whole, and no temporary file once a later write
+// in the folder has run.
+TEST_F(PairSaveTest, AKillAtEveryStepOfASingleFileLeavesItOldOrNew) {
+  for (int step = 0;; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    tmp.Write("c/COMVAR.$$$", "old hand-over");
+    FaultyHostFileSystem dying;
+    dying.KillAfter(step);
+    Dos(DriveMap::Default(tmp / "c"), dying).WriteFileAtomic("COMVAR.$$$", "new hand-over");
+    const std::string seen = ReadHostFile(tmp / "c/COMVAR.$$$");
+    EXPECT_TRUE(seen == "old hand-over" || seen == "new hand-over") << seen;
+    FaultyHostFileSystem later;
+    later.pid = 5151;
+    later.running = {5151};
+    ASSERT_TRUE(Dos(DriveMap::Default(tmp / "c"), later).WriteFileAtomic("VERDANO.CFG", "cfg"));
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "c")) {
+      const std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "COMVAR.$$$" || name == "VERDANO.CFG" || name == "DOCS") << name;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 3u);
+    if (!dying.Killed()) {
+      EXPECT_EQ(seen, "new hand-over");
+      break;
+    }
+  }
+}
+
 TEST_F(PairSaveTest, EveryFailingCallKeepsAWholePairAndNamesTheFault) {
   using Fault = FaultyHostFileSystem::Fault;
   const struct Case {
