@@ -118,6 +118,10 @@ void TakeReusedAnswers(Interview& interview) {
   const std::vector<ReusedAnswer> reused = ReadReuseFile(
       dos, interview.vars.documentFile, interview.documentPassword, interview.passwordKey);
   if (dos.ReadWholeFile(kReuseFileName)) dos.DeleteFile(kReuseFileName);
+  PutReusedAnswers(interview, reused);
+}
+
+void PutReusedAnswers(Interview& interview, const std::vector<ReusedAnswer>& reused) {
   if (reused.empty() || !interview.names) return;
   const QuestionList& list = interview.names->Current();
   // The main program chose them for this kind's entries; a question that

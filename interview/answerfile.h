@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/reuse.h"
 #include "interview/driver.h"
 
 namespace vd {
@@ -30,6 +31,9 @@ std::optional<InterviewFailure> CheckStoredDocument(Interview& interview);
 // when a document is revised. The file is removed once read.
 // Pre: the question files and the kind's names are loaded.
 void TakeReusedAnswers(Interview& interview);
+// The same for answers already read: each put in its question's entry when
+// that question can take it.
+void PutReusedAnswers(Interview& interview, const std::vector<ReusedAnswer>& reused);
 
 // The two files as they are written: the question state file (counts, the
 // document program's two data-file names, the state words) and the document

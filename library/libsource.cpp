@@ -250,10 +250,19 @@ std::optional<AnswerScriptSource> ParseAnswerScript(const std::string& file,
   script.file = file;
   bool answersGiven = false;
   const bool mapping =
-      f.Fields(*root, "an answer script", {"about", "answers"},
+      f.Fields(*root, "an answer script", {"about", "reuse", "answers"},
                [&](const std::string& key, const YAML::Node& v) {
                  if (key == "about") {
                    f.Scalar(v, key, script.about);
+                   return;
+                 }
+                 if (key == "reuse") {
+                   script.reuseGiven = true;
+                   f.Fields(v, "\"reuse\"", {"source", "answers"},
+                            [&](const std::string& part, const YAML::Node& value) {
+                              f.Scalar(value, part,
+                                       part == "source" ? script.reuseSource : script.reuseAnswers);
+                            });
                    return;
                  }
                  answersGiven = true;

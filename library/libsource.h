@@ -100,6 +100,10 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
 struct AnswerScriptSource {
   std::string file;
   SourceText about;
+  // `reuse:` starts from the answers of another document: the source of its
+  // kind and its answer script, both relative to this file.
+  bool reuseGiven = false;
+  SourceText reuseSource, reuseAnswers;
   struct Answer {
     SourceText name, value;
   };
@@ -107,7 +111,8 @@ struct AnswerScriptSource {
 };
 
 // Parses the text of an answer script named `file`: a mapping with `answers:`
-// (a mapping of single values) and an optional `about:`.
+// (a mapping of single values), an optional `about:` and an optional `reuse:`
+// (a mapping of `source:` and `answers:`).
 std::optional<AnswerScriptSource> ParseAnswerScript(const std::string& file,
                                                     const std::string& text,
                                                     Diagnostics& diagnostics);

@@ -200,13 +200,17 @@ const char kTestHelp[] =
     "findings; --no-path-check leaves it out when only this path matters.\n"
     "The answers file:\n"
     "  about: what the answers test      (optional)\n"
+    "  reuse:                            (optional) start from another document:\n"
+    "    source: will.yaml               its kind and its answers file, relative\n"
+    "    answers: WILL-1.answers.yaml    to this file\n"
     "  answers:                          question name: the answer as typed\n"
     "    married: yes                    yes/no questions: yes or no\n"
     "    children: 2                     numbers and dates as typed\n"
     "    name: |                         text, one line of the editor a line\n"
     "      Mary Smith\n"
     "A question asked without an answer and an answer the interview refuses are\n"
-    "errors; answers to questions never asked are warnings.\n";
+    "errors (one with a reused answer takes it as it stands); answers to questions\n"
+    "never asked are warnings.\n";
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "document/layout.h"
@@ -34,8 +35,11 @@ std::string Quoted(const std::string& name) {
 class ScriptScreens final : public InterviewScreens {
  public:
   ScriptScreens(const CompiledKind& kind, std::map<std::string, ScriptedAnswer>& answers,
-                std::string scriptFile, Diagnostics& d, std::vector<AskedQuestion>* asked)
-      : kind_(kind), answers_(answers), scriptFile_(std::move(scriptFile)), d_(d), asked_(asked) {}
+                std::string scriptFile, Diagnostics& d, std::vector<AskedQuestion>* asked,
+                const std::vector<ReusedAnswer>& reused)
+      : kind_(kind), answers_(answers), scriptFile_(std::move(scriptFile)), d_(d), asked_(asked) {
+    for (const ReusedAnswer& r : reused) reused_.insert(r.name);
+  }
 
   Entry AskQuestion(const QuestionPrompt& prompt) override {
     if (failed_) return {EntryEnd::kExitRequest, {}};
@@ -43,6 +47,9 @@ class ScriptScreens final : public InterviewScreens {
     if (UsesOkRow(prompt.kind)) return {EntryEnd::kNext, {}};
     const std::string& name = kind_.questions[static_cast<size_t>(prompt.number - 1)].name;
     const auto it = answers_.find(name);
+    if (it == answers_.end() && reused_.count(name) != 0 && !prompt.startingValue.empty()) {
+      return AcceptAsItStands(prompt);
+    }
     if (it == answers_.end()) {
       Fail({scriptFile_, 0, 0},
            "question " + Quoted(name) + " is asked and has no answer: " + Cp437ToUtf8(prompt.text));
@@ -89,6 +96,31 @@ class ScriptScreens final : public InterviewScreens {
   bool Failed() const { return failed_; }
 
  private:
+  // A reused answer standing in the entry, accepted without a key typed: the
+  // editor's lines are the stored answer's, each without the blank its line
+  // end was stored with.
+  Entry AcceptAsItStands(const QuestionPrompt& prompt) {
+    currentName_ = kind_.questions[static_cast<size_t>(prompt.number - 1)].name;
+    current_ = nullptr;
+    if (prompt.kind == QuestionKind::kYesNo) {
+      if (asked_ != nullptr) asked_->back().typed = {prompt.startingValue};
+      return {EntryEnd::kNext, prompt.startingValue};
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = prompt.startingValue.find('\r', start);
+      std::string line =
+          prompt.startingValue.substr(start, end == std::string::npos ? end : end - start);
+      if (end != std::string::npos && !line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(std::move(line));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (asked_ != nullptr) asked_->back().typed = lines;
+    return {EntryEnd::kNext, CollectAnswer(lines)};
+  }
+
   void Fail(SourcePos pos, std::string message) {
     d_.Error(std::move(pos), std::move(message));
     failed_ = true;
@@ -99,6 +131,7 @@ class ScriptScreens final : public InterviewScreens {
   std::string scriptFile_;
   Diagnostics& d_;
   std::vector<AskedQuestion>* asked_;
+  std::set<std::string> reused_;
   ScriptedAnswer* current_ = nullptr;
   std::string currentName_;
   bool failed_ = false;
@@ -168,11 +201,10 @@ std::string FailureText(const InterviewFailure& f) {
 
 }  // namespace
 
-std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
-                                               const AnswerScriptSource& script,
-                                               std::string_view passwordKey,
-                                               Diagnostics& diagnostics,
-                                               std::vector<AskedQuestion>* asked) {
+std::optional<std::string> InterviewWithScript(
+    const CompiledDocument& doc, const AnswerScriptSource& script, std::string_view passwordKey,
+    Diagnostics& diagnostics, std::vector<AskedQuestion>* asked,
+    const std::vector<ReusedAnswer>& reused, std::vector<std::string>* saved) {
   const std::string& scriptFile = script.file;
   std::optional<std::map<std::string, ScriptedAnswer>> answers =
       ScriptAnswers(doc.kind, script, diagnostics);
@@ -202,7 +234,11 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
     diagnostics.Error(whole, "the interview cannot load the compiled files: " + FailureText(*f));
     return std::nullopt;
   }
-  ScriptScreens screens(doc.kind, *answers, scriptFile, diagnostics, asked);
+  KindNames names;
+  names.MakeCurrent(KindQuestionNames(doc.kind));
+  interview.names = std::move(names);
+  PutReusedAnswers(interview, reused);
+  ScriptScreens screens(doc.kind, *answers, scriptFile, diagnostics, asked, reused);
   const InterviewEnd end = RunQuestionLoop(interview, screens);
   if (screens.Failed()) return std::nullopt;
   for (const auto& [name, answer] : *answers) {
@@ -219,6 +255,10 @@ std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
   if (std::optional<InterviewFailure> f = SaveAnswerSet(interview)) {
     diagnostics.Error(whole, "the answers cannot be saved: " + FailureText(*f));
     return std::nullopt;
+  }
+  if (saved != nullptr) {
+    saved->assign(interview.state.answers.begin() + 1,
+                  interview.state.answers.begin() + 1 + interview.data.count);
   }
   DosFileAccess files(dos);
   StringSink text;
@@ -292,6 +332,54 @@ std::string LineDiff(std::string_view expected, std::string_view got) {
   return diff;
 }
 
+namespace {
+
+// The answers another document's script leaves that `doc` can take by name.
+std::vector<ReusedAnswer> ReusedFromScript(DocumentFileAccess& files, const CompiledDocument& doc,
+                                           const AnswerScriptSource& script,
+                                           std::string_view passwordKey, Diagnostics& run) {
+  const SourcePos at =
+      script.reuseSource.given ? script.reuseSource.pos : SourcePos{script.file, 0, 0};
+  if (!script.reuseSource.given || !script.reuseAnswers.given) {
+    run.Error(at, "\"reuse\" names the \"source\" of a kind and the \"answers\" of a document");
+    return {};
+  }
+  const size_t slash = script.file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : script.file.substr(0, slash + 1);
+  const auto path = [&](const std::string& name) {
+    return !name.empty() && name[0] == '/' ? name : folder + name;
+  };
+  const std::string source = path(script.reuseSource.value);
+  const std::string answers = path(script.reuseAnswers.value);
+  std::optional<std::string> sourceText, scriptText;
+  for (auto [name, text] : {std::pair{&source, &sourceText}, {&answers, &scriptText}}) {
+    int error = 0;
+    *text = files.ReadFile(*name, error);
+    if (!*text) {
+      run.Error(at, "Unable to read " + *name + ". " + ToolErrorText(error));
+      return {};
+    }
+  }
+  std::optional<CompiledDocument> other;
+  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, run)) {
+    other = CompileDocument(*parsed, run, false);
+  }
+  std::optional<AnswerScriptSource> otherScript = ParseAnswerScript(answers, *scriptText, run);
+  if (!other || !otherScript || run.HasErrors()) return {};
+  if (otherScript->reuseGiven) {
+    run.Error(otherScript->reuseSource.pos, "a reused answer script reuses no other");
+    return {};
+  }
+  std::vector<std::string> saved;
+  if (!InterviewWithScript(*other, *otherScript, passwordKey, run, nullptr, {}, &saved)) return {};
+  KindNames from, to;
+  from.MakeCurrent(KindQuestionNames(other->kind));
+  to.MakeCurrent(KindQuestionNames(doc.kind));
+  return ReusableAnswers(from.Current(), saved, to.Current(), kScriptPassword);
+}
+
+}  // namespace
+
 int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
                   const std::string& expected, const ScriptTestOptions& options,
                   std::string_view passwordKey, std::string& out, std::string& err) {
@@ -314,7 +402,12 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
   Diagnostics run;
   std::optional<std::string> text;
   if (std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, run)) {
-    if (!run.HasErrors()) text = InterviewWithScript(*doc, *script, passwordKey, run);
+    std::vector<ReusedAnswer> reused;
+    if (!run.HasErrors() && script->reuseGiven) {
+      reused = ReusedFromScript(files, *doc, *script, passwordKey, run);
+    }
+    if (!run.HasErrors())
+      text = InterviewWithScript(*doc, *script, passwordKey, run, nullptr, reused);
   }
   err += run.Text();
   if (!text) return 1;

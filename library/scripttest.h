@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/reuse.h"
 #include "document/output.h"
 #include "interview/questions.h"
 #include "library/compiler.h"
@@ -30,11 +31,16 @@ struct AskedQuestion {
 // name that is no question. An interview that leaves without saving gives one
 // line naming the question it left at. Answers never used are warnings.
 // `asked` (may be null) gets every question shown, in order.
+// `reused` stand ready in their questions' entries, as another document's
+// answers do; a question asked with one and without a scripted answer takes it
+// as it stands. `saved` (may be null) gets the answers 1 to N as saved.
 std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
                                                const AnswerScriptSource& script,
                                                std::string_view passwordKey,
                                                Diagnostics& diagnostics,
-                                               std::vector<AskedQuestion>* asked = nullptr);
+                                               std::vector<AskedQuestion>* asked = nullptr,
+                                               const std::vector<ReusedAnswer>& reused = {},
+                                               std::vector<std::string>* saved = nullptr);
 
 // The lines that differ: "-N: line" as expected, "+N: line" as got, each with
 // its line number; CR line ends are not shown. Empty when the texts are equal.

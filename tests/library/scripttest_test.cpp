@@ -97,6 +97,48 @@ TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
             noAnswers + ": an answer script needs \"answers:\"\n");
 }
 
+// A script can start from another document's answers: those of the same name
+// and entry stand ready, taken as they stand unless the script answers them.
+TEST(ScriptTest, AReuseEntryStartsFromAnotherDocumentsAnswers) {
+  TempDir dir;
+  const std::string source = dir.Write("gift.yaml", kGift);
+  dir.Write("deed.yaml",
+            "title: Deed\nbase: DEED\nfiles: \"*.DEE\"\nquestions:\n"
+            "  - {name: giver, type: text, text: \"Who?\"}\n"
+            "  - {name: amount, type: date, text: \"When?\"}\n"
+            "  - {name: day, type: date, text: \"When?\"}\n"
+            "segments:\n  - text: x\n");
+  dir.Write("deed.answers.yaml",
+            "answers:\n  giver: |\n    Ann\n    Lee\n  amount: 1-2-84\n  day: 7-18-84\n");
+  const std::string reuse = "reuse:\n  source: deed.yaml\n  answers: deed.answers.yaml\n";
+  const struct {
+    std::string script;
+    int status;
+    std::string text;
+    std::string err;
+  } cases[] = {
+      // "amount" is a date there and a number here: not offered.
+      {reuse + "answers:\n  minor: no\n  amount: 5\n", 0, "Ann Lee gives 5 on July 18, 1984.\n",
+       ""},
+      {reuse + "answers:\n  minor: no\n  amount: 5\n  day: 1-1-85\n", 0,
+       "Ann Lee gives 5 on January 1, 1985.\n", ""},
+      {reuse + "answers:\n  minor: no\n", 1, "",
+       ": question \"amount\" is asked and has no answer: How much?\n"},
+      {"reuse:\n  source: deed.yaml\nanswers:\n  minor: no\n", 1, "",
+       ":2:11: \"reuse\" names the \"source\" of a kind and the \"answers\" of a document\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string answers = dir.Write("a.yaml", c.script);
+    std::filesystem::remove(dir / "want.txt");
+    const ToolRun run = Tool(dir, {"test", "--update", source, answers, dir / "want.txt"});
+    EXPECT_EQ(run.status, c.status) << c.script << run.err;
+    EXPECT_EQ(run.err, c.err.empty() ? "" : answers + c.err) << c.script;
+    if (c.status == 0) {
+      EXPECT_EQ(Trimmed(testing::ReadHostFile(dir / "want.txt")), c.text + "Page 1\n") << c.script;
+    }
+  }
+}
+
 // What was asked, as shown and as typed: a skipped question is missing, a
 // reference shows its answer, editor answers keep their lines.
 TEST(ScriptTest, TheQuestionsAskedAreRecordedWithTheirAnswersAsTyped) {
