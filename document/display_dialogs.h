@@ -4,6 +4,7 @@
 // the PrintSettings in place: a value that passed its check when the user left
 // its field stays in force whatever button ends the dialog.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ class PrintToDiskDialog : PrintOptionsDialog {
  public:
   explicit PrintToDiskDialog(DocumentProgram& program) : PrintOptionsDialog(program) {}
   int Run(PrintSettings& settings, int windowAttribute, int buttonAttribute, int messageAttribute);
+  // Names the print run refuses whatever the answer: no question is asked
+  // for them.
+  void SetRefusedNames(std::function<bool(std::string_view)> refused) {
+    refused_ = std::move(refused);
+  }
 
  private:
   int Target(int item, int code) const override;
@@ -76,12 +82,15 @@ class PrintToDiskDialog : PrintOptionsDialog {
   bool CheckText(const Item& item, std::string& value, Leave how) override;
   // "PROBLEM: " and the message, over the dialog, until a key or click.
   void ProblemBox(std::string_view message);
+  // "File exists. Replace it?" for the name chosen; true for Yes.
+  bool ConfirmReplace();
 
   // Whether the name counts as present, and whether it has passed the check
   // since it was last changed.
   bool namePresent_ = true;
   bool nameChecked_ = true;
   std::string* name_ = nullptr;
+  std::function<bool(std::string_view)> refused_;
 };
 
 }  // namespace vd

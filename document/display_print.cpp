@@ -206,7 +206,35 @@ int PrintToDiskDialog::Choose(int button, int& focus) {
     nameChecked_ = true;
     DrawItem(items_[kName]);
   }
+  // Another document written to the offered name would replace this one unseen.
+  const std::optional<DosFileInfo> existing = dos_.GetFileInfo(*name_);
+  if (existing && (existing->attribute & kDirectoryAttribute) == 0 &&
+      !(refused_ && refused_(*name_)) && !ConfirmReplace()) {
+    focus = kName;
+    return 0;
+  }
   return kDialogPrint;
+}
+
+bool PrintToDiskDialog::ConfirmReplace() {
+  constexpr std::string_view kQuestion = "File exists. Replace it?";
+  const int width = static_cast<int>(kQuestion.size()) + 13;
+  const int left = 40 - width / 2;
+  ShowPointer();
+  MessageBoxWindow box(screen_, input_, windows_);
+  box.Open(8, left, 13, left + width, messageAttr_);
+  box.Print(kQuestion, 9, left + 3);
+  box.Print("The file on disk would be lost.", 10, 25);
+  box.Divider(11);
+  // The safe answer comes first and has the focus.
+  ButtonRow buttons(screen_, 12, 30, "<  No  >     < Yes  >", messageAttr_, kProblemOkAttribute);
+  input_.MouseShow();
+  const int answer =
+      buttons.Ask(input_, 0, ButtonRow::Escape::kChooses,
+                  {.before = [this] { HidePointer(); }, .after = [this] { ShowPointer(); }});
+  box.Close();
+  HidePointer();
+  return answer == 1;
 }
 
 bool PrintToDiskDialog::CheckText(const Item&, std::string& value, Leave how) {

@@ -2,6 +2,7 @@
 
 #include "common/valuefile.h"
 #include "document/display_dialogs.h"
+#include "platform/process.h"
 #include "toolkit/windomgr.h"
 
 namespace vd {
@@ -47,11 +48,14 @@ std::optional<std::vector<std::string>> WordProcessorArguments(Dos& dos, std::st
     words.emplace_back(command.substr(at, end - at));
     at = end;
   }
-  if (words.empty() || words[0].find_first_of("*?") != std::string::npos ||
-      !dos.FileExists(words[0])) {
-    return std::nullopt;
+  if (words.empty() || words[0].find_first_of("*?") != std::string::npos) return std::nullopt;
+  // A DOS name of an existing file, else a host path or a command on PATH.
+  std::optional<std::string> host;
+  if (words[0].find('/') == std::string::npos && dos.FileExists(words[0])) {
+    host = dos.HostPath(words[0]);
+  } else {
+    host = FindHostProgram(words[0]);
   }
-  std::optional<std::string> host = dos.HostPath(words[0]);
   if (!host) return std::nullopt;
   words[0] = std::move(*host);
   return words;
@@ -87,7 +91,8 @@ int DefaultSettingsDialog::SetUp(PrintSettings& settings) {
   AddNumber(12, 72, &settings.bottomMargin, 0, 25, kRange0To25);
   AddNumber(14, 29, &settings.pageWidth, 1, 250, kRange1To250);
   AddNumber(14, 72, &settings.pageLength, 10, 250, kRange10To250);
-  AddText(20, 8, 66, 8, &settings.wordProcessorCommand, true);
+  // Host commands and their arguments are case-sensitive: kept as typed.
+  AddText(20, 8, 66, 8, &settings.wordProcessorCommand, false);
   AddButtons(22, 19, "<Accept>      <Save defaults>      <Cancel>");
   AddZone(10, 29, 32, kLeft);
   AddZone(10, 72, 75, kRight);

@@ -22,6 +22,7 @@ constexpr std::string_view kOwnFileRefused =
     "Unable to open output file. The document's own files cannot be overwritten.";
 constexpr std::string_view kInstallationFileRefused =
     "Unable to open output file. Verdano's own files cannot be overwritten.";
+constexpr std::string_view kReturnPrompt = "Press a key to return to Verdano...";
 constexpr std::string_view kPathNotDefined =
     "Path not defined. Select Edit print options to define path/filename.";
 
@@ -195,6 +196,7 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
     print.diskFileName =
         document.substr(0, document.size() - std::min<size_t>(document.size(), 4)) + ".TXT";
     print.diskFormat = 1;
+    diskDialog_.SetRefusedNames([this](std::string_view name) { return IsDocumentOwnFile(name); });
     if (diskDialog_.Run(print, colors[document_slot::kPrintWindow],
                         colors[document_slot::kPrintButton],
                         colors[slot::kMessageBox]) != kDialogPrint) {
@@ -245,16 +247,18 @@ std::optional<ProgramExit> DocumentFlow::WordProcessor() {
   pieces_.ShowPreparingWindow(Show::kHide);
   screen.Cls(kPlainAttribute);
   screen.Flush();
-  const CommandResult ran = starter_.RunProgram(*argv);
+  // The command runs on the terminal's own screen, cleared first, and what it
+  // wrote stays readable above the prompt until a key is pressed.
+  const CommandResult ran = starter_.RunProgram(*argv, kReturnPrompt);
   if (ran.error != 0) {
     if (std::optional<ProgramExit> end = program_.HandleError(ran.error)) return end;
     program_.MessageBox("Unable to start the word processor. " + program_.errorText, kMessageRow,
                         0);
-  }
-  screen.Cls(kPlainAttribute);
-  screen.PrintAt("Press a key to return to Verdano...", 2, 1, kPlainAttribute);
-  screen.Locate(3, 1);
-  for (int row = 0, col = 0; platform.input.WaitKeyOrClick(row, col) >= key::kLeftClick;) {
+    screen.Cls(kPlainAttribute);
+    screen.PrintAt(kReturnPrompt, 2, 1, kPlainAttribute);
+    screen.Locate(3, 1);
+    for (int row = 0, col = 0; platform.input.WaitKeyOrClick(row, col) >= key::kLeftClick;) {
+    }
   }
   // A fresh start reads the hand-over and the configuration again and prepares
   // the text again.

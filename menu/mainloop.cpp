@@ -67,6 +67,8 @@ int ModeSelection::SelectMode(std::string_view title, std::string_view fileSpec)
   const int option = options.Chosen();
   mode_ = option;
   ClearStatusLine(screen_);
+  // Before a name and password are asked for, or a document picked.
+  if (result != -1 && !program_.KindFilesPresent(option != kModePrint)) result = -1;
   if (result != -1) {
     if (option == kModeCreate) {
       result = newDocument_.Run(Show::kShow, fileSpec);

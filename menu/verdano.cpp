@@ -135,6 +135,29 @@ bool MainProgram::LockChosenDocument(const std::string& name, bool newName, int 
   return true;
 }
 
+bool MainProgram::KindFilesPresent(bool forInterview) {
+  CommonVars vars;
+  PutDocumentFileNames(BuildDocumentFileNames(baseName, config.installType), config.dataPath,
+                       config.helpPath, vars);
+  // The next program would stop on a missing one with an internal error; the
+  // help files the interview does without.
+  const size_t first = forInterview ? kind_file::kQuestionTexts : kind_file::kSegmentTexts;
+  const size_t last = forInterview ? kind_file::kTypes : kind_file::kSegmentTable;
+  for (size_t k = first; k <= last; ++k) {
+    const std::string& name = vars.dataFiles[k];
+    if (platform.dos.FileExists(name)) continue;
+    MessageBox("This kind of document cannot be used: " + name + " is missing.", kMessageRow, 0);
+    const std::optional<std::string> host = platform.dos.HostPath(name);
+    std::string where = host ? *host : name + ", whose folder is missing";
+    // The end of a long path says most: the folder and the file.
+    const size_t room = static_cast<size_t>(kMessageBoxWidth) - 16;
+    if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+    MessageBox("Looked for as " + where, kMessageRow, 0);
+    return false;
+  }
+  return true;
+}
+
 std::optional<ProgramExit> MainProgram::HandOver() {
   Screen& screen = platform.screen;
   errorText.clear();

@@ -57,6 +57,11 @@ struct MainProgram {
   // be written: ErrorText centred on row 25 for 2 seconds and nullopt; the caller
   // starts the menus over.
   std::optional<ProgramExit> HandOver();
+  // Whether the data files of the chosen kind (baseName) that the next
+  // program reads are there: the interview's (1 to 3) or the document
+  // program's (4 and 5). For the first that is not, message boxes name it and
+  // where it was looked for.
+  bool KindFilesPresent(bool forInterview);
 
   // Close all files, clear the screen, back to the operating system.
   ProgramExit EndProgram(std::vector<std::string> finalLines = {}, int status = 0);

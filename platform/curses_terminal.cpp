@@ -297,6 +297,7 @@ void CursesTerminal::ReadTerminalStrings(const std::string& termName) {
   enterKeypad_ = TerminfoString("smkx");
   hideCursor_ = TerminfoString("civis");
   showCursor_ = TerminfoString("cnorm");
+  clearScreen_ = TerminfoString("clear");
   noAlternateScreen_ = enterFullScreen_.empty();
   margins_.autoMargin = tigetflag(const_cast<char*>("am")) > 0;
   margins_.wrapHeld = tigetflag(const_cast<char*>("xenl")) > 0;
@@ -722,6 +723,29 @@ void CursesTerminal::Resume() {
   if (!open_ || active_ || finished_) return;
   refresh();  // curses takes the terminal back
   EnterModes();
+}
+
+void CursesTerminal::ClearOwnScreen() {
+  if (!open_ || active_ || finished_) return;
+  WriteAllToFd(outFd_, clearScreen_.empty() ? std::string("\x1B[H\x1B[2J") : clearScreen_);
+}
+
+void CursesTerminal::WaitKeyOnOwnScreen(std::string_view prompt) {
+  if (!open_ || active_ || finished_) return;
+  WriteAllToFd(outFd_, "\r\n" + Cp437ToUtf8(prompt));
+  termios saved{};
+  if (tcgetattr(inFd_, &saved) != 0) return;
+  termios oneKey = saved;
+  oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  oneKey.c_cc[VMIN] = 1;
+  oneKey.c_cc[VTIME] = 0;
+  tcsetattr(inFd_, TCSANOW, &oneKey);
+  char byte = 0;
+  while (read(inFd_, &byte, 1) < 0 && errno == EINTR) {
+  }
+  // The rest of a key's sequence would reach the program as keys of its own.
+  tcflush(inFd_, TCIFLUSH);
+  tcsetattr(inFd_, TCSANOW, &saved);
 }
 
 void CursesTerminal::Finish(const std::vector<std::string>& finalLines) {

@@ -49,6 +49,8 @@ class CursesTerminal final : public Terminal {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  void ClearOwnScreen() override;
+  void WaitKeyOnOwnScreen(std::string_view prompt) override;
   void Finish(const std::vector<std::string>& finalLines) override;
 
  private:
@@ -103,6 +105,7 @@ class CursesTerminal final : public Terminal {
   std::string enterFullScreen_;  // and for taking the terminal back after a stop
   std::string enterKeypad_;
   std::string hideCursor_, showCursor_;
+  std::string clearScreen_;
   bool ecma48_ = false;  // cells are written here rather than through curses
   MarginTraits margins_;
   TerminalPen pen_;

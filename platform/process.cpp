@@ -2,11 +2,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/dos_errors.h"
 
@@ -63,6 +65,38 @@ std::optional<std::string> OwnExecutablePath() {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindHostProgram(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string given(name);
+  if (given.find('/') != std::string::npos) {
+    if (IsExecutableFile(given)) return given;
+    return std::nullopt;
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const size_t end = dirs.find(':');
+    // An empty entry would be the current directory, which a name typed
+    // without a path never means here.
+    const std::string_view dir = dirs.substr(0, end);
+    if (!dir.empty() && dir.front() == '/') {
+      const std::string candidate = std::string(dir) + "/" + given;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(end + 1);
+  }
+}
+
 int ExecProgramStarter::StartProgram(std::string_view name) {
   const std::optional<std::string> self = OwnExecutablePath();
   if (!self) return errnum::kFileNotFound;
@@ -80,7 +114,8 @@ int ExecProgramStarter::StartProgram(std::string_view name) {
   return error;
 }
 
-CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& argv) {
+CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& argv,
+                                             std::string_view closingPrompt) {
   if (argv.empty()) return {errnum::kFileNotFound, 0};
   // As while any shell runs a foreground job: keyboard interrupts go to the
   // command, not to us.
@@ -101,6 +136,7 @@ CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& arg
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
   terminal_.Suspend();
+  if (!closingPrompt.empty()) terminal_.ClearOwnScreen();
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -121,6 +157,7 @@ CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& arg
     if (result.error == 0)
       result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  if (result.error == 0 && !closingPrompt.empty()) terminal_.WaitKeyOnOwnScreen(closingPrompt);
   terminal_.Resume();
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);

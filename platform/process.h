@@ -23,6 +23,11 @@ std::optional<std::string> ProgramPath(std::string_view name, std::string_view o
 // The running executable's own path, from /proc/self/exe.
 std::optional<std::string> OwnExecutablePath();
 
+// A host program the user names: a name holding "/" is a path, any other is
+// looked up in the directories of PATH. Only an executable regular file is
+// found; nullopt otherwise.
+std::optional<std::string> FindHostProgram(std::string_view name);
+
 struct CommandResult {
   int error = 0;       // the layer's code when the command could not be run
   int exitStatus = 0;  // its exit status otherwise (128 + signal when killed)
@@ -36,8 +41,11 @@ class ProgramStarter {
   virtual int StartProgram(std::string_view name) = 0;
   // Runs a host program with its arguments and waits for it. No shell comes
   // between: argv[0] is the program's path and no character of any argument is
-  // interpreted.
-  virtual CommandResult RunProgram(const std::vector<std::string>& argv) = 0;
+  // interpreted. With a `closingPrompt` the program runs on the terminal's own
+  // screen, cleared first, and its output stays there with the prompt below
+  // it until a key is pressed.
+  virtual CommandResult RunProgram(const std::vector<std::string>& argv,
+                                   std::string_view closingPrompt = {}) = 0;
 };
 
 // The real one: suspends the terminal around exec and around the command.
@@ -47,7 +55,8 @@ class ExecProgramStarter final : public ProgramStarter {
   explicit ExecProgramStarter(Terminal& terminal, Dos* dos = nullptr)
       : terminal_(terminal), dos_(dos) {}
   int StartProgram(std::string_view name) override;
-  CommandResult RunProgram(const std::vector<std::string>& argv) override;
+  CommandResult RunProgram(const std::vector<std::string>& argv,
+                           std::string_view closingPrompt = {}) override;
 
  private:
   Terminal& terminal_;
@@ -62,13 +71,16 @@ class RecordingProgramStarter final : public ProgramStarter {
     started.emplace_back(name);
     return startResult;
   }
-  CommandResult RunProgram(const std::vector<std::string>& argv) override {
+  CommandResult RunProgram(const std::vector<std::string>& argv,
+                           std::string_view closingPrompt = {}) override {
     programs.push_back(argv);
+    prompts.emplace_back(closingPrompt);
     return commandResult;
   }
 
   std::vector<std::string> started;
   std::vector<std::vector<std::string>> programs;
+  std::vector<std::string> prompts;
   int startResult = 0;
   CommandResult commandResult;
 };

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -35,6 +36,12 @@ class Terminal {
   // Gives the terminal back (for a child program or before exec) and takes it again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended: the terminal's own screen cleared, for a child program's
+  // output to stand on its own.
+  virtual void ClearOwnScreen() {}
+  // While suspended: an empty line and `prompt` below what the own screen
+  // shows, then one key waited for (the rest of what was typed is dropped).
+  virtual void WaitKeyOnOwnScreen(std::string_view /*prompt*/) {}
 
   // Leaves full-screen mode for good and writes these lines on the normal screen,
   // so that a closing message stays readable after the program ends.

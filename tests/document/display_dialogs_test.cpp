@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/valuefile.h"
+#include "platform/process.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -118,7 +119,7 @@ TEST_F(DialogTest, DefaultSettingsDrawsEveryValueAndOpensOnAccept) {
       in("to access while using Verdano, enter the command to start the"),
       in("program below.  Please include the drive letter and path where it is"),
       in("installed (i.e. C:\\WP\\WP.EXE)."),
-      in("   C:\\WP\\WP.EXE"),
+      in("   c:\\wp\\wp.exe"),
       "\xC3" + rule + "\xB4",
       in("              <Accept>      <Save defaults>      <Cancel>"),
       "\xC0" + rule + "\xD9",
@@ -444,7 +445,7 @@ TEST_F(DialogTest, TextChecksShowTheirWindowsAndKeepTheFocus) {
     s.Key(key::kTab);
     s.Key(key::kEsc);
   });
-  EXPECT_EQ(settings.wordProcessorCommand, "C:\\WP.EXE");
+  EXPECT_EQ(settings.wordProcessorCommand, "c:\\wp.exe");  // as typed
 }
 
 // The command is started as a program and its arguments, so the dialog looks
@@ -455,9 +456,14 @@ TEST_F(DialogTest, TheWordProcessorCommandIsCheckedByItsProgram) {
     const char* typed;
     const char* stored;  // nullptr: refused
   } cases[] = {
-      {"c:\\wp.exe /r c:\\docs\\smith.txt", "C:\\WP.EXE /R C:\\DOCS\\SMITH.TXT"},
+      {"c:\\wp.exe /r c:\\docs\\smith.txt", "c:\\wp.exe /r c:\\docs\\smith.txt"},
       {"  C:\\WP.EXE  ", "C:\\WP.EXE"},
       {"C:\\NONE.EXE C:\\WP.EXE", nullptr},
+      // A host command, by its path or on PATH, with its arguments as typed.
+      {"sh Munoz.txt", "sh Munoz.txt"},
+      {"/bin/sh -c Munoz", "/bin/sh -c Munoz"},
+      {"no-such-editor-here Munoz.txt", nullptr},
+      {"/bin Munoz.txt", nullptr},
       {"C:\\W?.EXE -x", nullptr},
   };
   for (const auto& c : cases) {
@@ -478,6 +484,10 @@ TEST_F(DialogTest, TheWordProcessorCommandIsCheckedByItsProgram) {
   EXPECT_EQ(*WordProcessorArguments(platform.dos, "C:\\WP.EXE  /r  a"),
             (std::vector<std::string>{(Dir() / "WP.EXE").string(), "/r", "a"}));
   EXPECT_FALSE(WordProcessorArguments(platform.dos, "   "));
+  const std::optional<std::string> sh = FindHostProgram("sh");
+  ASSERT_TRUE(sh);
+  EXPECT_EQ(*WordProcessorArguments(platform.dos, "sh -c 'a b'"),
+            (std::vector<std::string>{*sh, "-c", "'a", "b'"}));
 }
 
 TEST_F(DialogTest, ControlCodesAreCheckedAndNormalised) {
@@ -725,6 +735,75 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
   EXPECT_EQ(RowText(s, 14, 5, 28), "Filename: C:\\DOCS\\SMITH.TXT ");
   EXPECT_EQ(RowText(s, 17, 28, 24), "<Print>         <Cancel>");
   EXPECT_EQ(s.at(17, 28).attr, 15);
+}
+
+// An existing file is replaced only after Yes to the question, whose safe
+// answer comes first with the focus; No gives the name back to be changed.
+TEST_F(DialogTest, PrintToDiskAsksBeforeReplacingAFile) {
+  std::filesystem::create_directory(Dir() / "DOCS");
+  WriteFile("DOCS/SMITH.TXT", "the lease");
+  const struct {
+    const char* name;
+    Script events;
+    int result;
+  } cases[] = {
+      {"Enter answers No",
+       [](auto& in) {
+         in.Key(key::kEnter);
+         in.Key(key::kEnter);
+         in.Key(key::kEsc);
+       },
+       kDialogCancel},
+      {"Esc answers No",
+       [](auto& in) {
+         in.Key(key::kEnter);
+         in.Key(key::kEsc);
+         in.Key(key::kEsc);
+       },
+       kDialogCancel},
+      {"Yes by key",
+       [](auto& in) {
+         in.Key(key::kEnter);
+         in.Key(key::kRight);
+         in.Key(key::kEnter);
+       },
+       kDialogPrint},
+      {"Yes by click",
+       [](auto& in) {
+         in.Key(key::kEnter);
+         in.Click(12, 45);
+       },
+       kDialogPrint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings = Sample();
+    terminal.screens.clear();
+    EXPECT_EQ(RunDisk(c.events), c.result);
+    bool asked = false;
+    for (const ScreenBuffer& w : terminal.screens) {
+      asked = asked || (RowText(w, 9, 25, 24) == "File exists. Replace it?" &&
+                        RowText(w, 12, 30, 21) == "<  No  >     < Yes  >" &&
+                        w.at(12, 30).attr == 15 && w.at(12, 43).attr == 79);
+    }
+    EXPECT_TRUE(asked);
+    if (c.result == kDialogCancel) {
+      // After No the name had the focus again until Esc.
+      EXPECT_FALSE(AnyShowsSomewhere({terminal.screens.back()}, "File exists."));
+    }
+  }
+  // A name the print run refuses anyway is not asked about; a new one neither.
+  PrintToDiskDialog dialog(session);
+  dialog.SetRefusedNames([](std::string_view name) { return name == "C:\\DOCS\\SMITH.TXT"; });
+  terminal.screens.clear();
+  script.Key(key::kEnter);
+  EXPECT_EQ(dialog.Run(settings, 112, 15, 79), kDialogPrint);
+  EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "File exists."));
+  settings.diskFileName = "C:\\DOCS\\NEW.TXT";
+  terminal.screens.clear();
+  script.Key(key::kEnter);
+  EXPECT_EQ(PrintToDiskDialog(session).Run(settings, 112, 15, 79), kDialogPrint);
+  EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "File exists."));
 }
 
 }  // namespace

@@ -558,13 +558,29 @@ TEST_F(PrintMenuFlowTest, WordProcessorRunsWithoutAShellThenTheProgramStartsAfre
   session.config.print.wordProcessorCommand = "C:\\EDIT.SH  -x $HOME;ls";
   for (int i = 0; i < 3; ++i) Key(key::kDown, i == 0 ? kLater : 0);
   Key(key::kEnter);
-  terminal.headless.Click(10, 10);  // not a key
-  Key('q');
   EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.003"));
   ASSERT_EQ(starter.programs.size(), 1u);
   EXPECT_EQ(starter.programs[0],
             (std::vector<std::string>{(Dir() / "EDIT.SH").string(), "-x", "$HOME;ls"}));
+  // The prompt waits below the command's output, on the terminal's own screen.
+  EXPECT_EQ(starter.prompts, std::vector<std::string>{"Press a key to return to Verdano..."});
   EXPECT_FALSE(Exists("SMITH.WIT"));
+  EXPECT_TRUE(terminal.headless.ScriptEmpty());
+}
+
+// A command that cannot start is reported, then the prompt stands on the
+// program's own screen.
+TEST_F(PrintMenuFlowTest, AWordProcessorThatFailsToStartIsReported) {
+  WriteFile("EDIT.SH", "#!/bin/sh\n");
+  session.config.print.wordProcessorCommand = "C:\\EDIT.SH";
+  starter.commandResult.error = errnum::kFileNotFound;
+  for (int i = 0; i < 3; ++i) Key(key::kDown, i == 0 ? kLater : 0);
+  Key(key::kEnter);
+  Key(key::kEnter);                 // the message box
+  terminal.headless.Click(10, 10);  // not a key
+  Key('q');
+  EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.003"));
+  EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Unable to start the word processor."));
   EXPECT_EQ(platform.screen.TextAt(2, 1, 35), "Press a key to return to Verdano...");
   EXPECT_TRUE(terminal.headless.ScriptEmpty());
 }

@@ -134,7 +134,16 @@ TEST_F(DocumentProgramTest, DiskFilesInBothEncodingsHoldTheBytesOfThePage) {
                  run.Text(14, 15, 12) == "C:\\SMITH.TXT";
         },
         "PRINT DOCUMENT TO DISK with the document's name"));
+    const bool exists = !dir.Read("SMITH.TXT").empty();
     run.SendKey(key::kEnter);
+    if (exists) {
+      // The first run's file: replaced only after Yes, the safe No focused first.
+      ASSERT_TRUE(run.WaitForText(9, 25, "File exists. Replace it?"));
+      ASSERT_TRUE(run.WaitFor([&] { return run.CursorRow() == 12 && run.CursorCol() == 33; },
+                              "the focus on No"));
+      run.SendKey(key::kRight);
+      run.SendKey(key::kEnter);
+    }
     ASSERT_TRUE(run.WaitForText(12, 30, "Printing Completed."));
     EXPECT_EQ(dir.Read("SMITH.TXT"), ExpectedPage(c.name));
     run.SendKey(key::kEnter);
@@ -325,22 +334,29 @@ TEST_F(DocumentProgramTest, ClickOnCancelStopsAPrint) {
   EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
 }
 
-// The word processor gets its arguments as they stand, the prepared text is
-// gone while it runs, and a key starts the document program afresh.
+// The word processor, a command on PATH, gets its arguments as they stand and
+// in their case, the prepared text is gone while it runs, it writes on a
+// cleared screen, its output stays above the prompt, and a key starts the
+// document program afresh.
 TEST_F(DocumentProgramTest, WordProcessorRoundTrip) {
-  dir.Write(
-      "EDITOR.SH",
-      "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\n[ -e SMITH.LST ] && echo there > seen.txt\n");
-  chmod((dir.path() + "/EDITOR.SH").c_str(), 0755);
+  dir.Write("EDITOR.SH",
+            "printf '%s|' \"$@\" > args.txt\n[ -e SMITH.LST ] && echo there > seen.txt\n"
+            "echo Edited \"$1\"\n");
   PrintSettings print = Settings(1);
-  print.wordProcessorCommand = "C:\\EDITOR.SH one $HOME;x";
+  print.wordProcessorCommand = "sh EDITOR.SH Munoz.txt $HOME;x";
   StartAtMenu(print);
   ASSERT_TRUE(Exists("SMITH.LST"));
   session.SendKey(key::kUp);
   ASSERT_TRUE(session.WaitForTextCp437(14, 28, "(\x07) Shell to word processor"));
   session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(2, 1, "Press a key to return to Verdano..."));
-  EXPECT_EQ(dir.Read("args.txt"), "one|$HOME;x|");
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Text(3, 1, 35) == "Press a key to return to Verdano..."; },
+      "the prompt below the output"))
+      << session.ScreenDump();
+  EXPECT_EQ(session.Text(1, 1, 80), "Edited Munoz.txt" + std::string(64, ' '));
+  EXPECT_EQ(session.Text(2, 1, 80), std::string(80, ' '));
+  for (int row = 4; row <= 25; ++row) EXPECT_EQ(session.Text(row, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(dir.Read("args.txt"), "Munoz.txt|$HOME;x|");
   EXPECT_EQ(dir.Read("seen.txt"), "");
   session.SendKey('x');
   WaitForMenu();

@@ -411,6 +411,8 @@ class LoopTest : public DialogsTest {
     WriteFile("GROUP0.MNU", Join(CategoryEntry("Estate"), CategoryEntry("Business")));
     WriteFile("GROUP2.MNU", Join(DocumentEntry("Lease", "LEASE.", "*.LSE"),
                                  DocumentEntry("  Partnership  ", " PART. ", " *.PRT ")));
+    WriteKindFiles("LEASE.");
+    WriteKindFiles("PART.");
   }
   CommonVars ReadCommonVarsBack() {
     CommonVars vars;
@@ -465,6 +467,38 @@ TEST_F(LoopTest, PrintStartsTheDocumentProgramAndEscapesLeadBack) {
   KeyLater(key::kEnter);      // no password
   EXPECT_EQ(menu->Loop(), ProgramExit::Start(kDocumentProgramName));
   EXPECT_EQ(ReadCommonVarsBack().documentFile, "C:\\OLD.LSE");
+}
+
+// A kind whose data file is missing is named, with where it was looked for,
+// before a name and password are asked for; the menus start over.
+TEST_F(LoopTest, AMissingDataFileOfTheKindIsNamedBeforeTheDocumentIsNamed) {
+  std::filesystem::remove(root / "PART.2");
+  std::filesystem::remove(root / "LEASE.5");
+  const struct {
+    int mode;  // downs in the mode selection: 0 create, 2 print
+    std::string missing;
+  } cases[] = {{0, "PART.2"}, {2, "LEASE.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    recorder.screens.clear();
+    terminal.Key(key::kDown);
+    terminal.Key(key::kEnter);  // Business
+    if (c.missing == "PART.2") terminal.Key(key::kDown);
+    terminal.Key(key::kEnter);  // Partnership or Lease
+    for (int i = 0; i < c.mode; ++i) terminal.Key(key::kDown);
+    terminal.Key(key::kEnter);
+    terminal.Key('x');  // the two message boxes
+    terminal.Key('x');
+    terminal.Key(key::kEsc);    // the category menu again
+    terminal.Key(key::kEnter);  // OK, leave
+    EXPECT_EQ(menu->Loop().kind, ProgramExit::Kind::kEnd);
+    EXPECT_TRUE(
+        SawSomewhere("This kind of document cannot be used: " + c.missing + " is missing."));
+    EXPECT_TRUE(SawSomewhere("Looked for as " + (root / c.missing).string()));
+    EXPECT_FALSE(SawSomewhere("Filename:"));
+    EXPECT_FALSE(std::filesystem::exists(root / "COMVAR.$$$"));
+    EXPECT_TRUE(terminal.ScriptEmpty());
+  }
 }
 
 TEST_F(LoopTest, ACategoryPastTheFourthAsksBeforeLeaving) {

@@ -39,6 +39,11 @@ class MenuFixture : public ::testing::Test {
     std::ofstream out(root / name, std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";
   }
+  // The five data files of kind `base` ("WILL."), empty: the main program only
+  // looks for them.
+  void WriteKindFiles(const std::string& base) {
+    for (int k = 1; k <= 5; ++k) WriteFile(base + std::to_string(k), {});
+  }
   // A document menu entry of 18 lines.
   static std::vector<std::string> DocumentEntry(const std::string& title, const std::string& base,
                                                 const std::string& spec) {

@@ -167,6 +167,8 @@ TEST_F(MenusTest, ModeSelectionKeysAndClicks) {
        1,
        0},
   };
+  program->baseName = "WILL.";
+  WriteKindFiles("WILL.");
   for (const Case& c : cases) {
     program->modeFlag = 0;
     for (const InputEvent& e : c.events) terminal.Push(e);

@@ -1,6 +1,9 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "tests/support/temp_dir.h"
 
@@ -17,9 +20,12 @@ class CountingTerminal final : public Terminal {
   void Beep() override {}
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
+  void ClearOwnScreen() override { events.push_back("clear"); }
+  void WaitKeyOnOwnScreen(std::string_view prompt) override { events.emplace_back(prompt); }
   void Finish(const std::vector<std::string>&) override {}
   int suspends = 0;
   int resumes = 0;
+  std::vector<std::string> events;  // on the terminal's own screen
 };
 
 TEST(StartProgram, ProgramsAreFoundBesideTheRunningExecutable) {
@@ -76,6 +82,44 @@ TEST(StartProgram, RunProgramWaitsWithTheTerminalSuspended) {
   EXPECT_NE(starter.RunProgram({tmp / "missing"}).error, 0);
   EXPECT_EQ(terminal.suspends, 5);
   EXPECT_EQ(terminal.resumes, 5);
+}
+
+// With a closing prompt the program writes on a cleared screen of the
+// terminal's own and the prompt waits below its output; a program that
+// cannot start gets no prompt, the caller reports it.
+TEST(StartProgram, AClosingPromptWaitsBelowTheProgramsOutput) {
+  CountingTerminal terminal;
+  ExecProgramStarter starter(terminal);
+  EXPECT_EQ(starter.RunProgram({"/bin/sh", "-c", "exit 0"}, "Press a key").error, 0);
+  EXPECT_EQ(terminal.events, (std::vector<std::string>{"clear", "Press a key"}));
+  terminal.events.clear();
+  EXPECT_NE(starter.RunProgram({"/nonexistent/editor"}, "Press a key").error, 0);
+  EXPECT_EQ(terminal.events, std::vector<std::string>{"clear"});
+  terminal.events.clear();
+  EXPECT_EQ(starter.RunProgram({"/bin/sh", "-c", "exit 0"}).error, 0);
+  EXPECT_TRUE(terminal.events.empty());
+}
+
+// A command is found by its path or on PATH, only as an executable file; an
+// empty or relative PATH entry never makes the current directory count.
+TEST(FindHostProgram, PathsAndThePathVariable) {
+  vd::testing::TempDir tmp;
+  tmp.MakeDir("bin");
+  const std::string tool = tmp.Write("bin/tool", "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+  tmp.Write("bin/plain", "text");
+  tmp.MakeDir("bin/dir");
+  const char* old = std::getenv("PATH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("PATH", ("::relative:" + (tmp / "bin")).c_str(), 1);
+  EXPECT_EQ(FindHostProgram("tool"), tool);
+  EXPECT_EQ(FindHostProgram(tool), tool);
+  EXPECT_FALSE(FindHostProgram("plain"));
+  EXPECT_FALSE(FindHostProgram("dir"));
+  EXPECT_FALSE(FindHostProgram("missing"));
+  EXPECT_FALSE(FindHostProgram(tmp / "bin/plain"));
+  EXPECT_FALSE(FindHostProgram(""));
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(StartProgram, RecordingStarterKeepsTheCalls) {
