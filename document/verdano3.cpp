@@ -196,7 +196,9 @@ std::optional<ProgramExit> DocumentFlow::PrintDocument(PrintSettings& print) {
     print.diskFileName =
         document.substr(0, document.size() - std::min<size_t>(document.size(), 4)) + ".TXT";
     print.diskFormat = 1;
-    diskDialog_.SetRefusedNames([this](std::string_view name) { return IsDocumentOwnFile(name); });
+    diskDialog_.SetRefusedNames([this](std::string_view name) {
+      return IsDocumentOwnFile(name) || IsInstallationFile(name);
+    });
     if (diskDialog_.Run(print, colors[document_slot::kPrintWindow],
                         colors[document_slot::kPrintButton],
                         colors[slot::kMessageBox]) != kDialogPrint) {

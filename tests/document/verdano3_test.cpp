@@ -503,8 +503,10 @@ class FailedDiskWriteTest : public PrintMenuFlowTest {
     faultySession.colors = session.colors;
     Key(key::kDown, kLater);
     Key(key::kEnter);
-    Key(key::kEnter);               // PRINT DOCUMENT
-    Key(key::kEnter);               // PRINT DOCUMENT TO DISK
+    Key(key::kEnter);  // PRINT DOCUMENT
+    Key(key::kEnter);  // PRINT DOCUMENT TO DISK
+    Key(key::kRight);  // File exists. Replace it? Yes
+    Key(key::kEnter);
     Key(key::kEnter, kAfterPrint);  // the failure's message box
     KeysToLeave();
     terminal.headless.ExpectScriptExhaustion();  // some failures leave at once

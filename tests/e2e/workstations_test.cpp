@@ -12,6 +12,7 @@
 #include "common/answerset.h"
 #include "platform/doclock.h"
 #include "platform/input_event.h"
+#include "tests/document/fixture.h"
 #include "tests/e2e/interview_files.h"
 #include "tests/e2e/office.h"
 #include "tests/e2e/pty_session.h"
@@ -33,6 +34,12 @@ class WorkstationsTest : public ::testing::Test {
     dir.Write("GROUP0.MNU", Lines(Entry("Real estate", {""})));
     dir.Write("GROUP1.MNU", Lines(Entry("Residential lease", {"  LEASE.  ", " *.LSE ", ""})));
     WriteOneQuestionInterview(dir, "DATA/LEASE.", "LEASE.");
+    // The document program's files: the main program looks for them.
+    testing::DocumentBuilder kind;
+    kind.answers.resize(1);
+    kind.segments = {{"A lease.\r", {}}};
+    dir.Write("DATA/LEASE.4", kind.SegmentText());
+    dir.Write("DATA/LEASE.5", kind.SegmentTable());
     QuestionStateFile states;
     states.header.wordCount = 1;
     states.header.answerCount = 1;
@@ -111,13 +118,11 @@ TEST_F(WorkstationsTest, ADocumentBeingRevisedIsRefusedToTheSecondWithWhoHasItSi
   // The first saves and leaves through the document program to the main
   // program: the lock goes with the last of them.
   first.SendKey(key::kEnter);  // YES
-  ASSERT_TRUE(first.WaitFor(
-      [&] { return Shows(first, "Unable to") || Shows(first, "Esc=Cancel and Return to Menu"); },
-      "the document program"));
-  for (int i = 0; i < 4 && !Shows(first, "Real estate"); ++i) {
-    first.SendKey(key::kEnter);
-    (void)first.WaitFor([&] { return Shows(first, "Real estate"); }, "the main program", 2000);
-  }
+  ASSERT_TRUE(first.WaitForText(11, 32, "Preview document"));
+  first.SendKey(key::kEsc);
+  ASSERT_TRUE(first.WaitFor([&] { return Shows(first, "Exit and return to main menu?"); },
+                            "the exit confirmation"));
+  first.SendKey(key::kEnter);
   ASSERT_TRUE(first.WaitForText(7, 4, "Real estate"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/.SMITH.LSE.VDL"));
 
