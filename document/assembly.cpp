@@ -15,26 +15,6 @@ void LayOutText(DocumentEngine& engine, std::string_view text) {
   }
 }
 
-// The field text includes its closing bracket.
-void EvaluateField(DocumentEngine& engine, std::string_view field) {
-  LayoutState& layout = engine.layout;
-  if (field.starts_with("PAGE")) {
-    LayOutText(engine, std::to_string(layout.pageCount + 1));
-  } else if (field.starts_with("BREAK")) {
-    const std::optional<long> lines = FieldNumber(field.size() > 6 ? field.substr(6) : "");
-    if (lines && layout.currentLine > layout.lastTextLine - *lines) PageBreak(engine);
-  } else {
-    const std::optional<long> k = FieldNumber(field);
-    const std::string* answer = k ? PreparedAnswer(engine.data, *k) : nullptr;
-    if (answer == nullptr) return;
-    for (const char c : *answer) {
-      if (c == '\r') continue;
-      LayoutChar(engine, static_cast<uint8_t>(c));
-      if (engine.Stopped()) return;
-    }
-  }
-}
-
 // The characters that end a word or carry markup in flowed text (and the
 // segment markers): every other one only joins the word buffer.
 constexpr auto kWordStops = [] {
@@ -56,6 +36,32 @@ bool JoinsWords(const DocumentEngine& engine) {
 // True for the most common character of flowed text: see JoinsWords.
 bool JoinsWord(const DocumentEngine& engine, int c) {
   return c >= 0 && c < 128 && !kWordStops[static_cast<size_t>(c)] && JoinsWords(engine);
+}
+
+// The field text includes its closing bracket.
+void EvaluateField(DocumentEngine& engine, std::string_view field) {
+  LayoutState& layout = engine.layout;
+  if (field.starts_with("PAGE")) {
+    LayOutText(engine, std::to_string(layout.pageCount + 1));
+  } else if (field.starts_with("BREAK")) {
+    const std::optional<long> lines = FieldNumber(field.size() > 6 ? field.substr(6) : "");
+    if (lines && layout.currentLine > layout.lastTextLine - *lines) PageBreak(engine);
+  } else {
+    const std::optional<long> k = FieldNumber(field);
+    const std::string* answer = k ? PreparedAnswer(engine.data, *k) : nullptr;
+    if (answer == nullptr) return;
+    for (const char c : *answer) {
+      if (c == '\r') continue;
+      const int ch = static_cast<uint8_t>(c);
+      if (JoinsWord(engine, ch)) {
+        engine.layout.word += c;  // as LayoutChar would add it
+        engine.layout.previous = ch;
+        continue;
+      }
+      LayoutChar(engine, ch);
+      if (engine.Stopped()) return;
+    }
+  }
 }
 
 }  // namespace
