@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/figure.h"
 #include "common/comvars.h"
 #include "platform/input_event.h"
 #include "tests/e2e/office.h"
@@ -48,6 +50,36 @@ long PeakKiB(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+// Bytes the process has read so far (rchar), -1 when it cannot be read.
+long long ReadBytes(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return -1;
+}
+
+// Milliseconds from `act` to the last byte of the program's answer (the output
+// that follows until kQuietMs pass without any), and the bytes it read meanwhile.
+constexpr int kQuietMs = 60;
+struct Answer {
+  double ms = 0;
+  long long readBytes = 0;
+};
+Answer Answered(PtySession& s, const std::function<void()>& act) {
+  const long long readBefore = ReadBytes(s.Pid());
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  act();
+  for (;;) {
+    const size_t before = s.BytesReceived();
+    if (!s.WaitFor([&] { return s.BytesReceived() != before; }, "output", kQuietMs)) break;
+    last = std::chrono::steady_clock::now();
+  }
+  return {std::chrono::duration<double, std::milli>(last - start).count(),
+          ReadBytes(s.Pid()) - readBefore};
 }
 
 long long FileBytes(const std::string& path) {
@@ -145,7 +177,65 @@ struct Figures {
   long long textBytes = 0;
   long prepareKiB = 0, leavingKiB = 0;
   Write format[2];
+  // End, PgUp and Home in the preview (and in dialog's text box on the same text).
+  bool keysMeasured = false;
+  Answer keys[3], peerKeys[3];
 };
+constexpr int kPreviewKeys[3] = {key::kEnd, key::kPgUp, key::kHome};
+constexpr const char* kPreviewKeyNames[3] = {"End", "PgUp", "Home"};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The preview from the mode menu: End, PgUp and Home, each checked against the
+// lines of the prepared text (rows 2 to 20 show 73 characters of 19 lines).
+void PreviewKeys(PtySession& s, const std::string& prepared, Figures& f) {
+  const std::vector<std::string> lines = SplitLines(prepared);
+  ASSERT_GT(lines.size(), 16383u);
+  const auto shows = [&](size_t top) {
+    for (int k = 0; k < 19; ++k) {
+      std::string want = lines[top - 1 + static_cast<size_t>(k)].substr(0, 73);
+      want.resize(73, ' ');
+      if (s.TextCp437(2 + k, 4, 73) != want) return false;
+    }
+    return true;
+  };
+  s.SendKey(key::kEnter);  // Preview document
+  ASSERT_TRUE(s.WaitFor([&] { return shows(1); }, "the preview"));
+  const size_t tops[3] = {16383 - 18, 16383 - 18 - 19, 1};
+  for (int k = 0; k < 3; ++k) {
+    (void)Answered(s, [] {});  // the end of what came before
+    f.keys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
+    EXPECT_TRUE(s.WaitFor([&] { return shows(tops[k]); }, kPreviewKeyNames[k]));
+  }
+  s.SendKey(key::kEsc);
+  ASSERT_TRUE(s.WaitFor([&] { return AtMenu(s); }, "the mode menu"));
+  f.keysMeasured = true;
+}
+
+// The same keys in dialog's text box on the same text, started by a script.
+void PeerPreviewKeys(const std::string& prepared, Figures& f) {
+  if (access("/usr/bin/dialog", X_OK) != 0) return;
+  ScratchDir dir;
+  dir.Write("VIEW.TXT", prepared);
+  dir.Write("run.sh", "#!/bin/sh\nexec dialog --textbox VIEW.TXT 25 80\n");
+  chmod((dir.path() + "/run.sh").c_str(), 0755);
+  PtySession s;
+  ASSERT_TRUE(s.Start(dir.path() + "/run.sh", dir.path()));
+  (void)Answered(s, [] {});  // its first screen
+  for (int k = 0; k < 3; ++k) {
+    (void)Answered(s, [] {});
+    f.peerKeys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
+  }
+}
 
 void RunOnce(int pages, Figures& f) {
   ScratchDir dir;
@@ -161,6 +251,13 @@ void RunOnce(int pages, Figures& f) {
       "the mode menu after the preparation", kLongMs));
   f.prepareS = Seconds(start);
   f.prepareKiB = PeakKiB(s.Pid());
+  // The keys of the preview on the longest, which the viewer cuts at 16,383 lines.
+  std::string prepared;
+  if (pages >= 5000) {
+    prepared = dir.Read("DOC.TST");
+    PreviewKeys(s, prepared, f);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 
   for (int format = 1; format <= 2; ++format) {
     Write& w = f.format[format - 1];
@@ -177,13 +274,16 @@ void RunOnce(int pages, Figures& f) {
   s.SendKey(key::kEnter);
   ASSERT_TRUE(s.WaitFor(
       [&] {
+        // Read while the program is being replaced, VmHWM may already be the
+        // new image's: the peak is the greatest reading.
         const long now = PeakKiB(s.Pid());
         if (now < 0) return true;
-        f.leavingKiB = now;
+        f.leavingKiB = std::max(f.leavingKiB, now);
         return false;
       },
       "the hand-over to the main program"));
   EXPECT_EQ(FileBytes(dir.path() + "/DOC.TST"), -1);  // the prepared text is removed
+  if (!prepared.empty()) PeerPreviewKeys(prepared, f);
 }
 
 TEST(DocumentBench, Figures) {
@@ -206,6 +306,34 @@ TEST(DocumentBench, Figures) {
     }
     std::printf(" | %ld |\n", f.leavingKiB);
     std::fflush(stdout);
+    const std::string at = " at " + std::to_string(pages) + " pages";
+    // Below 1,000 pages the program's start is most of the preparation.
+    if (pages >= 1000) {
+      Figure("document", "prepare MB/s" + at, "verdano",
+             static_cast<double>(f.textBytes) / 1e6 / f.prepareS);
+    } else {
+      Figure("document", "start and prepare s" + at, "verdano", f.prepareS);
+    }
+    Figure("document", "peak KiB" + at, "verdano",
+           static_cast<double>(
+               std::max({f.prepareKiB, f.format[0].peakKiB, f.format[1].peakKiB, f.leavingKiB})));
+    for (int format = 1; format <= 2; ++format) {
+      const Write& w = f.format[format - 1];
+      Figure("document", "disk format " + std::to_string(format) + " write s" + at, "verdano",
+             w.completed ? w.seconds : -1);
+    }
+    if (f.keysMeasured) {
+      for (int k = 0; k < 3; ++k) {
+        Figure("preview", std::string(kPreviewKeyNames[k]) + ": ms", "verdano", f.keys[k].ms);
+        Figure("preview", std::string(kPreviewKeyNames[k]) + ": KiB read", "verdano",
+               static_cast<double>(f.keys[k].readBytes) / 1024);
+        if (f.peerKeys[k].ms > 0) {
+          Figure("preview", std::string(kPreviewKeyNames[k]) + ": ms", "dialog", f.peerKeys[k].ms);
+          Figure("preview", std::string(kPreviewKeyNames[k]) + ": KiB read", "dialog",
+                 static_cast<double>(f.peerKeys[k].readBytes) / 1024);
+        }
+      }
+    }
     all.push_back(f);
   }
   // Ten times the pages should take about ten times as long, less where the

@@ -17,6 +17,7 @@
 
 #include "bench/bench_document.h"
 #include "bench/child_run.h"
+#include "bench/figure.h"
 
 namespace vd {
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   double startup = 1e9;
   for (int i = 0; i < 5; ++i) startup = std::min(startup, Run(dir, {tool}, "/dev/null").seconds);
   std::printf("Start-up of verdano-lib: %.4f s\n\n", startup);
+  Figure("render", "start-up s", "verdano-lib", startup);
   std::printf(
       "| pages | output | bytes | render s | render MB/s | render MB/s less start-up | render "
       "CPU s | render MB/s of CPU | peak KiB | cat s | cat MB/s | cat MB/s of CPU |\n");
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
   // The document is written by a child of its own: a spawned program's peak memory
   // starts from its parent's, so the driver keeps its own small.
   const std::string self = "/proc/self/exe";
-  for (const int pages : {10, 100, 1000, 10000}) {
+  // About 6 MB and 58 MB of every output: 1,000 to 2,000 and 10,000 to 20,000 pages.
+  for (const int pages : {10, 100, 1000, 2000, 10000, 20000}) {
     if (Run(dir, {self, "--write", std::to_string(pages), dir}, "/dev/null").status != 0) return 1;
     for (const Mode& mode : modes) {
       std::vector<std::string> args = {tool};
@@ -88,6 +91,14 @@ int main(int argc, char** argv) {
           "| %d | %s | %lld | %.3f | %.0f | %.0f | %.3f | %.0f | %ld | %.3f | %.0f | %.0f |\n",
           pages, mode.name, render.bytes, render.seconds, MBps(render), MBps(work),
           render.cpuSeconds, cpuMBps(render), render.peakKiB, cat.seconds, MBps(cat), cpuMBps(cat));
+      char size[32];
+      std::snprintf(size, sizeof size, " (%.1f MB)", static_cast<double>(render.bytes) / 1e6);
+      const std::string at = std::string(mode.name) + " at " + std::to_string(pages) + " pages";
+      // Below 1,000 pages the tool's start is most of the time.
+      if (pages >= 1000) Figure("render", at + size + ": MB/s", "verdano-lib", MBps(render));
+      Figure("render", at + ": s", "verdano-lib", render.seconds);
+      Figure("render", at + ": peak KiB", "verdano-lib", static_cast<double>(render.peakKiB));
+      if (pages >= 1000) Figure("render", at + size + ": MB/s", "cat", MBps(cat));
     }
   }
   rusage own{};

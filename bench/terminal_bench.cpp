@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figure.h"
 #include "platform/clock.h"
 #include "platform/input_event.h"
 #include "tests/e2e/office.h"
@@ -127,6 +128,61 @@ double FirstFrameMs(const std::string& command,
 
 void Row(const char* what, const char* program, double value) {
   std::printf("%-44s %-10s %8.2f\n", what, program, value);
+  Figure("terminal", what, program, value);
+}
+
+// VmHWM of a running process in KiB, -1 when it cannot be read.
+long PeakKiB(pid_t pid) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// Typed character, bar move, first frame and peak memory of a peer: its input
+// box and its menu, each started by the same script.
+void PeerFigures(const char* program) {
+  const std::string path = std::string("/usr/bin/") + program;
+  {
+    ScratchDir dir;
+    PtySession s;
+    ASSERT_TRUE(s.Start(Script(dir, path + " --inputbox Name 10 60"), dir.path()));
+    ASSERT_TRUE(s.WaitFor([&] { return ScreenText(s).find("Name") != std::string::npos; },
+                          "the input box"));
+    size_t bytes = 0;
+    const std::string typed = "contract";
+    for (size_t i = 0; i < typed.size(); ++i) {
+      const std::string want = typed.substr(0, i + 1);
+      bytes += Measure(
+                   s, [&] { s.SendText(typed.substr(i, 1)); },
+                   [&] { return ScreenText(s).find(want) != std::string::npos; })
+                   .bytes;
+    }
+    Row("typed character: bytes", program, static_cast<double>(bytes) / typed.size());
+  }
+  const std::string menu = path + " --menu Pick 15 60 4 a one b two c three d four";
+  {
+    ScratchDir dir;
+    PtySession s;
+    ASSERT_TRUE(s.Start(Script(dir, menu), dir.path()));
+    ASSERT_TRUE(
+        s.WaitFor([&] { return ScreenText(s).find("four") != std::string::npos; }, "the menu"));
+    Settle(s);
+    Row("peak memory at the menu: KiB", program, static_cast<double>(PeakKiB(s.Pid())));
+    const Snapshot before = Take(s);
+    const Step bar = Measure(
+        s, [&] { s.SendKey(key::kDown); }, [&] { return Changed(before, Take(s)) > 0; });
+    Row("bar move: bytes per changed cell", program, PerCell(bar));
+  }
+  Row("exec to first frame: ms (median of 7)", program,
+      FirstFrameMs(
+          menu, [](const ScratchDir&) {},
+          [](const PtySession& s) { return ScreenText(s).find("four") != std::string::npos; }));
 }
 
 TEST(TerminalBench, Figures) {
@@ -151,6 +207,7 @@ TEST(TerminalBench, Figures) {
     Row("first frame bytes / least", "verdano",
         static_cast<double>(s.BytesReceived()) / static_cast<double>(LeastBytes(first)));
     Row("first frame bytes", "verdano", static_cast<double>(s.BytesReceived()));
+    Row("peak memory at the menu: KiB", "verdano", static_cast<double>(PeakKiB(s.Pid())));
     const uint8_t item = s.CellColors(8, 4);
     const Step bar = Measure(
         s, [&] { s.SendKey(key::kDown); }, [&] { return s.CellColors(7, 4) == item; });
@@ -183,62 +240,28 @@ TEST(TerminalBench, Figures) {
   Row("exec to first frame: ms (median of 7)", "verdano",
       FirstFrameMs(VerdanoPath(), sample, menuShown));
 
-  if (Installed("/usr/bin/whiptail")) {
-    {
-      ScratchDir dir;
-      PtySession s;
-      ASSERT_TRUE(s.Start(Script(dir, "whiptail --inputbox Name 10 60"), dir.path()));
-      ASSERT_TRUE(s.WaitFor([&] { return ScreenText(s).find("Name") != std::string::npos; },
-                            "the input box"));
-      size_t bytes = 0;
-      const std::string typed = "contract";
-      for (size_t i = 0; i < typed.size(); ++i) {
-        const std::string want = typed.substr(0, i + 1);
-        bytes += Measure(
-                     s, [&] { s.SendText(typed.substr(i, 1)); },
-                     [&] { return ScreenText(s).find(want) != std::string::npos; })
-                     .bytes;
-      }
-      Row("typed character: bytes", "whiptail", static_cast<double>(bytes) / typed.size());
-    }
-    {
-      ScratchDir dir;
-      PtySession s;
-      ASSERT_TRUE(s.Start(Script(dir, "whiptail --menu Pick 15 60 4 a one b two c three d four"),
-                          dir.path()));
-      ASSERT_TRUE(
-          s.WaitFor([&] { return ScreenText(s).find("four") != std::string::npos; }, "the menu"));
-      Settle(s);
-      const Snapshot before = Take(s);
-      const Step bar = Measure(
-          s, [&] { s.SendKey(key::kDown); }, [&] { return Changed(before, Take(s)) > 0; });
-      Row("bar move: bytes per changed cell", "whiptail", PerCell(bar));
-    }
-    {
-      ScratchDir dir;
-      PtySession s;
-      ASSERT_TRUE(
-          s.Start(Script(dir, "whiptail --radiolist Pick 15 60 3 a one on b two off c three off"),
-                  dir.path()));
-      ASSERT_TRUE(s.WaitFor([&] { return ScreenText(s).find("three") != std::string::npos; },
-                            "the radio list"));
-      Settle(s);
-      // A move of the choice there takes Down and Space.
-      const Snapshot before = Take(s);
-      const size_t mark = s.BytesReceived();
-      s.SendKey(key::kDown);
-      Settle(s);
-      s.SendText(" ");
-      Settle(s);
-      const Step radio{s.BytesReceived() - mark, Changed(before, Take(s))};
-      Row("radio move: bytes per changed cell", "whiptail", PerCell(radio));
-    }
+  // The peers, each measured right after ours in the same run.
+  for (const char* peer : {"whiptail", "dialog"}) {
+    if (Installed((std::string("/usr/bin/") + peer).c_str())) PeerFigures(peer);
   }
-  if (Installed("/usr/bin/dialog")) {
-    Row("exec to first frame: ms (median of 7)", "dialog",
-        FirstFrameMs(
-            "dialog --menu Pick 15 60 4 a one b two c three d four", [](const ScratchDir&) {},
-            [](const PtySession& s) { return ScreenText(s).find("four") != std::string::npos; }));
+  if (Installed("/usr/bin/whiptail")) {
+    ScratchDir dir;
+    PtySession s;
+    ASSERT_TRUE(
+        s.Start(Script(dir, "whiptail --radiolist Pick 15 60 3 a one on b two off c three off"),
+                dir.path()));
+    ASSERT_TRUE(s.WaitFor([&] { return ScreenText(s).find("three") != std::string::npos; },
+                          "the radio list"));
+    Settle(s);
+    // A move of the choice there takes Down and Space.
+    const Snapshot before = Take(s);
+    const size_t mark = s.BytesReceived();
+    s.SendKey(key::kDown);
+    Settle(s);
+    s.SendText(" ");
+    Settle(s);
+    const Step radio{s.BytesReceived() - mark, Changed(before, Take(s))};
+    Row("radio move: bytes per changed cell", "whiptail", PerCell(radio));
   }
 }
 
