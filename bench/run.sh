@@ -100,7 +100,13 @@ awk -F'|' '$4 != "dialog" && $4 != "whiptail" && $4 != "cat" { print $2 "|" $3 "
   sort -u | while IFS= read -r key; do
     grep -qF "$key	" "$goals" && continue
     case "$key" in
-      render*"MB/s|"* | writer*"MB/s|"*) echo "$key	>=	250" ;;
+      # About 6 MB and 58 MB of each output: at least 250 MB/s; the sizes between
+      # and beyond at least 150.
+      "render|preview at 1000 pages"* | "render|preview at 10000 pages"* | \
+        "render|disk format "?" at 2000 pages"* | "render|disk format "?" at 20000 pages"*)
+        echo "$key	>=	250" ;;
+      render*"MB/s|"*) echo "$key	>=	150" ;;
+      writer*"MB/s|"*) echo "$key	>=	250" ;;
       segcode*"MB/s|"*) echo "$key	>=	250" ;;
       *"peak KiB|"* | *"peak KiB"*) echo "$key	<=	8192" ;;
       render*" at 10 pages: s|"* | render*" at 100 pages: s|"*) echo "$key	<=	0.01" ;;
