@@ -97,14 +97,8 @@ void RunRoad(int pages, Road& road) {
   s.SendKey(key::kEnter);
   ASSERT_TRUE(s.WaitForTextCp437(11, 24, "(\x07)"));
   s.SendKey(key::kEnter);
-  ASSERT_TRUE(s.WaitForText(13, 11, "Enter the filename for the new document"));
-  s.SendText("smith");
-  s.SendKey(key::kEnter);
-  ASSERT_TRUE(s.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  s.SendText("pw");
-  s.SendKey(key::kEnter);
-  ASSERT_TRUE(s.WaitForText(13, 20, "Enter your password again for verification"));
-  s.SendText("pw");
+  TypeNewDocument(s, "smith", "pw");
+  if (::testing::Test::HasFatalFailure()) return;
   auto start = std::chrono::steady_clock::now();
   s.SendKey(key::kEnter);
   ASSERT_TRUE(s.WaitFor(

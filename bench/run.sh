@@ -39,6 +39,17 @@ google() {
     }'
 }
 
+# pathcheck_bench's table rows as figures.
+pathcheck() {
+  "$@" | awk -F'|' '$2 ~ /^ *[0-9]+ *$/ {
+    q = $2 + 0
+    printf "FIGURE|pathcheck|check s (slowest) at %d questions|verdano-lib|%g\n", q, $4
+    printf "FIGURE|pathcheck|check peak KiB at %d questions|verdano-lib|%g\n", q, $6
+    printf "FIGURE|pathcheck|checks given up at %d questions|verdano-lib|%g\n", q, $8
+    printf "FIGURE|pathcheck|test s at %d questions|verdano-lib|%g\n", q, $9
+  }'
+}
+
 for ((round = 1; round <= rounds; ++round)); do
   loads+=("$(load)")
   echo "round $round of $rounds (load $(load))" >&2
@@ -50,6 +61,7 @@ for ((round = 1; round <= rounds; ++round)); do
     google writer rate "$build/bench/writer_bench"
     google screen time "$build/bench/screen_bench"
     google segcode rate "$build/bench/segcode_bench"
+    pathcheck "$build/bench/pathcheck_bench"
   } 2>/dev/null | grep '^FIGURE|' >>"$figures" || true
   loads+=("$(load)")
 done
@@ -100,10 +112,14 @@ awk -F'|' '$4 != "dialog" && $4 != "whiptail" && $4 != "cat" { print $2 "|" $3 "
   sort -u | while IFS= read -r key; do
     grep -qF "$key	" "$goals" && continue
     case "$key" in
+      pathcheck*"check s"*) echo "$key	<=	1" ;;
+      pathcheck*"peak KiB"*) echo "$key	<=	65536" ;;
+      pathcheck*"given up"*) echo "$key	<=	0" ;;
+      pathcheck*"test s"*) echo "$key	<=	0.05" ;;
       # About 6 MB and 58 MB of each output: at least 250 MB/s; the sizes between
       # and beyond at least 150.
-      "render|preview at 1000 pages"* | "render|preview at 10000 pages"* | \
-        "render|disk format "?" at 2000 pages"* | "render|disk format "?" at 20000 pages"*)
+      "render|preview at 1000 pages ("* | "render|preview at 10000 pages ("* | \
+        "render|disk format "?" at 2000 pages ("* | "render|disk format "?" at 20000 pages ("*)
         echo "$key	>=	250" ;;
       render*"MB/s|"*) echo "$key	>=	150" ;;
       writer*"MB/s|"*) echo "$key	>=	250" ;;

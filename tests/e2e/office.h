@@ -30,21 +30,26 @@ inline void WriteInstalledConfig(const ScratchDir& dir, const std::string& dataP
   dir.Write(file, FormatConfig(config));
 }
 
+// The new-document dialog of the main program answered up to the last key: the
+// file `name`, then `password` typed twice, the second Enter not yet pressed.
+inline void TypeNewDocument(PtySession& session, const std::string& name,
+                            const std::string& password) {
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText(name);
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
+  session.SendText(password);
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
+  session.SendText(password);
+}
+
 // The new-document dialog of the main program answered: the file `name`, then
 // `password` typed twice.
 inline void EnterNewDocument(PtySession& session, const std::string& name,
                              const std::string& password) {
-  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
-  session.SendText(name);
+  TypeNewDocument(session, name, password);
   session.SendKey(key::kEnter);
-  const std::pair<int, const char*> prompts[] = {
-      {15, "Enter a password that will protect this new document."},
-      {20, "Enter your password again for verification"}};
-  for (const auto& [col, prompt] : prompts) {
-    ASSERT_TRUE(session.WaitForText(13, col, prompt));
-    session.SendText(password);
-    session.SendKey(key::kEnter);
-  }
 }
 
 // The document program's print mode menu: Write document, and the PRINT
