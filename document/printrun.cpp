@@ -45,23 +45,34 @@ class DeviceSink final : public OutputSink {
  public:
   explicit DeviceSink(std::unique_ptr<OutputDevice> device) : device_(std::move(device)) {}
   bool Write(std::string_view bytes) override {
-    if (error_ == 0) error_ = device_->Write(bytes);
-    return error_ == 0;
+    return Taking() ? Took(device_->Write(bytes)) : error_ == 0;
   }
   bool WriteRaw(std::string_view bytes) override {
-    if (error_ == 0) error_ = device_->WriteRaw(bytes);
-    return error_ == 0;
+    return Taking() ? Took(device_->WriteRaw(bytes)) : error_ == 0;
   }
   bool Close() override {
     const int error = device_->Close();
-    if (error_ == 0) error_ = error;
+    if (error_ == 0 && !givenUp_) error_ = error;
     return error_ == 0;
   }
   int Error() const override { return error_; }
 
  private:
+  // A wait given up for a cancel is no failure: the rest is dropped while the
+  // run sees the cancel and stops.
+  bool Taking() const { return error_ == 0 && !givenUp_; }
+  bool Took(int error) {
+    if (error == kDeviceWaitGivenUp) {
+      givenUp_ = true;
+    } else {
+      error_ = error;
+    }
+    return error_ == 0;
+  }
+
   std::unique_ptr<OutputDevice> device_;
   int error_ = 0;
+  bool givenUp_ = false;
 };
 
 // An output that could not be opened: its failure shows at the first write.
@@ -117,6 +128,7 @@ std::unique_ptr<OutputSink> OpenPort(DocumentEngine& engine, const PrintSettings
   }
   if (serial && hooks.serialOpened) hooks.serialOpened();
   paced = device->Paced();
+  device->SetGiveUp(hooks.cancelWhileStalled);
   return std::make_unique<DeviceSink>(std::move(device));
 }
 

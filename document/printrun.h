@@ -46,6 +46,9 @@ struct PrintRunHooks {
   // "Attempting to initialize the COM port...please wait" and the Cancel button.
   std::function<void()> serialOpening;
   std::function<void()> serialOpened;
+  // Asked at every step of a wait for a printer that takes no output: true
+  // when a cancel was asked, which the run's next look for Esc then sees.
+  std::function<bool()> cancelWhileStalled;
 };
 
 struct PrintRunOutput {

@@ -9,7 +9,9 @@ namespace {
 constexpr int kTop = 9, kLeft = 9, kBottom = 17, kRight = 72;
 constexpr int kProgressRow = 12;
 constexpr int kNoticeRow = 13;
-constexpr int kCancelRow = 16, kCancelColumn = 36;
+constexpr int kCancelRow = 16, kCancelColumn = 36, kCancelWidth = 8;
+// The longest a cancel waits to be seen in the pause after a footer: a frame.
+constexpr int64_t kCancelLookMs = 50;
 constexpr int kPreparingAttribute = 112;
 // A look at the keyboard costs a system call: while the text is prepared, one
 // every 8192 characters is less than a tenth of a millisecond of work apart, so
@@ -45,6 +47,8 @@ void PrintWindow::Close() {
   windows_.Close(window_);
   window_ = 0;
   intercepting_ = false;
+  cancelPending_ = false;
+  stopping_ = false;
 }
 
 void PrintWindow::ProgressText() {
@@ -74,10 +78,31 @@ void PrintWindow::CancelNotice() {
   WriteCancelNotice(screen_, colors_[document_slot::kPrintWindow]);
 }
 
-bool PrintWindow::Interrupted() {
-  if (!intercepting_ || !EscWaiting(input_)) return false;
+void PrintWindow::LookForCancel() {
+  if (!intercepting_) return;
+  bool asked = EscWaiting(input_);
+  int presses = 0, row = 0, col = 0;
+  input_.MousePresses(button::kLeft, presses, row, col);
+  if (presses > 0 && row == kCancelRow && col >= kCancelColumn &&
+      col < kCancelColumn + kCancelWidth)
+    asked = true;
+  if (!asked) return;
   CancelNotice();
-  return true;
+  screen_.Flush();  // seen at once, even while the output stalls
+  cancelPending_ = true;
+  stopping_ = true;
+}
+
+bool PrintWindow::CancelAsked() {
+  LookForCancel();
+  return stopping_;
+}
+
+bool PrintWindow::Interrupted() {
+  LookForCancel();
+  const bool asked = cancelPending_;
+  cancelPending_ = false;
+  return asked;
 }
 
 void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
@@ -115,7 +140,12 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
     }
     return ok;
   };
-  hooks.pageWait = [this] { input_.WaitUntilMs(input_.NowMs() + kPagePauseMs); };
+  hooks.pageWait = [this] {
+    const int64_t end = input_.NowMs() + kPagePauseMs;
+    while (input_.NowMs() < end && !CancelAsked()) {
+      input_.WaitUntilMs(std::min(end, input_.NowMs() + kCancelLookMs));
+    }
+  };
   hooks.beep = [this] { input_.Beep(); };
   hooks.completion = [this] {
     Prompts(program_).CompletionPrompt(colors_[document_slot::kPrintWindow],
@@ -125,6 +155,7 @@ void PrintWindow::Attach(EngineHooks& hooks, const DocumentEngine& engine) {
 
 PrintRunHooks PrintWindow::RunHooks() {
   PrintRunHooks hooks;
+  hooks.cancelWhileStalled = [this] { return CancelAsked(); };
   hooks.serialOpening = [this] {
     const int attribute = colors_[document_slot::kPrintWindow];
     screen_.PrintAt("Attempting to initialize the COM port...please wait", kProgressRow, 16,

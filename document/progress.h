@@ -30,11 +30,20 @@ class PrintWindow : DisplayScreen {
   void Numbers(int page, int line, int copy);
   void CurrentNumbers(const DocumentEngine& engine);
   void CancelNotice();
-  // The Esc interception: true when Esc was typed since the last call.
+  // A new Esc or click on <Cancel>, while the interception is on: the notice
+  // at once, a cancel for Interrupted to report, and the run stopping.
+  void LookForCancel();
+  // For the waits of a run (the pause after a footer, a stalled printer): true
+  // once a cancel was asked, for the rest of the run, so that the output
+  // written on the way out does not wait for a stalled printer either.
+  bool CancelAsked();
+  // The Esc interception: true when a cancel was asked since the last call.
   bool Interrupted();
 
   int window_ = 0;
   bool intercepting_ = false;
+  bool cancelPending_ = false;
+  bool stopping_ = false;
 };
 
 class PreparationProgress : DisplayScreen {

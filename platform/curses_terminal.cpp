@@ -36,9 +36,11 @@ constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";
 // Frames a program that looks at the keyboard without waiting sends at most.
 constexpr int64_t kFrameIntervalMs = 50;
 
-// Signals after which the terminal is given back before the process ends.
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+// Signals after which the terminal is given back before the process ends:
+// every signal whose default action ends it.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGILL,  SIGPIPE, SIGALRM,   SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF};
 constexpr size_t kEndingSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
 
 // What a signal handler may do to give the terminal back: write prepared bytes

@@ -54,13 +54,32 @@ int DeviceErrorFromErrno(int err, bool characterDevice) {
   }
 }
 
+// A write to a pipe whose reader has gone fails with EPIPE, as a device fault,
+// instead of raising the signal that would end the program on the spot.
+ssize_t WriteWithoutPipeSignal(int fd, std::string_view bytes) {
+  sigset_t pipe, previous;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+  const ssize_t n = write(fd, bytes.data(), bytes.size());
+  const int error = errno;
+  if (n < 0 && error == EPIPE && !sigismember(&previous, SIGPIPE)) {
+    const timespec now{0, 0};
+    sigtimedwait(&pipe, nullptr, &now);  // the signal this write raised
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return n;
+}
+
 // Waits until `fd` takes output or fails, in steps of the clock: each step
 // blocks on the descriptor itself, so that a reader that drains it or goes away
 // ends the wait at once; the clock then counts the step whether it is real or
 // a test's.
-int WaitWritable(int fd, Clock& clock, int timeoutMs) {
+int WaitWritable(int fd, Clock& clock, int timeoutMs, const std::function<bool()>& givingUp) {
   const int64_t deadline = clock.NowMs() + timeoutMs;
   for (;;) {
+    if (givingUp()) return kDeviceWaitGivenUp;
     const int64_t now = clock.NowMs();
     const int64_t step = std::max<int64_t>(0, std::min(kPollStepMs, deadline - now));
     pollfd p{fd, POLLOUT, 0};
@@ -105,16 +124,18 @@ class FdDevice : public OutputDevice {
       bytes = converted;
     }
     while (!bytes.empty()) {
-      // A spooler that has gone away gives an error, not a broken-pipe signal.
+      // A spooler or a pipe's reader that has gone away gives an error, not a
+      // broken-pipe signal.
       const ssize_t n = socket_ ? send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
-                                : write(fd_, bytes.data(), bytes.size());
+                                : WriteWithoutPipeSignal(fd_, bytes);
       if (n > 0) {
         bytes.remove_prefix(static_cast<size_t>(n));
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) {
-        if (const int error = WaitWritable(fd_, clock_, timeoutMs_); error != 0) return error;
+        const int error = WaitWritable(fd_, clock_, timeoutMs_, [this] { return GivingUp(); });
+        if (error != 0) return error;
         continue;
       }
       return n == 0 ? errnum::kDeviceIoError : DeviceErrorFromErrno(errno, characterDevice_);
@@ -261,23 +282,35 @@ class SpoolerDevice final : public FdDevice {
   int WriteRaw(std::string_view bytes) override { return Spooled(FdDevice::WriteRaw(bytes)); }
   bool Paced() const override { return false; }
 
-  // The command's exit status shows here.
+  // The command's exit status shows here. After a failed write (a spooler that
+  // stopped reading) the output is given up: the command gets a moment to end
+  // on SIGTERM instead of the whole close timeout.
   int Close() override {
     if (pid_ < 0) return 0;
     FdDevice::Close();
-    const int error = SpoolerStatus(pid_, clock_, closeTimeoutMs_);
+    if (failed_) kill(pid_, SIGTERM);
+    const int status = SpoolerStatus(pid_, clock_, failed_ ? kEndAfterFailureMs : closeTimeoutMs_);
     pid_ = -1;
-    return error;
+    return failed_ ? firstError_ : status;
   }
 
  private:
-  static int Spooled(int error) {
-    return error == errnum::kDeviceFault ? errnum::kDeviceIoError : error;
+  static constexpr int kEndAfterFailureMs = 500;
+
+  int Spooled(int error) {
+    if (error == errnum::kDeviceFault) error = errnum::kDeviceIoError;
+    if (error != 0 && !failed_) {
+      failed_ = true;
+      firstError_ = error;
+    }
+    return error;
   }
 
   pid_t pid_;
   Clock& clock_;
   int closeTimeoutMs_;
+  bool failed_ = false;
+  int firstError_ = 0;
 };
 
 // Starts `command` with one end of a socket pair on its standard input; the other
@@ -476,6 +509,15 @@ class FakeDevice final : public OutputDevice {
   int Write(std::string_view bytes) override {
     if (port_.writeError != 0 && port_.written.size() >= port_.failAfterBytes)
       return port_.writeError;
+    if (port_.stallClock != nullptr && port_.written.size() >= port_.stallAfterBytes) {
+      Clock& clock = *port_.stallClock;
+      const int64_t deadline = clock.NowMs() + 9000;
+      while (clock.NowMs() < deadline) {
+        if (GivingUp()) return kDeviceWaitGivenUp;
+        clock.SleepUntilMs(clock.NowMs() + kPollStepMs);
+      }
+      return errnum::kDeviceTimeout;
+    }
     port_.written.append(bytes);
     return 0;
   }

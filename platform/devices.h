@@ -82,9 +82,16 @@ struct SerialLine {
 };
 std::optional<SerialLine> SerialLineFor(const SerialSettings& settings);
 
+// What a write returns when its wait for the device was given up (SetGiveUp).
+constexpr int kDeviceWaitGivenUp = -1;
+
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
+  // Asked at every step of a wait for a device that takes no output: true
+  // gives the wait up, and the write returns kDeviceWaitGivenUp with what it
+  // could write written (a cancel must not wait out a stalled printer).
+  void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
   // Text: converted to the output's encoding.
   virtual int Write(std::string_view bytes) = 0;
   // Bytes that must reach the printer as they are (control codes): never
@@ -102,6 +109,12 @@ class OutputDevice {
   virtual bool Paced() const { return true; }
   // Ends the output; a spooler command's failure (a nonzero exit) shows here.
   virtual int Close() = 0;
+
+ protected:
+  bool GivingUp() const { return giveUp_ && giveUp_(); }
+
+ private:
+  std::function<bool()> giveUp_;
 };
 
 class OutputDevices {
@@ -154,6 +167,11 @@ class FakeDevices final : public OutputDevices {
     int lineWidth = 0;
     bool paced = true;  // false stands for a spooler command
     SerialSettings serial;
+    // A printer that stops taking output once `stallAfterBytes` are written: a
+    // write then waits on `stallClock` in steps of 20 ms, asking the give-up
+    // hook at each, and times out (24) after 9000 ms.
+    Clock* stallClock = nullptr;
+    size_t stallAfterBytes = 0;
   };
 
   Port& At(int port) { return ports_[static_cast<size_t>(Index(port))]; }

@@ -362,7 +362,9 @@ TEST_F(PrintMenuFlowTest, EscDuringThePrintStopsAfterTheCurrentStep) {
   EXPECT_EQ(devices.At(1).closes, 1);
 }
 
-TEST_F(PrintMenuFlowTest, CancelClickOrEnterIsNoticedAtTheStartOfTheNextSegment) {
+// A click on <Cancel> acts at once, as Esc does, even in the pause after a
+// footer; Enter is a cancel only at the start of the next segment.
+TEST_F(PrintMenuFlowTest, CancelClickActsAtOnceEnterAtTheStartOfTheNextSegment) {
   // Paragraph 2 runs over the end of page 1, so the second's pause after that
   // footer falls in the middle of it.
   std::string words;
@@ -386,9 +388,42 @@ TEST_F(PrintMenuFlowTest, CancelClickOrEnterIsNoticedAtTheStartOfTheNextSegment)
     const std::string& out = devices.At(1).written;
     const size_t footer = out.find("Page 1 ");
     ASSERT_NE(footer, std::string::npos);
-    EXPECT_NE(out.find("word60 END.", footer), std::string::npos);  // the segment goes on
+    // Enter waits for the segment's end; the click stops it in the pause.
+    EXPECT_EQ(out.find("word60 END.", footer) != std::string::npos, !click);
     EXPECT_EQ(out.find("Paragraph 3 "), std::string::npos);
     EXPECT_EQ(out.find("Page 2 "), std::string::npos);
+    EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
+    EXPECT_EQ(devices.At(1).closes, 1);
+  }
+}
+
+// A printer that stops taking output: Esc or a click on <Cancel> acts within a
+// frame, with the notice, instead of after the device's 9-second timeout.
+TEST_F(PrintMenuFlowTest, ACancelActsAtOnceWhileThePrinterStalls) {
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click on <Cancel>" : "Esc");
+    terminal.Reset();
+    devices.At(1) = {};
+    devices.At(1).stallClock = &clock;
+    devices.At(1).stallAfterBytes = 100;
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    if (click) {
+      terminal.headless.Press(16, 40, button::kLeft, 500);
+      terminal.headless.Release(16, 40);
+    } else {
+      Key(key::kEsc, 500);
+    }
+    KeysToLeave(100);  // after the cancel has emptied the keyboard
+    WriteDocument();
+    DocumentFlow flow(session, starter, devices);
+    ASSERT_FALSE(flow.Prepare());
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(flow.Run(), ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_LT(clock.NowMs() - start, 500 + 50 + 100);
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Processing CANCEL request..."));
+    EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Device timeout"));
     EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "Printing Completed."));
     EXPECT_EQ(devices.At(1).closes, 1);
   }

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -147,6 +148,32 @@ TEST(Devices, SpoolerGetsTheDocumentAsItIsMadeWithoutAShell) {
   EXPECT_EQ(device->Close(), 57);
 }
 
+// A printer device that is a pipe whose reader goes away: the write is the
+// device fault, and the program lives on (the signal would have ended it).
+TEST(Devices, AWriteToAPipeWithoutReaderIsADeviceFault) {
+  TempDir tmp;
+  const std::string fifo = tmp / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FakeClock clock;
+  DeviceMap map;
+  map.Set(1, DeviceTarget::Path(fifo));
+  HostDevices devices(map, clock);
+  auto device = OpenOk(devices, 1);
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->Write("page 1"), 0);
+  close(reader);
+  EXPECT_EQ(device->Write("page 2"), 25);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  device->Close();
+}
+
+// A spooler that has read nothing is waited for up to the close timeout, then
+// killed; after a write that timed out the output is given up, and the close
+// ends it at once instead of freezing the program for the whole timeout.
 TEST(Devices, ASpoolerThatNeitherReadsNorEndsIsKilledAtTheCloseWithATimeout) {
   TempDir tmp;
   const std::string script = tmp.Write("stuck.sh", "echo $$ > \"$1\"\nexec sleep 600\n");
@@ -156,9 +183,10 @@ TEST(Devices, ASpoolerThatNeitherReadsNorEndsIsKilledAtTheCloseWithATimeout) {
     const char* what;
     size_t bytes;
     int writeError;
+    int64_t closeAtLeastMs, closeBelowMs;
   } cases[] = {
-      {"a page it never reads", 5, 0},
-      {"after a write that timed out", 4 << 20, 24},
+      {"a page it never reads", 5, 0, 60, 60 + 25},
+      {"after a write that timed out", 4 << 20, 24, 0, 500 + 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,14 +194,14 @@ TEST(Devices, ASpoolerThatNeitherReadsNorEndsIsKilledAtTheCloseWithATimeout) {
     HostDevices devices(map, clock);
     // Each step of both waits also waits on the socket or the child itself.
     devices.SetWriteTimeoutMs(40);
-    devices.SetCloseTimeoutMs(60);
+    devices.SetCloseTimeoutMs(c.writeError == 0 ? 60 : 30000);
     auto device = OpenOk(devices, 1);
     ASSERT_TRUE(device);
     EXPECT_EQ(device->Write(std::string(c.bytes, 'x')), c.writeError);
     const int64_t closing = clock.NowMs();
     EXPECT_EQ(device->Close(), 24);
-    EXPECT_GE(clock.NowMs(), closing + 60);
-    EXPECT_LT(clock.NowMs(), closing + 60 + 25);
+    EXPECT_GE(clock.NowMs(), closing + c.closeAtLeastMs);
+    EXPECT_LT(clock.NowMs(), closing + c.closeBelowMs);
     // The child is gone, not left behind (when it had come as far as its pid).
     if (tmp.Exists("pid")) {
       const pid_t pid = static_cast<pid_t>(std::stol(ReadHostFile(tmp / "pid")));
