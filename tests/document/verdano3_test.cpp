@@ -83,6 +83,19 @@ class PrintMenuFlowTest : public testing::ProgramTest {
     Key(key::kEnter, kAfterPrint);  // the message box
     KeysToLeave();
   }
+  // Write document, Print, then half a second later a click on <Cancel> or
+  // the key.
+  void KeysToPrintThenCancel(bool click, int code) {
+    Key(key::kDown, kLater);
+    Key(key::kEnter);
+    Key(key::kEnter);
+    if (click) {
+      terminal.headless.Press(16, 40, button::kLeft, 500);
+      terminal.headless.Release(16, 40);
+    } else {
+      Key(code, 500);
+    }
+  }
   // Write document to disk under `name`, OK in the message box that refuses it,
   // then leave.
   void KeysForADiskFileNamed(const std::string& name) {
@@ -374,15 +387,7 @@ TEST_F(PrintMenuFlowTest, CancelClickActsAtOnceEnterAtTheStartOfTheNextSegment) 
     SCOPED_TRACE(click ? "click on <Cancel>" : "Enter");
     terminal.Reset();
     devices.At(1) = {};
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);
-    if (click) {
-      terminal.headless.Press(16, 40, button::kLeft, 500);
-      terminal.headless.Release(16, 40);
-    } else {
-      Key(key::kEnter, 500);
-    }
+    KeysToPrintThenCancel(click, key::kEnter);
     KeysToLeave(kAfterPrint);
     EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
     const std::string& out = devices.At(1).written;
@@ -406,15 +411,7 @@ TEST_F(PrintMenuFlowTest, ACancelActsAtOnceWhileThePrinterStalls) {
     devices.At(1) = {};
     devices.At(1).stallClock = &clock;
     devices.At(1).stallAfterBytes = 100;
-    Key(key::kDown, kLater);
-    Key(key::kEnter);
-    Key(key::kEnter);
-    if (click) {
-      terminal.headless.Press(16, 40, button::kLeft, 500);
-      terminal.headless.Release(16, 40);
-    } else {
-      Key(key::kEsc, 500);
-    }
+    KeysToPrintThenCancel(click, key::kEsc);
     KeysToLeave(100);  // after the cancel has emptied the keyboard
     WriteDocument();
     DocumentFlow flow(session, starter, devices);
