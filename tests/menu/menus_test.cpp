@@ -75,6 +75,14 @@ TEST_F(MenusTest, AnEmptyMenuFileIsNamedToo) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
   EXPECT_TRUE(Saw(13, 26, "Menu file GROUP0.MNU is empty."));
+  // Nothing to choose: the right button leaves as Escape does, a left click not.
+  menu->CategoryMenu(Show::kHide);
+  terminal.Key(key::kEnter);  // the message box
+  terminal.Click(8, 5);
+  terminal.Click(8, 5, button::kRight);
+  EXPECT_EQ(menu->CategoryMenu(Show::kShow), 0);
+  platform->input.TakeWaitingEvents();  // the release of the right button
+  EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
 // A menu file written by a host editor, with line feeds alone, reads as lines.
@@ -180,6 +188,40 @@ TEST_F(MenusTest, ModeSelectionKeysAndClicks) {
   EXPECT_TRUE(Saw(9, 37, "A Will"));
   EXPECT_TRUE(Saw(11, 24, "(\x07) Create a new document"));
   EXPECT_TRUE(Saw(13, 24, "(\x07) Print an existing document"));
+}
+
+TEST_F(MenusTest, TheModeSelectionOpensAsAWholeWindowWithItsStatusLine) {
+  terminal.Key(key::kEsc);
+  EXPECT_EQ(menu->SelectMode("  A Will  ", "*.WIL"), -1);
+  const ScreenBuffer& opened = recorder.screens.front();
+  // A row of the window: its text from column 19, between the sides.
+  const auto in = [](std::string text) {
+    text.resize(41, ' ');
+    return "\xB3" + text + "\xB3";
+  };
+  const std::string rule(41, '\xC4');
+  const std::vector<std::string> chars = {
+      "\xDA" + rule + "\xBF",
+      in(std::string(18, ' ') + "A Will"),
+      in(""),
+      in("     (\x07) Create a new document"),
+      in("     ( ) Revise an existing document"),
+      in("     ( ) Print an existing document"),
+      in(""),
+      "\xC3" + rule + "\xB4",
+      in("         <  OK  >       <Cancel>"),
+      "\xC0" + rule + "\xD9",
+  };
+  std::vector<std::string> attrs(chars.size(), std::string(43, 'w'));
+  attrs[8].replace(10, 8, 8, 'f');  // OK, the focused button
+  EXPECT_EQ(testing::Snapshot(opened, 8, 18, 17, 60),
+            testing::SnapshotOf(chars, attrs,
+                                {{'w', program->colors[main_slot::kModeWindow]},
+                                 {'f', program->colors[main_slot::kModeButton]}}));
+  EXPECT_EQ(testing::Snapshot(opened, 25, 1, 25, 80),
+            testing::SnapshotOf({" \x18\x19=select mode  Enter=accept selection  Escape=main menu "
+                                 "        \xB3 Version 2.0 "},
+                                kStatusLineAttribute));
 }
 
 TEST_F(MenusTest, TheFocusedButtonCarriesTheCursor) {
