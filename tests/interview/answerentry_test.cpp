@@ -226,6 +226,16 @@ TEST_F(AnswerEntryTest, F1InTheProblemBoxShowsTheHelp) {
   EXPECT_EQ(box.cursor.col, 39);
 }
 
+// Only a click on OK closes the PROBLEM box; one beside it is not taken for OK.
+TEST_F(AnswerEntryTest, TheProblemBoxClosesOnAClickOnOkOnly) {
+  HeadlessTerminal& keys = terminal.headless;
+  keys.Click(14, 35);  // beside "<  OK  >"
+  keys.Click(13, 40);  // above it
+  keys.Click(14, 36);
+  screens.ShowProblem(kNumbersOnly);
+  EXPECT_TRUE(keys.ScriptEmpty());  // the box read every click
+}
+
 // Nine lines of question text show their first eight; the cursor stands
 // after the eighth with a blank between.
 TEST_F(AnswerEntryTest, AQuestionShowsEightLinesAndPutsTheCursorAfterThem) {
