@@ -44,6 +44,7 @@ TEST_F(QEditMouse, APressPlacesTheCursorInTheViewAndOutsideGoesToTheCaller) {
       {"scrolled view", 2, 3, 15, 4, 2, 3},
       {"beyond the end of a line", 1, 1, 15, 30, 1, 27},
       {"below the lines in use", 1, 1, 20, 4, 6, 1},
+      {"the window's last cell", 1, 1, 20, 46, 6, 43},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
