@@ -90,14 +90,15 @@ void QuestionScreen::ShowUnheldCharacter(char32_t codePoint) {
                        "cannot be shown or printed");
 }
 
-KeyTrapAction QuestionScreen::TrapKey(int code, int mods, QuestionKind kind, int question) {
+KeyTrapAction QuestionScreen::TrapKey(int code, int /*mods*/, QuestionKind kind, int question) {
   if (code == key::kF1) {
     Help();
     int count = 0, row = 0, col = 0;
     input_.MousePresses(button::kLeft, count, row, col);
     return KeyTrapAction::kTaken;
   }
-  const bool typed = code >= ' ' && code <= 255 && (mods & (mod::kAlt | mod::kCtrl)) == 0;
+  // The editor types these whatever modifier is held with them.
+  const bool typed = code >= ' ' && code <= 255;
   if (!typed) return KeyTrapAction::kPass;
   if (!CanStoreCharacter(static_cast<char>(code), interview_.documentPassword)) {
     input_.Beep();

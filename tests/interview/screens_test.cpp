@@ -416,6 +416,21 @@ TEST_F(QuestionScreenTest, LineSixHoldsAt21CharactersAndRefusedCharactersBeep) {
   EXPECT_EQ(last.cursor.col, 24);
 }
 
+// The editor types a character whatever modifier is held with it, so the
+// password's check does not look at the modifiers either.
+TEST_F(QuestionScreenTest, ACharacterTypedWithCtrlHeldIsCheckedAgainstThePassword) {
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey('a');
+  keys.Key(0xFF, mod::kCtrl);  // cannot be scrambled with this password
+  keys.Key('b', mod::kCtrl);
+  keys.Key(key::kEnter);
+  interview.documentPassword = "\xF0";
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
+  EXPECT_EQ(entry.answer, "ab");
+  EXPECT_EQ(keys.BeepCount(), beeps + 1);
+}
+
 // Typing in insert mode pushes line 6 past its 21 characters: each time it
 // is cut back to 21 with one bell, the text pushed off its end dropped.
 TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
