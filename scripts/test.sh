@@ -5,7 +5,9 @@
 #  - build-asan:    clang, Debug with AddressSanitizer + UBSan, every test: the whole tree
 #                   compiled once with the second compiler;
 #  - build-release: the build type scripts/demo.sh builds, what it installs and the
-#                   end-to-end tests against it and its installation;
+#                   end-to-end tests against it and its installation; its Debian
+#                   package, checked by lintian, and the installation tests again
+#                   against the package's unpacked tree;
 #  - build-fuzz:    clang, the fuzz targets, each given a short deterministic run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +31,16 @@ cmake -S . -B build-release "${common[@]}" -DCMAKE_BUILD_TYPE="$demo_type" >/dev
 # What the run command builds and installs, and the end-to-end tests; the unit tests
 # already ran above.
 cmake --build build-release -j "$jobs" --target menu/all interview/all document/all \
-  library/all tests/e2e/all
+  library/all man/all packaging/all tests/e2e/all
 ctest --test-dir build-release --output-on-failure -j "$jobs" -L e2e </dev/null
+# The package holds what that build installs, so it cannot drift from the install.
+rm -f build-release/verdano_*.deb
+(cd build-release && cpack -G DEB >/dev/null)
+deb=$(echo build-release/verdano_*_*.deb)
+lintian --fail-on error "$deb"
+rm -rf build-release/unpacked && dpkg-deb -x "$deb" build-release/unpacked
+VERDANO_E2E_PREFIX="$PWD/build-release/unpacked/usr" \
+  ctest --test-dir build-release --output-on-failure -R '^InstallTest\.' </dev/null
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVERDANO_FUZZ=ON -DVERDANO_TESTS=OFF >/dev/null

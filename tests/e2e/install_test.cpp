@@ -1,5 +1,6 @@
-// The programs as `cmake --install` lays them out: each finds the others in its
-// own prefix, whatever the current directory and PATH hold.
+// The programs as `cmake --install` lays them out, or as the Debian package
+// unpacks them (VERDANO_E2E_PREFIX names its usr folder): each finds the others
+// in its own prefix, whatever the current directory and PATH hold.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,9 +9,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -21,7 +21,12 @@
 namespace vd::e2e {
 namespace {
 
-const std::string kPrefix = VD_E2E_PREFIX;
+std::string PrefixUnderTest() {
+  const char* unpacked = std::getenv("VERDANO_E2E_PREFIX");
+  return unpacked != nullptr && *unpacked != '\0' ? unpacked : VD_E2E_PREFIX;
+}
+
+const std::string kPrefix = PrefixUnderTest();
 
 // The executable a process runs now.
 std::string ExecutableOf(pid_t pid) {
@@ -112,12 +117,29 @@ std::pair<std::string, int> FirstLineOf(const std::string& command) {
   return {line, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// The text of an installed manual page, which is compressed; empty when it is missing.
+std::string ManualPage(const std::string& page) {
+  const std::string path = kPrefix + "/share/man/man1/" + page + ".gz";
+  if (access(path.c_str(), R_OK) != 0) return {};
+  FILE* pipe = popen(("gzip -dc '" + path + "'").c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string text;
+  char block[4096];
+  for (size_t n; (n = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, n);
+  pclose(pipe);
+  return text;
+}
+
 TEST(InstallTest, TheToolsTheirManPagesAndTheMainProgramsOptions) {
   for (const char* relative : {"/bin/verdano-install", "/bin/verdano-lib"}) {
     EXPECT_EQ(access((kPrefix + relative).c_str(), X_OK), 0) << relative;
   }
   for (const char* page : {"verdano.1", "verdano-lib.1", "verdano-install.1"}) {
-    EXPECT_EQ(access((kPrefix + "/share/man/man1/" + page).c_str(), R_OK), 0) << page;
+    EXPECT_EQ(ManualPage(page).rfind(".TH ", 0), 0u) << page;
+  }
+  // The docs, with the copyright file and the changelog a Debian package carries.
+  for (const char* doc : {"README.md", "SOURCE-FORMAT.md", "copyright", "changelog.gz"}) {
+    EXPECT_EQ(access((kPrefix + "/share/doc/verdano/" + doc).c_str(), R_OK), 0) << doc;
   }
   const std::string verdano = kPrefix + "/bin/verdano";
   EXPECT_EQ(FirstLineOf(verdano + " --version"), std::make_pair(std::string("verdano 2.0\n"), 0));
@@ -133,9 +155,8 @@ TEST(InstallTest, TheToolsTheirManPagesAndTheMainProgramsOptions) {
 TEST(InstallTest, EveryPathTheManualPagesNameIsInstalled) {
   int named = 0;
   for (const char* page : {"verdano.1", "verdano-lib.1", "verdano-install.1"}) {
-    std::ifstream in(kPrefix + "/share/man/man1/" + page);
-    ASSERT_TRUE(in) << page;
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = ManualPage(page);
+    ASSERT_FALSE(text.empty()) << page;
     for (size_t at = text.find("PREFIX/"); at != std::string::npos;
          at = text.find("PREFIX/", at + 1)) {
       const std::string path = text.substr(at + 6, text.find_first_of(" \n", at) - at - 6);
