@@ -77,3 +77,6 @@ printf '\033[A\033[1;2B\033OP\033[<0;10;5M' | seed keydecode_fuzz
 printf 'VERDANO SAVE 1\r\nFILE .VD0000ABCD-123-00000001.TMP SMITH.WI$\r\nFILE .VD0000ABCD-123-00000002.TMP SMITH.WIL\r\nEND 2\r\n' |
   seed savejournal_fuzz
 printf '.VD123-4.TMP' | seed savejournal_fuzz
+font=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+[ -f "$font" ] && head -c 4096 "$font" | seed pdffont_fuzz
+printf 'PDF.Font = %s\r\n' "$font" | seed settings_fuzz
