@@ -5,6 +5,7 @@
 #include "common/answerset.h"
 #include "common/errors.h"
 #include "common/startscreen.h"
+#include "platform/process.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/strrest.h"
 
@@ -44,10 +45,11 @@ std::optional<ProgramExit> MainProgram::Startup() {
   Dos& dos = platform.dos;
   platform.input.FlushKeyboard();
 
-  const auto refuse = [&](std::string firstLine) {
+  const auto refuse = [&](std::string firstLine, std::vector<std::string> more = {}) {
     platform.input.Beep();
     std::vector<std::string> lines = {std::move(firstLine), kNotInstalledTail[0],
                                       kNotInstalledTail[1]};
+    lines.insert(lines.end(), more.begin(), more.end());
     screen.Cls(kPlainAttribute);
     for (size_t i = 0; i < lines.size(); ++i) {
       screen.PrintAt(lines[i], static_cast<int>(i) + 1, 1, kPlainAttribute);
@@ -61,7 +63,11 @@ std::optional<ProgramExit> MainProgram::Startup() {
     return refuse("Error 75 - DISK1 ID file exists.  Verdano has not been");
   }
   if (!dos.FileExists(kConfigFileName)) {
-    return refuse("Error 53 - Configuration file not found.  Verdano has not been");
+    // What to type instead, with full paths when PATH would not find these programs.
+    return refuse("Error 53 - Configuration file not found.  Verdano has not been",
+                  {"To set up a directory for Verdano, type:  " + CommandToType("verdano-install") +
+                       " DIR",
+                   "then start it there with:  cd DIR && " + CommandToType("verdano")});
   }
 
   // What is wrong with the file and where follows in a box of its own, and

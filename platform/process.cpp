@@ -97,6 +97,37 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
   }
 }
 
+std::string CommandToType(std::string_view name, std::string_view ownExecutable,
+                          std::string_view pathVariable) {
+  const std::string bare(name);
+  const size_t slash = ownExecutable.rfind('/');
+  if (slash == std::string_view::npos) return bare;
+  const std::string beside = std::string(ownExecutable.substr(0, slash + 1)) + bare;
+  struct stat target;
+  if (!IsExecutableFile(beside) || stat(beside.c_str(), &target) != 0) return bare;
+  // The shell runs the first executable file of that name along the path; an
+  // empty entry is the current directory.
+  for (;;) {
+    const size_t colon = pathVariable.find(':');
+    std::string dir(pathVariable.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + bare;
+    struct stat found;
+    if (IsExecutableFile(candidate) && stat(candidate.c_str(), &found) == 0) {
+      const bool same = found.st_dev == target.st_dev && found.st_ino == target.st_ino;
+      return same ? bare : beside;
+    }
+    if (colon == std::string_view::npos) return beside;
+    pathVariable.remove_prefix(colon + 1);
+  }
+}
+
+std::string CommandToType(std::string_view name) {
+  const std::optional<std::string> self = OwnExecutablePath();
+  const char* path = std::getenv("PATH");
+  return CommandToType(name, self.value_or(std::string()), path != nullptr ? path : "");
+}
+
 int ExecProgramStarter::StartProgram(std::string_view name) {
   const std::optional<std::string> self = OwnExecutablePath();
   if (!self) return errnum::kFileNotFound;

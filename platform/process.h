@@ -27,6 +27,13 @@ std::optional<std::string> OwnExecutablePath();
 // looked up in the directories of PATH. Only an executable regular file is
 // found; nullopt otherwise.
 std::optional<std::string> FindHostProgram(std::string_view name);
+// How a user types the command `name` that lies beside `ownExecutable`: its
+// bare name when the search path `pathVariable` finds that very file first,
+// else its full path; the bare name when there is no such file beside it.
+std::string CommandToType(std::string_view name, std::string_view ownExecutable,
+                          std::string_view pathVariable);
+// The same beside the running executable, with this process's PATH.
+std::string CommandToType(std::string_view name);
 
 struct CommandResult {
   int error = 0;       // the layer's code when the command could not be run

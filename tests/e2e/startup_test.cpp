@@ -110,6 +110,32 @@ TEST(StartupTest, RefusalsLeaveTheirThreeLinesReadableAndDisk1ComesFirst) {
   }
 }
 
+// A directory never set up: what to type follows, by name when PATH finds these
+// programs, else by their full paths.
+TEST(StartupTest, AMissingConfigurationSaysWhatToType) {
+  const std::string verdano = VerdanoPath();
+  const std::string bin = verdano.substr(0, verdano.rfind('/'));
+  struct Case {
+    std::string path;
+    std::string install, start;
+  } const cases[] = {
+      {bin + ":/usr/bin:/bin", "verdano-install", "verdano"},
+      {"/usr/bin:/bin", bin + "/verdano-install", verdano},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ScratchDir dir;
+    PtySession session;
+    ASSERT_TRUE(session.Start(verdano, dir.path(), {{"PATH", c.path}}));
+    EXPECT_EQ(session.WaitForExit(), 1);
+    const std::string shown = session.Transcript();
+    EXPECT_NE(shown.find("To set up a directory for Verdano, type:  " + c.install + " DIR"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("then start it there with:  cd DIR && " + c.start), std::string::npos);
+  }
+}
+
 // A file that opens but cannot be read: the kernel answers every read of its
 // own process memory at address 0 with an I/O error.
 void WriteUnreadable(const ScratchDir& dir, const std::string& name) {

@@ -20,6 +20,8 @@ class MainStartupTest : public testing::ProgramTest {
   MainProgram program{platform, "KTR"};
 };
 
+// A missing configuration adds what to type; the test program has no
+// verdano-install beside it, so the commands are given by their names.
 TEST_F(MainStartupTest, DistributionDiskAndMissingConfigurationEndWithThreeLines) {
   struct Case {
     bool disk1, config;
@@ -40,9 +42,13 @@ TEST_F(MainStartupTest, DistributionDiskAndMissingConfigurationEndWithThreeLines
     const int beeps = terminal.headless.BeepCount();
     const std::optional<ProgramExit> exit = fresh.Startup();
     ASSERT_TRUE(exit);
-    const std::vector<std::string> lines = {
+    std::vector<std::string> lines = {
         c.first, "properly installed.  Please follow the instructions in the manual to",
         "install the program onto your hard disk and try again."};
+    if (!c.disk1) {
+      lines.push_back("To set up a directory for Verdano, type:  verdano-install DIR");
+      lines.push_back("then start it there with:  cd DIR && verdano");
+    }
     EXPECT_EQ(exit->finalLines, lines);
     EXPECT_EQ(exit->kind, ProgramExit::Kind::kEnd);
     EXPECT_EQ(platform.screen.TextAt(1, 1, 80), lines[0] + std::string(80 - lines[0].size(), ' '));

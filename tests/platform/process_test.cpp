@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/temp_dir.h"
 
@@ -130,6 +131,38 @@ TEST(StartProgram, RecordingStarterKeepsTheCalls) {
   EXPECT_EQ(starter.RunProgram({"/usr/bin/ed", "A B"}).exitStatus, 1);
   EXPECT_EQ(starter.started, std::vector<std::string>{"VERDANO.003"});
   EXPECT_EQ(starter.programs, (std::vector<std::vector<std::string>>{{"/usr/bin/ed", "A B"}}));
+}
+
+// A message names a command as the user types it: bare when PATH finds that
+// very file first, else by its full path.
+TEST(CommandToType, BareWhenPathFindsTheSameFileElseTheFullPath) {
+  testing::TempDir tmp;
+  tmp.MakeDir("bin");
+  tmp.MakeDir("other");
+  tmp.MakeDir("plain");
+  const std::string verdano = tmp.Write("bin/verdano", "#!/bin/sh\n");
+  chmod(verdano.c_str(), 0755);
+  chmod(tmp.Write("other/verdano", "#!/bin/sh\n").c_str(), 0755);
+  tmp.Write("plain/verdano", "");  // not executable: the shell passes it by
+  std::filesystem::create_directory_symlink(tmp / "bin", tmp / "link");
+  const std::string self = tmp / "bin/verdano-install";
+  struct Case {
+    std::string path;
+    std::string typed;
+  } const cases[] = {
+      {tmp / "bin", "verdano"},
+      {"/nonexistent:" + tmp / "link", "verdano"},  // the same file by another name
+      {tmp / "plain" + ":" + tmp / "bin", "verdano"},
+      {tmp / "other" + ":" + tmp / "bin", verdano},  // another verdano comes first
+      {"/nonexistent", verdano},
+      {"", verdano},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandToType("verdano", self, c.path), c.typed) << c.path;
+  }
+  // Nothing of that name beside the program: only the bare name can be said.
+  EXPECT_EQ(CommandToType("verdano-lib", self, tmp / "bin"), "verdano-lib");
+  EXPECT_EQ(CommandToType("verdano", "verdano-install", tmp / "bin"), "verdano");
 }
 
 }  // namespace
