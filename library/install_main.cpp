@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   context.libraryDir = bin.substr(0, bin.rfind('/')) + "/" VERDANO_LIBRARY_SUBDIR;
   context.currentDirectory = *directory;
   context.terminalShowsColour = vd::TerminalShowsColour();
+  context.verdanoCommand = vd::CommandToType("verdano");
   std::string out;
   std::string err;
   const int status =

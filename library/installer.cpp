@@ -1,6 +1,8 @@
 #include "library/installer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "common/comvars.h"
@@ -71,7 +73,17 @@ std::string InstalledSettingsText(bool floppy, const std::string& dir) {
       ";\r\n"
       "; Output ports LPT1 to LPT3, COM1 and COM2: \"| command args\" feeds a print\r\n"
       "; spooler on its standard input (run without a shell), \"/path\" writes to a\r\n"
-      "; device or a plain file, an empty value makes the port unavailable.\r\n"
+      "; device or a plain file, an empty value makes the port unavailable\r\n"
+      "; (\"Printer not ready. Device unavailable\", as is a command that is missing).\r\n"
+      ";   LPT1 = | lp              the default printer of CUPS (package cups-client)\r\n"
+      ";   LPT1 = | lp -d office    the CUPS printer named office\r\n"
+      ";   LPT2 = /dev/usb/lp0      a printer device (the user in the group lp)\r\n"
+      ";   COM1 = /dev/ttyS0        a serial printer, at the print options' speed and\r\n"
+      ";                            parity (the user in the group dialout)\r\n"
+      ";   LPT3 = /home/me/out.prn  a plain file, created when missing\r\n"
+      "; Check a printer from the shell first: \"lpstat -p -d\" lists the CUPS\r\n"
+      "; printers and the default, \"echo test | lp\" prints a line through CUPS,\r\n"
+      "; \"echo test > /dev/usb/lp0\" writes one to a device.\r\n"
       "LPT1 = | lp\r\n"
       "LPT2 =\r\n"
       "LPT3 =\r\n"
@@ -163,6 +175,17 @@ std::optional<std::vector<InstallFile>> LibraryFiles(const std::string& libraryD
     files.push_back({name, std::move(*menu)});
   }
   return files;
+}
+
+// A word as a shell takes it whole: quoted when it holds anything but plain characters.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+~,:@%", c) != nullptr;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
@@ -323,7 +346,8 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
                      err);
   }
   out += "Verdano is set up in " + dir + (floppy ? " for two floppy drives" : "") +
-         ". Start it there with: cd " + dir + " && verdano\n";
+         ". Start it there with: cd " + ShellWord(dir) + " && " +
+         ShellWord(context.verdanoCommand) + "\n";
   return kDone;
 }
 

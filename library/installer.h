@@ -29,6 +29,8 @@ struct InstallerContext {
   std::string libraryDir;        // the compiled library: GROUP0.MNU ... and data files
   std::string currentDirectory;  // makes a relative DIR absolute
   bool terminalShowsColour = true;
+  // How the user types the main program: its full path when PATH does not find it.
+  std::string verdanoCommand = "verdano";
 };
 
 // Runs one command line (without the program name): 0 done, 1 failed (nothing

@@ -64,10 +64,10 @@ std::optional<ProgramExit> MainProgram::Startup() {
   }
   if (!dos.FileExists(kConfigFileName)) {
     // What to type instead, with full paths when PATH would not find these programs.
-    return refuse("Error 53 - Configuration file not found.  Verdano has not been",
-                  {"To set up a directory for Verdano, type:  " + CommandToType("verdano-install") +
-                       " DIR",
-                   "then start it there with:  cd DIR && " + CommandToType("verdano")});
+    return refuse(
+        "Error 53 - Configuration file not found.  Verdano has not been",
+        {"To set up a directory for Verdano, type:  " + CommandToType("verdano-install") + " DIR",
+         "then start it there with:  cd DIR && " + CommandToType("verdano")});
   }
 
   // What is wrong with the file and where follows in a box of its own, and

@@ -167,6 +167,28 @@ TEST(InstallTest, EveryPathTheManualPagesNameIsInstalled) {
   EXPECT_GE(named, 3);
 }
 
+// The installer ends with the command that starts Verdano: by name when PATH
+// finds the installed main program, by its full path when it does not.
+TEST(InstallTest, TheInstallerSaysHowToStartTheInstalledMainProgram) {
+  struct Case {
+    std::string path;
+    std::string start;
+  } const cases[] = {
+      {kPrefix + "/bin:/usr/bin:/bin", "verdano"},
+      {"/usr/bin:/bin", kPrefix + "/bin/verdano"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ScratchDir dir;
+    const std::string office = dir.path() + "/office";
+    const auto [line, status] =
+        FirstLineOf("PATH='" + c.path + "' " + kPrefix + "/bin/verdano-install --mono " + office);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(line, "Verdano is set up in " + office + ". Start it there with: cd " + office +
+                        " && " + c.start + "\n");
+  }
+}
+
 TEST(InstallTest, TheMainProgramStartsInAnOfficeTheInstallerSetUp) {
   ScratchDir dir;
   const std::string office = dir.path() + "/office";

@@ -85,6 +85,18 @@ TEST_F(InstallTest, AHardDiskInstallationHasTheLibraryInItsFolder) {
                      temp / "office" + " && verdano\n");
 }
 
+// The way to start Verdano as the user types it: the main program by the name
+// or path it is found by, words the shell would split quoted.
+TEST_F(InstallTest, TheLastLineSaysWhatToTypeToStartVerdano) {
+  context.verdanoCommand = "/opt/verdano/bin/verdano";
+  ASSERT_EQ(Install({"my office"}), 0) << err;
+  EXPECT_EQ(out, "Verdano is set up in " + temp / "my office" + ". Start it there with: cd '" +
+                     temp / "my office" + "' && /opt/verdano/bin/verdano\n");
+  context.verdanoCommand = "/home/o'neil/bin/verdano";
+  ASSERT_EQ(Install({"--force", "office"}), 0) << err;
+  EXPECT_EQ(out.substr(out.find("&& ")), "&& '/home/o'\\''neil/bin/verdano'\n");
+}
+
 TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
   ASSERT_EQ(Install({"--floppy", "--mono", temp / "office"}), 0) << err;
   ProgramConfig config;
