@@ -475,10 +475,11 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
     Error(src_.files, 0,
           "the file specification is \"*\" and the extension: \"" + files.substr(0, dot) +
               "\" would hide from the document list the documents it does not match");
-  } else if (files.back() == 'T' || files.back() == '$') {
+  } else if (files.back() == 'T' || files.back() == '$' || files.back() == '#') {
     Error(src_.files, files.size() - 1,
-          "an extension ending in T or $ would be taken by the prepared text file or the "
-          "state file, whose names replace the last character with those letters");
+          "an extension ending in T, $ or # would be taken by the prepared text file, the "
+          "state file or the removed answers' file, whose names replace the last character "
+          "with those letters");
   } else if (IsSystemExtension(extension)) {
     Error(src_.files, dot + 1,
           "the extension ." + extension + " is that of the system's own files");

@@ -241,7 +241,16 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     // documents saved with any of them can still be moved to the new one.
     int error = 0;
     const std::optional<std::string> old = files.ReadFile(JoinPath(*outDir, name), error);
-    if (!old) continue;
+    if (!old) {
+      // A kind built before without names: its documents cannot be moved by name.
+      const std::string conditions = name.substr(0, name.size() - 3) + "2";
+      if (files.ReadFile(JoinPath(*outDir, conditions), error)) {
+        err += "warning: " + JoinPath(*outDir, conditions) +
+               " was built without names: the saved documents of its kind are left as they "
+               "are\n";
+      }
+      continue;
+    }
     std::string problem;
     std::optional<KindNames> names = ParseKindNames(*old, problem);
     if (!names) {
@@ -475,7 +484,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
     return !path.empty() && path[0] == '/' ? path : JoinPath(startDirectory, path);
   };
   if (!argsIn.empty() && argsIn[0] == "migrate") {
-    if (argsIn.size() == 2 && argsIn[1] == "--help") return out.Write(kMigrateHelp) ? kDone : kFailed;
+    if (argsIn.size() == 2 && argsIn[1] == "--help")
+      return out.Write(kMigrateHelp) ? kDone : kFailed;
     std::vector<std::string> paths;
     for (size_t i = 1; i < argsIn.size(); ++i) {
       if (argsIn[i].empty() || argsIn[i][0] == '-') return Usage(err);

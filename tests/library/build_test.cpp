@@ -110,6 +110,14 @@ TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
                              "new name (nothing was written)\n");
   EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.NAM"), before);
   EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.1"), texts);
+
+  // Over a kind built without names the build warns that its documents stay as they are.
+  std::filesystem::remove(dir / "out/WILL.NAM");
+  const ToolRun unnamed = Tool(dir, {"build", FixtureLibrary(), dir / "out"});
+  EXPECT_EQ(unnamed.status, 0);
+  EXPECT_EQ(unnamed.err, "warning: " + dir / "out/WILL.2" +
+                             " was built without names: the saved documents of its kind are "
+                             "left as they are\n");
 }
 
 TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {
@@ -175,7 +183,9 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
   const ToolRun help = Tool(dir, {"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0),
+      0u);
 }
 
 TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {
