@@ -154,9 +154,13 @@ TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
   viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(viewer.FocusedButton(), 5);
   EXPECT_EQ(TopLine(), "line 39     ");
-  // Exit by its button; kClose takes the window away.
-  terminal.Click(22, 8);
+  // Exit by the last cell of its button, past which a click does nothing;
+  // kClose takes the window away.
+  terminal.Click(22, 15);
+  terminal.Click(22, 14);
   viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
+  EXPECT_EQ(viewer.FocusedButton(), 1);
+  EXPECT_TRUE(terminal.ScriptEmpty());
   viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
   EXPECT_EQ(windows.Level(), 0);
 }
