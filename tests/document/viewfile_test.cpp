@@ -157,9 +157,11 @@ TEST_F(ViewFileTest, ButtonsFocusAndClicks) {
   // Exit by the last cell of its button, past which a click does nothing;
   // kClose takes the window away.
   terminal.Click(22, 15);
-  terminal.Click(22, 14);
+  terminal.Press(22, 14, button::kLeft, 1000);  // not a double click
+  terminal.Release(22, 14);
   viewer.ViewFile("", 0, 0, 0, false, ViewAction::kView);
   EXPECT_EQ(viewer.FocusedButton(), 1);
+  input.TakeWaitingEvents();  // the release of the click on Exit
   EXPECT_TRUE(terminal.ScriptEmpty());
   viewer.ViewFile("", 0, 0, 0, false, ViewAction::kClose);
   EXPECT_EQ(windows.Level(), 0);
