@@ -724,7 +724,7 @@ TEST_F(DialogTest, PrintToDiskChecksTheName) {
   EXPECT_EQ(settings.diskFormat, 1);
   settings = Sample();
   RunDisk([](auto& s) {
-    s.Click(12, 50);
+    s.Click(12, 47);  // the first cell of the second format
     s.Click(17, 28);
   });
   EXPECT_EQ(settings.diskFormat, 2);

@@ -629,7 +629,10 @@ TEST_F(PrintMenuFlowTest, AWordProcessorThatIsNotThereIsRefused) {
     Key(key::kEnter);  // the message box
     KeysToLeave();
     EXPECT_EQ(RunFlow(), ProgramExit::Start("VERDANO.EXE"));
-    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Path not defined. Select Edit print options"));
+    const std::string message =
+        "Path not defined. Select Edit print options to define path/filename.";
+    EXPECT_TRUE(
+        AnyShows(terminal.screens, 13, (78 - static_cast<int>(message.size())) / 2 + 2, message));
     EXPECT_TRUE(starter.programs.empty());
   }
 }
