@@ -257,6 +257,24 @@ class SampleKindTest : public ::testing::Test {
     LeaveVerdano();
   }
 
+  // "Print an existing document" of `kind` in a session of its own: the first
+  // document of the picker, opened with its password.
+  void OpenToPrint(const Kind& kind) {
+    session.emplace();
+    ASSERT_TRUE(session->Start(VerdanoPath(), office));
+    ChooseKind(kind);
+    if (HasFatalFailure()) return;
+    session->SendKey(key::kDown);
+    session->SendKey(key::kDown);
+    ASSERT_TRUE(session->WaitForTextCp437(13, 24, "(\x07)"));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(5, 4, kind.base));
+    session->SendKey(key::kEnter);
+    ASSERT_TRUE(session->WaitForText(22, 30, "* Enter password *"));
+    session->SendText("a");
+    session->SendKey(key::kEnter);
+  }
+
   // Back in the main program, then out of it.
   void LeaveVerdano() {
     session->SendKey(key::kEsc);
@@ -320,6 +338,7 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
   if (HasFatalFailure()) return;
   const std::string printed = dir.Read("office/LEASE.TXT");
   ASSERT_FALSE(printed.empty());
+  std::filesystem::remove(office + "/LEASE.TXT");
 
   const std::string src = dir.path() + "/src";
   ASSERT_EQ(std::system(("cp -r " + kSample + "/src " + src).c_str()), 0);
@@ -371,9 +390,14 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
     ASSERT_EQ(run("build " + src + "/library.yaml LIBRARY --documents ."), 0)
         << dir.Read("err.txt");
     EXPECT_NE(dir.Read("out.txt").find(c.report), std::string::npos) << dir.Read("out.txt");
-    ASSERT_EQ(run("render --print --cfg VERDANO.CFG LEASE.LSE", "printed.txt"), 0)
-        << dir.Read("err.txt");
-    EXPECT_EQ(dir.Read("printed.txt"), printed);
+    // Printed to disk by the document program once more.
+    OpenToPrint(lease);
+    if (HasFatalFailure()) return;
+    WriteToDisk("C:\\LEASE.TXT");
+    if (HasFatalFailure()) return;
+    LeaveVerdano();
+    EXPECT_EQ(dir.Read("office/LEASE.TXT"), printed);
+    std::filesystem::remove(office + "/LEASE.TXT");
   }
 
   // Rebuilt without its documents, the kind asks other questions than the
@@ -386,19 +410,8 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
   EXPECT_EQ(dir.Read("err.txt"),
             "LEASE.LSE does not fit its kind's questions. Bring it up to date with: "
             "verdano-lib migrate LEASE.LSE\n");
-  session.emplace();
-  ASSERT_TRUE(session->Start(VerdanoPath(), office));
-  ChooseKind(lease);
+  OpenToPrint(lease);
   if (HasFatalFailure()) return;
-  session->SendKey(key::kDown);
-  session->SendKey(key::kDown);
-  ASSERT_TRUE(session->WaitForTextCp437(13, 24, "(\x07)"));
-  session->SendKey(key::kEnter);
-  ASSERT_TRUE(session->WaitForText(5, 4, "LEASE"));
-  session->SendKey(key::kEnter);
-  ASSERT_TRUE(session->WaitForText(22, 30, "* Enter password *"));
-  session->SendText("a");
-  session->SendKey(key::kEnter);
   ASSERT_TRUE(session->WaitFor(
       [&] {
         std::string box;
