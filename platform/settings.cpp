@@ -162,14 +162,14 @@ SettingsResult ParsePlatformSettings(std::string_view text, const std::string& s
   int line = 0;
   while (!text.empty() || line == 0) {
     ++line;
-    const size_t end = text.find('\n');
+    // CR LF, a lone CR or a lone LF ends a line alike.
+    const size_t end = text.find_first_of("\r\n");
     std::string_view current = text.substr(0, end);
-    if (!current.empty() && current.back() == '\r') current.remove_suffix(1);
     // A file ending with an end-of-file mark (26) is still whole.
     if (end == text.npos && current == "\x1A") current = {};
     if (!parser.Line(line, current)) return {std::nullopt, parser.error};
     if (end == text.npos) break;
-    text.remove_prefix(end + 1);
+    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
   }
   return {std::move(parser.settings), {}};
 }

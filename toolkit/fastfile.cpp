@@ -45,15 +45,15 @@ size_t TextEnd(std::string_view buffer) {
 
 size_t NextLineLength(std::string_view buffer, size_t& offset) {
   if (offset >= buffer.size()) return 0;
-  const size_t cr = buffer.find(kCr, offset);
-  if (cr == std::string_view::npos) {
+  const size_t end = buffer.find_first_of("\r\n", offset);
+  if (end == std::string_view::npos) {
     const size_t length = buffer.size() - offset;
     offset = buffer.size();
     return length;
   }
-  const size_t length = cr - offset;
-  offset = cr + 1;
-  if (offset < buffer.size() && buffer[offset] == kLf) ++offset;
+  const size_t length = end - offset;
+  offset = end + 1;
+  if (buffer[end] == kCr && offset < buffer.size() && buffer[offset] == kLf) ++offset;
   return length;
 }
 

@@ -26,7 +26,8 @@ constexpr int kListTooShort = 100;
 int CountLines(std::string_view buffer);
 // Length without trailing zero bytes and then one end-of-file character.
 size_t TextEnd(std::string_view buffer);
-// Length of the line starting at `offset`; moves `offset` past its line end.
+// Length of the line starting at `offset`; moves `offset` past its line end:
+// CR LF, a lone CR or a lone LF, as DOS, older and host editors write them.
 size_t NextLineLength(std::string_view buffer, size_t& offset);
 // Gives texts[0], texts[1] ... the buffer's lines; returns how many were filled.
 size_t CopyLinesIn(std::string_view buffer, std::span<std::string> texts);

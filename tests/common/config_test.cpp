@@ -43,6 +43,27 @@ TEST(Config, RoundTripKeepsAllNineteenFieldsAndTheCommasOfQuotedOnes) {
   }
 }
 
+// A file saved by an editor with CR or LF line ends reads as the CR LF one.
+TEST(Config, EveryLineEndReadsAlike) {
+  const std::string crlf = FormatConfig(Sample());
+  for (const char* end : {"\r", "\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    std::string text;
+    for (size_t i = 0; i < crlf.size(); ++i) {
+      if (crlf.compare(i, 2, "\r\n") == 0) {
+        text += end;
+        ++i;
+      } else {
+        text += crlf[i];
+      }
+    }
+    ProgramConfig read;
+    int error = -1;
+    ASSERT_TRUE(ParseConfig(text, 19, read, error)) << error;
+    EXPECT_EQ(FormatConfig(read), crlf);
+  }
+}
+
 TEST(Config, MainProgramReadsFourFieldsAndAShortFileFails) {
   ProgramConfig read;
   int error = 0;

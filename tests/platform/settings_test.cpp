@@ -56,6 +56,22 @@ TEST(PlatformSettings, GoodFile) {
   EXPECT_EQ(off.settings->devices.Target(1).kind, DeviceTarget::Kind::kNone);
 }
 
+// CR LF, CR alone and LF alone: the same entries, and a fault on the same line.
+TEST(PlatformSettings, EveryLineEndReadsAlike) {
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    const std::string e = end;
+    const SettingsResult r =
+        ParsePlatformSettings("; the office" + e + "PasswordKey = ABC" + e + e + "D: = /srv" + e,
+                              "/start");
+    ASSERT_TRUE(r.settings) << r.error;
+    EXPECT_EQ(r.settings->passwordKey, "ABC");
+    EXPECT_EQ(r.settings->drives.HostRoot('D'), "/srv");
+    const SettingsResult bad = ParsePlatformSettings("; x" + e + e + "PRINTER = y" + e, "/start");
+    EXPECT_EQ(bad.error, "VERDANO.INI line 3: unknown entry \"PRINTER\"");
+  }
+}
+
 TEST(PlatformSettings, MalformedEntriesNameTheirLine) {
   struct Case {
     const char* text;

@@ -25,7 +25,8 @@ TEST(TextBufferTest, LinesOfABuffer) {
       {"one\r\ntwo\r\n\x1a", {"one", "two"}},  // end-of-file character
       {"one\r\n\x1a\0\0"s, {"one"}},           // zero padding after it
       {"a\rb\r\nc", {"a", "b", "c"}},          // carriage return alone ends a line
-      {"a\nb\r\n", {"a\nb"}},                  // a line feed alone is text
+      {"a\nb\r\n", {"a", "b"}},                 // so does a line feed alone
+      {"a\n\nb\r\rc", {"a", "", "b", "", "c"}},  // each one a line end
       {"\r\n\r\n\r\n", {"", "", ""}},
       {"x\x1a\x1a", {"x\x1a"}},  // only one end-of-file character goes
   };
@@ -52,6 +53,12 @@ TEST(TextBufferTest, NextLineLengthWalksTheBuffer) {
   EXPECT_EQ(NextLineLength(buffer, offset), 1u);
   EXPECT_EQ(offset, buffer.size());
   EXPECT_EQ(NextLineLength(buffer, offset), 0u);
+  const std::string lf = "ab\n\ncd";
+  offset = 0;
+  EXPECT_EQ(NextLineLength(lf, offset), 2u);
+  EXPECT_EQ(offset, 3u);
+  EXPECT_EQ(NextLineLength(lf, offset), 0u);
+  EXPECT_EQ(offset, 4u);
 }
 
 TEST(TextBufferTest, CopyingListsOfTexts) {
