@@ -1,6 +1,7 @@
 #include "document/startup.h"
 
 #include "common/answerset.h"
+#include "common/errors.h"
 #include "common/startscreen.h"
 #include "document/display.h"
 #include "document/verdano3_errors.h"
@@ -9,6 +10,11 @@ namespace vd {
 namespace {
 
 constexpr int kMessageRow = 12;
+
+bool IsContentFault(int error) {
+  return error == errnum::kTypeMismatch || error == errnum::kOverflow ||
+         error == errnum::kInputPastEnd || error == errnum::kOutOfStringSpace;
+}
 
 }  // namespace
 
@@ -28,7 +34,14 @@ std::optional<ProgramExit> DocumentProgram::Startup() {
   // What is wrong with the file and where follows in a box of its own.
   const auto fail = [&](int error, std::string_view words, std::string_view fileName,
                         int line = 0) -> ProgramExit {
-    if (std::optional<ProgramExit> fatal = HandleError(error)) return *fatal;
+    // A file whose content cannot be read (empty, cut short, no numbers where
+    // numbers belong, far too large) is named with its line, then the main
+    // program takes over; only a fault of the machine ends the session.
+    if (IsContentFault(error)) {
+      errorText = DocumentErrorText(error).value_or("");
+    } else if (std::optional<ProgramExit> fatal = HandleError(error)) {
+      return *fatal;
+    }
     MessageBox(std::string(words) + errorText, kMessageRow, 0);
     MessageBox(FileFaultText(fileName, error, line), kMessageRow, 0);
     return ReturnToMainProgram();

@@ -7,6 +7,7 @@
 namespace vd {
 namespace {
 
+using testing::AnyShowsSomewhere;
 using testing::RowText;
 
 ProgramConfig SampleConfig() {
@@ -79,14 +80,40 @@ TEST_F(DocumentFlowTest, FailuresAreShownAndLeadBackToTheMainProgram) {
   }
 }
 
-TEST_F(DocumentFlowTest, ShortCommonVarsIsAnErrorOutsideTheTable) {
-  WriteFile("COMVAR.$$$", "\"Lease\"\r\n");
-  terminal.headless.Key('x');
-  const std::optional<ProgramExit> exit = session.Startup();
-  ASSERT_TRUE(exit);
-  EXPECT_EQ(exit->kind, ProgramExit::Kind::kEnd);
-  EXPECT_EQ(RowText(AtLastWait(), 13, 11, 61),
-            "Please note this number ( 62 ) and contact technical support.");
+// An empty, cut short, binary or oversized COMVAR.$$$ or VERDANO.CFG: the
+// step's words, the file and line with what is wrong, then the main program.
+TEST_F(DocumentFlowTest, AFileThatCannotBeReadIsNamedWithItsLineAndTheMainProgramFollows) {
+  const std::string config = FormatConfig(SampleConfig());
+  const struct {
+    const char* file;
+    std::string text;
+    const char* words;
+    const char* fault;
+  } cases[] = {
+      {"COMVAR.$$$", "\"Lease\"\r\n", "Unable to read COMVAR data file. ",
+       "COMVAR.$$$ line 2: the file ends where a value was expected"},
+      {"COMVAR.$$$", "", "Unable to read COMVAR data file. ",
+       "COMVAR.$$$ line 1: the file ends where a value was expected"},
+      {"VERDANO.CFG", "\x01\x02\x03\r\n", "Unable to read configuration file. ",
+       "VERDANO.CFG line 1: a number was expected"},
+      {"VERDANO.CFG", config.substr(0, 40), "Unable to read configuration file. ",
+       "the file ends where a value was expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    terminal.Reset();
+    WriteCommonVarsFile();
+    WriteFile("VERDANO.CFG", config);
+    WriteFile(c.file, c.text);
+    terminal.headless.Key(key::kEnter);
+    terminal.headless.Key(key::kEnter);
+    const std::optional<ProgramExit> exit = session.Startup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, c.words));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, c.fault));
+    EXPECT_FALSE(AnyShowsSomewhere(terminal.screens, "* PROBLEM *"));
+  }
 }
 
 TEST_F(DocumentFlowTest, SavingTheConfigurationReplacesTheFileWhole) {

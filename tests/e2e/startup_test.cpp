@@ -405,17 +405,21 @@ TEST(StartupTest, InterviewDiskErrorEndsTheSystemWithTheBoxLeftReadable) {
             "An unrecoverable error has occurred.  Please reload the");
 }
 
-// Errors of the document program's table: the failed step's words and the
-// error text in its box, then the main program.
+// Errors of the document program's table and files it cannot read: the failed
+// step's words and the error text in its box, the file named, then the main
+// program.
 TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
   struct Case {
     bool comvars;
     bool unreadableConfig;
     std::string text;
+    std::string comvarsText = {};  // in place of a whole file
   };
   const Case cases[] = {
       {false, false, "Unable to open COMVAR support file.File not found"},
       {true, true, "Unable to read configuration file. Device I/O error"},
+      // A file cut short is named with its line, not the end of the session.
+      {false, false, "Unable to read COMVAR data file. ", "\"Lease\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -429,6 +433,8 @@ TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
       CommonVars vars;
       vars.documentTitle = "Lease";
       dir.Write("COMVAR.$$$", FormatCommonVars(vars));
+    } else if (!c.comvarsText.empty()) {
+      dir.Write("COMVAR.$$$", c.comvarsText);
     }
     PtySession session;
     ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
@@ -436,10 +442,12 @@ TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
     ASSERT_TRUE(session.WaitForText(13, col + 2, c.text));
     EXPECT_EQ(session.CellColors(13, col + 2), 79);
     session.SendKey(key::kEnter);
-    const std::string file = c.comvars ? "VERDANO.CFG" : "COMVAR.$$$";
-    ASSERT_TRUE(session.WaitFor(
-        [&] { return session.Text(13, 1, 80).find(file + ": ") != std::string::npos; },
-        "the box naming the file"));
+    const std::string file = c.comvars               ? "VERDANO.CFG: "
+                             : c.comvarsText.empty() ? "COMVAR.$$$: "
+                                                     : "COMVAR.$$$ line 2: ";
+    ASSERT_TRUE(
+        session.WaitFor([&] { return session.Text(13, 1, 80).find(file) != std::string::npos; },
+                        "the box naming the file"));
     session.SendKey(key::kEnter);
     if (c.unreadableConfig) {
       // The main program meets the same configuration file and stops in its own box
@@ -460,26 +468,6 @@ TEST(StartupTest, DocumentProgramReportsTableErrorsAndReturnsToTheMainProgram) {
       ExpectMainProgramAndEnd(session);
     }
   }
-}
-
-TEST(StartupTest, DocumentProgramEndsWithTheProblemBoxForAnErrorOutsideItsTable) {
-  ScratchDir dir;
-  dir.Write("VERDANO.CFG", kColourConfig);
-  dir.Write("COMVAR.$$$", "\"Lease\"\r\n");
-  PtySession session;
-  ASSERT_TRUE(session.Start(DocumentPath(), dir.path()));
-  const std::string number = "Please note this number ( 62 ) and contact technical support.";
-  ASSERT_TRUE(session.WaitFor(
-      [&] {
-        return session.Text(11, 35, 11) == "* PROBLEM *" && session.Text(13, 11, 61) == number &&
-               session.Text(14, 29, 21) == "Press any key to end.";
-      },
-      "the problem box"));
-  session.SendKey('x');
-  EXPECT_EQ(session.WaitForExit(), 1);
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_NE(RowHolding(session, number), 0) << session.ScreenDump();
-  EXPECT_NE(RowHolding(session, "* PROBLEM *"), 0);
 }
 
 }  // namespace
