@@ -94,154 +94,212 @@ bool CompileReferences(std::string_view text, bool lineBreaksAsBlanks,
   return problems.size() == before;
 }
 
+namespace {
+
+// The walk of CompileSegmentMarkup, a character at a time, with what the
+// flowed layout's pieces and the lines layout's warnings must remember.
+class SegmentMarkupWalk {
+ public:
+  SegmentMarkupWalk(std::string_view text, bool flowed, const AnswerNameLookup& lookup,
+                    CompiledMarkup& out, std::vector<MarkupProblem>& problems)
+      : text_(text), flowed_(flowed), lookup_(lookup), out_(out), problems_(problems) {}
+
+  void Run() {
+    for (size_t i = 0; i < text_.size(); ++i) Step(i);
+    if (centreOpen_) {
+      Problem(*centreOpen_, "a centred piece left open: its text would never print");
+    }
+    if (halfOpen_) Problem(*halfOpen_, "a half-line piece left open: its text would never print");
+  }
+
+ private:
+  void Problem(size_t at, std::string message) { problems_.push_back({at, std::move(message)}); }
+
+  // One character (or the run from it that one piece of markup takes, `i`
+  // left at its last).
+  void Step(size_t& i) {
+    const char c = text_[i];
+    const bool barIsText = halfJustClosed_ && c == '|';
+    halfJustClosed_ = false;
+    if (pieceJustClosed_ && c != ' ' && c != '\n') {
+      Problem(i, Quoted(c) +
+                     " directly after a centred or half-line piece would never print: "
+                     "write a blank or a line end first");
+    }
+    pieceJustClosed_ = false;
+    if (Unprintable(i)) return;
+    if (!flowed_) WarnLinesLayout(i, c);
+    if (c == '\n') {
+      out_.text += "\r\n";
+      afterWord_ = false;
+    } else if (c == ' ') {
+      out_.text += ' ';
+      afterWord_ = false;
+    } else if (c == kPlainEscape) {
+      Escape(i);
+    } else if (c == '~') {
+      Tilde(i);
+    } else if (c == '[') {
+      Field(i);
+    } else if (c == '^') {
+      out_.text += '^';
+      out_.ordinals.push_back(i);
+      afterWord_ = true;
+    } else if (flowed_ && (c == '{' || c == '}' || (c == '|' && !barIsText))) {
+      Piece(i, c);
+    } else {
+      out_.text += c;
+      afterWord_ = true;
+    }
+  }
+
+  // A character no segment may hold, reported (a UTF-8 sequence as one).
+  bool Unprintable(size_t& i) {
+    const char c = text_[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 128) {
+      const size_t at = i;
+      char32_t cp = 0;
+      if (DecodeUtf8(text_, i, cp)) {
+        Problem(at, "the character " + CodePointName(cp) +
+                        " cannot be in a segment: segments hold plain ASCII only; the document "
+                        "program reads 7 bits");
+      } else {
+        Problem(at, "not valid UTF-8");
+        while (i + 1 < text_.size() && (static_cast<unsigned char>(text_[i + 1]) & 0xC0) == 0x80) {
+          ++i;
+        }
+      }
+      return true;
+    }
+    if (u < 32 && c != '\n') {
+      Problem(i, "a control character cannot be in a segment");
+      return true;
+    }
+    return false;
+  }
+
+  // Lines layout drops braces and the first two bars of a segment unprinted.
+  void WarnLinesLayout(size_t i, char c) {
+    if ((c == '{' || c == '}') && !bracesWarned_) {
+      bracesWarned_ = true;
+      out_.warnings.push_back(
+          {i, "in lines layout \"{\" and \"}\" centre nothing and do not print"});
+    } else if (c == '|' && !barsWarned_) {
+      barsWarned_ = true;
+      out_.warnings.push_back({i,
+                               "in lines layout the first two \"|\" of a segment make no "
+                               "half-line piece and do not print"});
+    }
+  }
+
+  void Escape(size_t& i) {
+    const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+    if (next == 's') {
+      out_.text += static_cast<char>(kSoftLineEnd);
+      // A soft end closing a source line stands for that line end: the line
+      // feed alone is ignored by the document program.
+      if (i + 2 < text_.size() && text_[i + 2] == '\n') {
+        out_.text += '\n';
+        ++i;
+      }
+      ++i;
+    } else if (next == kPlainEscape) {
+      out_.text += kPlainEscape;
+      afterWord_ = true;
+      ++i;
+    } else {
+      Problem(i, "a backslash must be followed by s (soft line end) or another backslash");
+    }
+  }
+
+  void Tilde(size_t& i) {
+    const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+    if (next == '~') {
+      Problem(i, "\"~~\" would end the segment's block");
+      ++i;
+    } else if (next == '\0') {
+      Problem(i, "a \"~\" at the end of a segment joins the block marker");
+    } else if (std::string_view("{}|[]^").find(next) != std::string_view::npos) {
+      Problem(i, "\"~\" does not escape " + Quoted(next) + ": the markup still takes effect");
+    }
+    out_.text += '~';
+    afterWord_ = true;
+  }
+
+  void Field(size_t& i) {
+    const size_t end = text_.find_first_of("]\n", i + 1);
+    if (end == std::string_view::npos || text_[end] != ']') {
+      Problem(i, "a field left open: \"[\" without its \"]\" on the same line");
+      return;
+    }
+    const std::string_view field = text_.substr(i + 1, end - i - 1);
+    if (const size_t caret = field.find('^'); caret != std::string_view::npos) {
+      Problem(i + 1 + caret, "\"^\" inside a field spoils the field's number");
+    } else if (const size_t open = field.find('['); open != std::string_view::npos) {
+      Problem(i + 1 + open, "a field cannot hold \"[\"");
+    } else if (field == "PAGE" || IsBreakField(field)) {
+      out_.text += "[" + std::string(field) + "]";
+    } else if (IsFieldKeyword(field)) {
+      Problem(i, "write a page number as [PAGE] and a page break as [BREAK n]");
+    } else {
+      NameField(field, i, lookup_, out_, problems_);
+    }
+    i = end;
+    afterWord_ = true;
+  }
+
+  // Flowed layout's centred ("{" "}") and half-line ("|" "|") pieces.
+  void Piece(size_t i, char c) {
+    if (c == '{') {
+      if (afterWord_) {
+        Problem(i, "\"{\" directly after a word: the word would join the centred piece");
+      }
+      centreOpen_ = i;
+    } else if (c == '}') {
+      if (!centreOpen_) Problem(i, "\"}\" without its \"{\"");
+      pieceJustClosed_ = centreOpen_.has_value();
+      centreOpen_.reset();
+      afterWord_ = true;
+    } else if (!halfOpen_) {
+      if (afterWord_) {
+        Problem(i, "\"|\" directly after a word: the word would join the half-line piece");
+      }
+      halfOpen_ = i;
+    } else {
+      halfOpen_.reset();
+      halfJustClosed_ = true;
+      pieceJustClosed_ = true;
+      afterWord_ = true;
+    }
+    out_.text += c;
+  }
+
+  std::string_view text_;
+  bool flowed_;
+  const AnswerNameLookup& lookup_;
+  CompiledMarkup& out_;
+  std::vector<MarkupProblem>& problems_;
+  // Flowed layout: a word runs until a blank or a line end; a piece collects the
+  // word it is written against.
+  bool afterWord_ = false;
+  std::optional<size_t> centreOpen_;
+  std::optional<size_t> halfOpen_;
+  bool halfJustClosed_ = false;
+  // Flowed layout takes the character after a closing "}" or "|" as the piece's
+  // delimiter: a blank or a line end is laid out, anything else is lost.
+  bool pieceJustClosed_ = false;
+  bool bracesWarned_ = false;
+  bool barsWarned_ = false;
+};
+
+}  // namespace
+
 bool CompileSegmentMarkup(std::string_view text, bool flowed, const AnswerNameLookup& lookup,
                           CompiledMarkup& out, std::vector<MarkupProblem>& problems) {
   const size_t before = problems.size();
   out = {};
-  // Flowed layout: a word runs until a blank or a line end; a piece collects the
-  // word it is written against.
-  bool afterWord = false;
-  std::optional<size_t> centreOpen;
-  std::optional<size_t> halfOpen;
-  bool halfJustClosed = false;
-  // Flowed layout takes the character after a closing "}" or "|" as the piece's
-  // delimiter: a blank or a line end is laid out, anything else is lost.
-  bool pieceJustClosed = false;
-  const auto problem = [&](size_t at, std::string message) {
-    problems.push_back({at, std::move(message)});
-  };
-  // Lines layout drops braces and the first two bars of a segment unprinted.
-  bool bracesWarned = false;
-  bool barsWarned = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const unsigned char u = static_cast<unsigned char>(c);
-    const bool barIsText = halfJustClosed && c == '|';
-    halfJustClosed = false;
-    if (pieceJustClosed && c != ' ' && c != '\n') {
-      problem(i, Quoted(c) +
-                     " directly after a centred or half-line piece would never print: "
-                     "write a blank or a line end first");
-    }
-    pieceJustClosed = false;
-    if (u >= 128) {
-      const size_t at = i;
-      char32_t cp = 0;
-      if (DecodeUtf8(text, i, cp)) {
-        problem(at, "the character " + CodePointName(cp) +
-                        " cannot be in a segment: segments hold plain ASCII only; the document "
-                        "program reads 7 bits");
-      } else {
-        problem(at, "not valid UTF-8");
-        while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
-      }
-      continue;
-    }
-    if (u < 32 && c != '\n') {
-      problem(i, "a control character cannot be in a segment");
-      continue;
-    }
-    if (!flowed && (c == '{' || c == '}') && !bracesWarned) {
-      bracesWarned = true;
-      out.warnings.push_back(
-          {i, "in lines layout \"{\" and \"}\" centre nothing and do not print"});
-    } else if (!flowed && c == '|' && !barsWarned) {
-      barsWarned = true;
-      out.warnings.push_back({i,
-                              "in lines layout the first two \"|\" of a segment make no "
-                              "half-line piece and do not print"});
-    }
-    if (c == '\n') {
-      out.text += "\r\n";
-      afterWord = false;
-    } else if (c == ' ') {
-      out.text += ' ';
-      afterWord = false;
-    } else if (c == kPlainEscape) {
-      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-      if (next == 's') {
-        out.text += static_cast<char>(kSoftLineEnd);
-        // A soft end closing a source line stands for that line end: the line
-        // feed alone is ignored by the document program.
-        if (i + 2 < text.size() && text[i + 2] == '\n') {
-          out.text += '\n';
-          ++i;
-        }
-        ++i;
-      } else if (next == kPlainEscape) {
-        out.text += kPlainEscape;
-        afterWord = true;
-        ++i;
-      } else {
-        problem(i, "a backslash must be followed by s (soft line end) or another backslash");
-      }
-    } else if (c == '~') {
-      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-      if (next == '~') {
-        problem(i, "\"~~\" would end the segment's block");
-        ++i;
-      } else if (next == '\0') {
-        problem(i, "a \"~\" at the end of a segment joins the block marker");
-      } else if (std::string_view("{}|[]^").find(next) != std::string_view::npos) {
-        problem(i, "\"~\" does not escape " + Quoted(next) + ": the markup still takes effect");
-      }
-      out.text += '~';
-      afterWord = true;
-    } else if (c == '[') {
-      const size_t end = text.find_first_of("]\n", i + 1);
-      if (end == std::string_view::npos || text[end] != ']') {
-        problem(i, "a field left open: \"[\" without its \"]\" on the same line");
-        continue;
-      }
-      const std::string_view field = text.substr(i + 1, end - i - 1);
-      if (const size_t caret = field.find('^'); caret != std::string_view::npos) {
-        problem(i + 1 + caret, "\"^\" inside a field spoils the field's number");
-      } else if (const size_t open = field.find('['); open != std::string_view::npos) {
-        problem(i + 1 + open, "a field cannot hold \"[\"");
-      } else if (field == "PAGE" || IsBreakField(field)) {
-        out.text += "[" + std::string(field) + "]";
-      } else if (IsFieldKeyword(field)) {
-        problem(i, "write a page number as [PAGE] and a page break as [BREAK n]");
-      } else {
-        NameField(field, i, lookup, out, problems);
-      }
-      i = end;
-      afterWord = true;
-    } else if (c == '^') {
-      out.text += '^';
-      out.ordinals.push_back(i);
-      afterWord = true;
-    } else if (flowed && c == '{') {
-      if (afterWord)
-        problem(i, "\"{\" directly after a word: the word would join the centred piece");
-      centreOpen = i;
-      out.text += c;
-    } else if (flowed && c == '}') {
-      if (!centreOpen) problem(i, "\"}\" without its \"{\"");
-      pieceJustClosed = centreOpen.has_value();
-      centreOpen.reset();
-      out.text += c;
-      afterWord = true;
-    } else if (flowed && c == '|' && !barIsText) {
-      if (!halfOpen) {
-        if (afterWord) {
-          problem(i, "\"|\" directly after a word: the word would join the half-line piece");
-        }
-        halfOpen = i;
-      } else {
-        halfOpen.reset();
-        halfJustClosed = true;
-        pieceJustClosed = true;
-        afterWord = true;
-      }
-      out.text += c;
-    } else {
-      out.text += c;
-      afterWord = true;
-    }
-  }
-  if (centreOpen) problem(*centreOpen, "a centred piece left open: its text would never print");
-  if (halfOpen) problem(*halfOpen, "a half-line piece left open: its text would never print");
+  SegmentMarkupWalk(text, flowed, lookup, out, problems).Run();
   return problems.size() == before;
 }
 
