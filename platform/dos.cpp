@@ -629,6 +629,12 @@ bool Dos::FileClose(int handle) {
 void Dos::CloseAll() {
   for (const auto& [handle, fd] : handles_) close(fd);
   handles_.clear();
+  // Replacements not committed: the old files stay and the temporary files go.
+  for (const auto& [handle, replacement] : replacements_) {
+    fs_.Unlink(replacement.temp);
+    KeepOnEndingSignal(replacement.temp);
+  }
+  replacements_.clear();
 }
 
 int64_t Dos::FileSize(int handle) {

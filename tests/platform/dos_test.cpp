@@ -576,6 +576,13 @@ TEST_F(DosTest, AReplacementTakesItsFilesPlaceOnlyWhenCommitted) {
   EXPECT_EQ(dos->LastDosError(), 53);
   EXPECT_EQ(Host("c"), (std::vector<std::string>{"NEW.TXT", "OUT.TXT"}));
 
+  // Every file closed at once (a hand-over, a fatal error): not committed either.
+  h = dos->FileCreateReplacement("OUT.TXT");
+  ASSERT_TRUE(dos->FileWriteBlock(h, "dropped", 7));
+  dos->CloseAll();
+  EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{"NEW.TXT", "OUT.TXT"}));
+
   // A linked file: the link stays, its target is replaced beside itself.
   tmp.Write("a/TARGET.TXT", "old");
   ASSERT_EQ(symlink((tmp / "a/TARGET.TXT").c_str(), C("LINK.TXT").c_str()), 0);
