@@ -850,8 +850,14 @@ LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
     return LockResult::kFailed;
   }
   int error = 0;
-  const LockResult result =
-      LockDocumentFile(fs_, DocumentLockPath(r->hostDir, r->last), holder, error);
+  const std::string lockPath = DocumentLockPath(r->hostDir, r->last);
+  const LockResult result = LockDocumentFile(fs_, lockPath, holder, error);
+  if (result == LockResult::kTaken) {
+    // A program ended by a signal (a closed terminal) leaves no lock for
+    // another workstation to wait out; held once however often it is taken.
+    KeepOnEndingSignal(lockPath);
+    RemoveOnEndingSignal(lockPath);
+  }
   lastError_ = error;
   return result;
 }
@@ -859,7 +865,11 @@ LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
 void Dos::UnlockDocument(std::string_view name) {
   const int error = lastError_;
   const std::optional<Resolved> r = Resolve(name, false);
-  if (r && !r->last.empty()) UnlockDocumentFile(fs_, DocumentLockPath(r->hostDir, r->last));
+  if (r && !r->last.empty()) {
+    const std::string lockPath = DocumentLockPath(r->hostDir, r->last);
+    UnlockDocumentFile(fs_, lockPath);
+    KeepOnEndingSignal(lockPath);
+  }
   lastError_ = error;
 }
 

@@ -640,5 +640,20 @@ TEST_F(DosTest, AnEndingSignalRemovesTheScratchFileAndAPartWrittenOutput) {
   EXPECT_EQ(ReadHostFile(C("OUT.TXT")), "old");
 }
 
+TEST_F(DosTest, AnEndingSignalReleasesTheDocumentsLockWhileItIsHeld) {
+  DocumentLockOwner holder;
+  ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);  // again on the road
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{".SMITH.WIL.VDL"}));
+  RemoveFilesOnEnding();
+  EXPECT_TRUE(Host("c").empty());
+
+  ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  dos->UnlockDocument("SMITH.WIL");
+  tmp.Write("c/.SMITH.WIL.VDL", "another program's lock");
+  RemoveFilesOnEnding();
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{".SMITH.WIL.VDL"}));
+}
+
 }  // namespace
 }  // namespace vd
