@@ -104,6 +104,9 @@ struct LayoutSettings {
   int leftMargin = 8;
   int rightMargin = 66;
   int pageLength = 66;
+  // The longest line of the lines layout: the preview's line, a print run's
+  // page width.
+  int pageWidth = 78;
   int copies = 1;
   bool manualFeed = false;
   std::vector<uint8_t> controlCodes;

@@ -283,12 +283,13 @@ void WrittenLineEnd(DocumentEngine& engine) {
   }
 }
 
-// The longest line of the lines layout: the right margin, and in the preview
-// never more than its line.
+// The longest line of the lines layout, which has no margins: the page width,
+// and in the preview never more than its line.
 size_t LinesWidth(const LayoutState& l) {
-  int width = l.settings.rightMargin;
+  int width = l.settings.pageWidth;
   if (l.settings.preview) width = std::min(width, kPreviewLineWidth);
-  return static_cast<size_t>(std::max(width, 1));
+  // The print options refuse a page width below 1; without one nothing wraps.
+  return width >= 1 ? static_cast<size_t>(width) : std::string::npos;
 }
 
 // Writes the line being laid out; one longer than the width is wrapped at a
@@ -374,6 +375,7 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.leftMargin = disk && print.diskFormat == 2 ? 0 : print.leftMargin;
   s.rightMargin = print.rightMargin;
   s.pageLength = print.pageLength;
+  s.pageWidth = print.pageWidth;
   s.copies = print.copies;
   s.manualFeed = print.paperFeed == "M";
   s.controlCodes = ControlCodeBytes(print.controlCodes);

@@ -243,18 +243,19 @@ TEST(Layout, PreviewLinesAreSeventyEightCharacters) {
   const auto lines = run.Lines();
   ASSERT_EQ(lines.size(), 66u);
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 78u);
-  // Nothing is cut: the line goes on at the right margin.
-  EXPECT_EQ(lines[3], std::string(66, 'w') + Blanks(12));
-  EXPECT_EQ(lines[4], std::string(34, 'w') + Blanks(44));
+  // Nothing is cut: the line goes on on the next.
+  EXPECT_EQ(lines[3], std::string(78, 'w'));
+  EXPECT_EQ(lines[4], std::string(22, 'w') + Blanks(56));
   EXPECT_EQ(lines[5], "short" + Blanks(73));
   EXPECT_EQ(run.Text().size(), 66u * 80u);
 }
 
-// Lines as written never pass the right margin: a long line wraps at a blank
+// Lines as written never pass the page width: a long line wraps at a blank
 // and goes on under its own indent, on the next page when this one is full;
 // a footer too long for its line goes on below it.
-TEST(Layout, LongLinesAndFootersWrapWithinTheRightMargin) {
-  PrintSettings p = DiskPrint(3, 20, 1, 1, 9);  // text lines 2 to 5, the footer on 8
+TEST(Layout, LongLinesAndFootersWrapWithinThePageWidth) {
+  PrintSettings p = DiskPrint(3, 10, 1, 1, 9);  // text lines 2 to 5, the footer on 8
+  p.pageWidth = 20;
   EngineRun run(Doc({"   Name: Ann Lee-Smith of 3 Hill Road\rx\rRoom: aaaa bbbb cccc dd"}, 0,
                     "Lease of Ann Lee-Smith"));
   ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
