@@ -25,6 +25,14 @@ class DocumentCompiler {
   std::optional<CompiledDocument> Compile(bool checkPaths);
 
  private:
+  // Compile's steps: the menu entry (title, description, base name, file
+  // pattern), the layout, pacing and header, and the questions' types, which
+  // the conditions of later questions test.
+  void MenuEntry();
+  void LayoutAndHeader();
+  void QuestionTypes();
+  // A value of -32768 to 32767 into `value`, left as it is when not given.
+  void SmallNumber(const SourceText& t, int& value, const char* what);
   void Error(const SourceText& t, size_t offset, std::string message) {
     d_.Error(t.given ? t.At(offset) : src_.pos, std::move(message));
   }
@@ -433,10 +441,19 @@ void DocumentCompiler::CheckPaths() {
   }
 }
 
-std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
-  const size_t before = d_.List().size();
+void DocumentCompiler::SmallNumber(const SourceText& t, int& value, const char* what) {
+  if (!t.given) return;
+  int v = 0;
+  const auto [end, ec] = std::from_chars(t.value.data(), t.value.data() + t.value.size(), v);
+  if (ec != std::errc() || end != t.value.data() + t.value.size() || v < -32768 || v > 32767) {
+    Error(t, 0, std::string(what) + " must be a whole number from -32768 to 32767");
+  } else {
+    value = v;
+  }
+}
+
+void DocumentCompiler::MenuEntry() {
   CompiledKind& kind = out_.kind;
-  // Menu entry.
   std::vector<std::string> title =
       TextLines(src_.title, "the title", 1, kDocumentTitleWidth, false);
   if (!src_.title.given) {
@@ -485,36 +502,24 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
           "the extension ." + extension + " is that of the system's own files");
   }
   out_.files = files;
+}
+
+void DocumentCompiler::LayoutAndHeader() {
+  CompiledKind& kind = out_.kind;
   if (src_.layout.given && src_.layout.value != "flowed" && src_.layout.value != "lines") {
     Error(src_.layout, 0, "layout is flowed or lines");
   }
   kind.layoutMode = src_.layout.value == "lines" ? 0 : 1;
-  const auto small = [&](const SourceText& t, int& value, const char* what) {
-    if (!t.given) return;
-    int v = 0;
-    const auto [end, ec] = std::from_chars(t.value.data(), t.value.data() + t.value.size(), v);
-    if (ec != std::errc() || end != t.value.data() + t.value.size() || v < -32768 || v > 32767) {
-      Error(t, 0, std::string(what) + " must be a whole number from -32768 to 32767");
-    } else {
-      value = v;
-    }
-  };
-  small(src_.pacing, kind.pacing, "pacing");
+  SmallNumber(src_.pacing, kind.pacing, "pacing");
   if (kind.pacing < 0) Error(src_.pacing, 0, "pacing cannot be negative");
   if (src_.header.size() > 3) Error(src_.headerPos, "header holds at most three values");
   for (size_t i = 0; i < src_.header.size() && i < 3; ++i) {
-    small(src_.header[i], kind.header[i], "a header value");
+    SmallNumber(src_.header[i], kind.header[i], "a header value");
   }
-  // Questions.
-  if (!src_.questionsGiven) {
-    Error(src_.pos, "missing key \"questions\": a document has 1 to 110 questions");
-  } else if (src_.questions.empty() || src_.questions.size() > static_cast<size_t>(kMaxQuestions)) {
-    Error(src_.questions.empty() ? src_.questionsPos : src_.questions[kMaxQuestions].pos,
-          "a document has 1 to 110 questions, not " + std::to_string(src_.questions.size()));
-  }
-  Names();
-  kind.questions.resize(src_.questions.size());
-  questionRefs_.resize(src_.questions.size());
+}
+
+void DocumentCompiler::QuestionTypes() {
+  CompiledKind& kind = out_.kind;
   // Types first: conditions test the outcomes of earlier questions.
   for (size_t i = 0; i < src_.questions.size(); ++i) {
     const QuestionSource& q = src_.questions[i];
@@ -566,6 +571,24 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
       }
     }
   }
+}
+
+std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
+  const size_t before = d_.List().size();
+  CompiledKind& kind = out_.kind;
+  MenuEntry();
+  LayoutAndHeader();
+  // Questions.
+  if (!src_.questionsGiven) {
+    Error(src_.pos, "missing key \"questions\": a document has 1 to 110 questions");
+  } else if (src_.questions.empty() || src_.questions.size() > static_cast<size_t>(kMaxQuestions)) {
+    Error(src_.questions.empty() ? src_.questionsPos : src_.questions[kMaxQuestions].pos,
+          "a document has 1 to 110 questions, not " + std::to_string(src_.questions.size()));
+  }
+  Names();
+  kind.questions.resize(src_.questions.size());
+  questionRefs_.resize(src_.questions.size());
+  QuestionTypes();
   for (size_t i = 0; i < src_.questions.size(); ++i) Question(i, src_.questions[i]);
   if (src_.segments.size() > static_cast<size_t>(kMaxSegments)) {
     Error(src_.segments[kMaxSegments].pos, "a document has at most 110 segments");
