@@ -137,9 +137,14 @@ std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
                                         std::string_view password, std::string_view passwordKey) {
   const std::optional<std::string> text = dos.ReadWholeFile(kReuseFileName);
   if (!text) return {};
+  return ParseReuseFile(*text, documentFile, password, passwordKey);
+}
+
+std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,
+                                         std::string_view password, std::string_view passwordKey) {
   DocumentFile file;
   int error = 0;
-  if (!ParseDocumentFile(*text, passwordKey, file, error) || file.password != password ||
+  if (!ParseDocumentFile(data, passwordKey, file, error) || file.password != password ||
       file.answers.empty() || file.answers[0] != DosUpper(documentFile)) {
     return {};
   }

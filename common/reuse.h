@@ -58,5 +58,8 @@ bool WriteReuseFile(Dos& dos, std::string_view documentFile, std::string_view pa
 // is none or it was written for another document.
 std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
                                         std::string_view password, std::string_view passwordKey);
+// The same on the file's contents.
+std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,
+                                         std::string_view password, std::string_view passwordKey);
 
 }  // namespace vd

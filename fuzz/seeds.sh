@@ -40,6 +40,7 @@ for kind in "$lib"/*.1; do
   seed menufile_fuzz <"$base.HLP"
   seed interview_files_fuzz <"$base.1"
   seed docdata_fuzz <"$base.5"
+  [ -f "$base.NAM" ] && seed kindnames_fuzz <"$base.NAM"
 done
 join_files "$lib"/GROUP{0,1,2,3,4}.MNU | seed installer_fuzz
 for m in "$lib"/GROUP*.MNU; do seed menufile_fuzz <"$m"; done
@@ -51,6 +52,10 @@ done
 printf '%s\r\n' '"A Will"' '"A Will"' ' 1 ' 'C:\DOCS\SMITH.WIL' 'C:\DATA\' \
   'C:\DATA\' 'WILL' '*.WIL' '"Gmz"' ' 1 ' ' 0 ' ' 1 ' 'WILL.' ' 1 ' ' 0 ' ' 1 ' |
   seed comvars_fuzz
+# A hand-over of reused answers for C:\NEW.LSE under the password PW (key KTR):
+# client Ann Lee, signdate July 1, 1984.
+printf '%s\r\n' '"T["' '"F=_QHZ1OVH"' '"folhqw"' '"Dqq Ohh"' '"vljqgdwh"' '"GDWH :Mxo| 4/ 4<;7"' |
+  seed reuse_fuzz
 for f in "$fixtures"/SMITH.NOT "$fixtures"/SMITHQ.NOT; do
   seed answerset_fuzz <"$f"
   join_files "$f" "${f%T}\$" | seed docinputs_fuzz
