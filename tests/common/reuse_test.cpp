@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/comvars.h"
+#include "tests/support/faulty_host_fs.h"
 #include "tests/support/temp_dir.h"
 
 namespace vd {
@@ -50,6 +51,14 @@ class ReuseFolderTest : public ::testing::Test {
   }
   void Save(const std::string& name, const QuestionList& list, const std::string& password,
             std::vector<std::string> answers, std::string segments = "C:\\LIBRARY\\WILL.4") {
+    const auto [stateText, documentText] = Pair(list, password, std::move(answers), segments);
+    temp.Write(name, documentText);
+    temp.Write(name.substr(0, name.size() - 1) + "$", stateText);
+  }
+  static std::pair<std::string, std::string> Pair(const QuestionList& list,
+                                                  const std::string& password,
+                                                  std::vector<std::string> answers,
+                                                  std::string segments) {
     QuestionStateFile states;
     const int n = static_cast<int>(list.questions.size());
     states.header.answerCount = n;
@@ -57,8 +66,8 @@ class ReuseFolderTest : public ::testing::Test {
     states.header.fourth = list.fingerprint;
     states.header.segmentTextFile = std::move(segments);
     states.stateWords.assign(static_cast<size_t>(states.header.wordCount), 0);
-    temp.Write(name, FormatDocumentFile({password, std::move(answers)}, "KTR"));
-    temp.Write(name.substr(0, name.size() - 1) + "$", FormatQuestionStateFile(states));
+    return {FormatQuestionStateFile(states),
+            FormatDocumentFile({password, std::move(answers)}, "KTR")};
   }
   TempDir temp;
   Dos dos;
@@ -84,6 +93,30 @@ TEST_F(ReuseFolderTest, DocumentsSharingNamesAreOfferedAndOpenOnlyWithTheirPassw
   // A document without a password opens with an empty entry.
   Save("OPEN.WIL", kWill, std::string(kNoPasswordPlaceholder), {"", "Bo", "", "N", "0", ""});
   EXPECT_TRUE(LoadReusableAnswers(dos, "C:\\OPEN.WIL", "", "KTR", kLease, "pw"));
+}
+
+TEST_F(ReuseFolderTest, AnInterruptedSaveIsFinishedBeforeItsAnswersAreOffered) {
+  const std::vector<std::string> before = {"", "Old Name", "", "Y", "2", ""};
+  const std::vector<std::string> after = {"", "New Name", "", "Y", "2", ""};
+  const auto [stateText, documentText] = Pair(kWill, "SECRET", after, "C:\\LIBRARY\\WILL.4");
+  const Dos::FileWrite pair[] = {{"SMITH.WI$", stateText}, {"SMITH.WIL", documentText}};
+  bool interrupted = false;
+  for (int step = 0; !interrupted; ++step) {
+    ASSERT_LT(step, 100);
+    for (const auto& e : std::filesystem::directory_iterator(temp.path()))
+      if (e.path().filename() != "LIBRARY") std::filesystem::remove(e.path());
+    Save("SMITH.WIL", kWill, "SECRET", before);
+    testing::FaultyHostFileSystem dying;
+    dying.KillAfter(step);
+    Dos(DriveMap::Default(temp.path()), dying).WriteFilesAtomic(pair);
+    // Killed once committed, before the document took its place.
+    interrupted = temp.Exists(".SMITH.WIL.VDJ") &&
+                  testing::ReadHostFile(temp / "SMITH.WIL") != documentText;
+  }
+  const auto answers = LoadReusableAnswers(dos, "C:\\SMITH.WIL", "SECRET", "KTR", kLease, "pw");
+  ASSERT_TRUE(answers);
+  EXPECT_EQ(*answers, (std::vector<ReusedAnswer>{{"client", "New Name"}}));
+  EXPECT_EQ(testing::ReadHostFile(temp / "SMITH.WIL"), documentText);
 }
 
 TEST_F(ReuseFolderTest, TheHandOverReachesOnlyItsDocumentUnderItsPassword) {
