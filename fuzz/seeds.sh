@@ -85,3 +85,7 @@ printf '.VD123-4.TMP' | seed savejournal_fuzz
 font=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 [ -f "$font" ] && head -c 4096 "$font" | seed pdffont_fuzz
 printf 'PDF.Font = %s\r\n' "$font" | seed settings_fuzz
+printf 'VERDANO LOCK 1\r\nHOST WS1\r\nUSER clerk\r\nPID 4242\r\nSTART 1\r\nSINCE 1700000000\r\n' |
+  seed doclock_fuzz
+for f in "$lib"/*.NAM; do [ -f "$f" ] && seed kindnames_fuzz <"$f"; done
+true
