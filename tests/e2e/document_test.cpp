@@ -2,8 +2,10 @@
 // prepared at the start, the print mode menu, print runs to every kind of
 // output with their cancel paths, and the way back to the main program.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -318,6 +320,49 @@ TEST_F(DocumentProgramTest, EscDuringAPrintStopsIt) {
   EXPECT_EQ(printed.find("Page 5 "), std::string::npos);
   EXPECT_EQ(session.Transcript().find("Printing Completed."), std::string::npos);
   LeaveToMainProgram();
+}
+
+// A signal that ends the program while the prepared text exists: the text is
+// not left behind, and the terminal is given back. (A disk file's part is
+// removed by the same handler: platform's dos_test.)
+TEST_F(DocumentProgramTest, AnEndingSignalLeavesNoPreparedText) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtySession pty;
+    WriteWorld(Settings(1));
+    ASSERT_TRUE(pty.Start(DocumentPath(), dir.path()));
+    ASSERT_TRUE(pty.WaitForTextCp437(11, 28, "(\x07) Preview document"));
+    ASSERT_TRUE(Exists("SMITH.LST"));
+    pty.Signal(sig);
+    pty.WaitForExit();
+    EXPECT_FALSE(pty.AltScreen());
+    EXPECT_FALSE(Exists("SMITH.LST"));
+  }
+}
+
+// A printer device that is a pipe whose reader goes away: the device fault in
+// the message box, no broken-pipe death, the terminal as it was.
+TEST_F(DocumentProgramTest, APipeWhoseReaderLeavesIsADeviceFault) {
+  const std::string fifo = dir.path() + "/printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Not inherited by the program, which would then be a reader itself.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  doc.segments.assign(40, {"[1] signs.\r", {}});  // twenty pages, a second each
+  StartAtMenu(Settings(1), "LPT1 = " + fifo + "\n");
+  Write();
+  ASSERT_TRUE(session.WaitForText(12, 20, "Printing page"));
+  close(reader);
+  ASSERT_TRUE(session.WaitFor(
+      [&] {
+        for (int row = 12; row <= 14; ++row) {
+          if (session.Text(row, 1, 80).find("Device fault") != std::string::npos) return true;
+        }
+        return false;
+      },
+      "the device fault"));
+  EXPECT_TRUE(session.Running());
+  session.SendKey(key::kEnter);
 }
 
 // A click on <Cancel> in the real terminal ends the run without the completion
