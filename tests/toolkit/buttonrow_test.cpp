@@ -114,6 +114,35 @@ TEST_F(ButtonRowTest, AskAnswersByEnterClickOrEscape) {
   }
 }
 
+// The extras of Ask: Up and Down move as Left and Right do (when asked for),
+// and the caller's hooks bracket every event.
+TEST_F(ButtonRowTest, AskMovesWithUpAndDownWhenAskedAndCallsTheHooksAroundEachEvent) {
+  const struct {
+    const char* name;
+    std::vector<int> keys;
+    bool upDown;
+    int answer;
+  } cases[] = {
+      {"Down is Right", {key::kDown, key::kEnter}, true, 1},
+      {"Up is Left, wrapping", {key::kUp, key::kEnter}, true, 2},
+      {"Down, Down, Up", {key::kDown, key::kDown, key::kUp, key::kEnter}, true, 1},
+      {"without the extra, Down does nothing", {key::kDown, key::kEnter}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonRow row(screen, 14, 20, "< YES >  < NO >  < Help >", kAttr, kFocusAttr);
+    for (int k : c.keys) terminal.Key(k);
+    int before = 0, after = 0;
+    EXPECT_EQ(
+        row.Ask(input, 1, ButtonRow::Escape::kChooses,
+                {.upDownMove = c.upDown, .before = [&] { ++before; }, .after = [&] { ++after; }}),
+        c.answer);
+    EXPECT_EQ(before, static_cast<int>(c.keys.size()));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(terminal.ScriptEmpty());
+  }
+}
+
 class MessageBoxWindowTest : public testing::HeadlessInputTest {
  protected:
   MessageBoxWindowTest() {
