@@ -87,5 +87,4 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 printf 'PDF.Font = %s\r\n' "$font" | seed settings_fuzz
 printf 'VERDANO LOCK 1\r\nHOST WS1\r\nUSER clerk\r\nPID 4242\r\nSTART 1\r\nSINCE 1700000000\r\n' |
   seed doclock_fuzz
-for f in "$lib"/*.NAM; do [ -f "$f" ] && seed kindnames_fuzz <"$f"; done
 true
