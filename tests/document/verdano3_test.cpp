@@ -557,6 +557,37 @@ class FailedDiskWriteTest : public PrintMenuFlowTest {
   }
 };
 
+// The prepared text meets a full disk or a failing creation: the step's
+// message, the main program, and no part of the text left.
+TEST_F(FailedDiskWriteTest, ThePreparedTextOnAFullDisk) {
+  for (const auto& fault :
+       {testing::FaultyHostFileSystem::Fault{testing::HostCall::kWrite, 1, ENOSPC, true},
+        testing::FaultyHostFileSystem::Fault{testing::HostCall::kCreate, 1, ENOSPC}}) {
+    SCOPED_TRACE(fault.call == testing::HostCall::kWrite ? "write" : "create");
+    terminal.Reset();
+    WriteDocument();
+    testing::FaultyHostFileSystem faulty;
+    faulty.Inject(fault);
+    Platform faultyPlatform(
+        terminal, clock,
+        PlatformSettings{DriveMap::Default(Dir().string()), DeviceMap::Default(), "KTR", {}},
+        faulty);
+    DocumentProgram faultySession{faultyPlatform};
+    faultySession.vars = session.vars;
+    faultySession.config = session.config;
+    faultySession.colors = session.colors;
+    Key(key::kEnter, kLater);  // the message box
+    Key(key::kEnter);
+    terminal.headless.ExpectScriptExhaustion();  // one box or two
+    DocumentFlow flow(faultySession, starter, devices);
+    const std::optional<ProgramExit> exit = flow.Prepare();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(*exit, ProgramExit::Start("VERDANO.EXE"));
+    EXPECT_FALSE(Exists("SMITH.WIT"));
+    EXPECT_TRUE(AnyShowsSomewhere(terminal.screens, "Disk full"));
+  }
+}
+
 TEST_F(FailedDiskWriteTest, DiskFull) {
   Check({testing::HostCall::kWrite, 1, ENOSPC, true});
 }
