@@ -56,12 +56,23 @@ bool Preview(const DocumentEngine& engine) {
   return engine.layout.settings.preview;
 }
 
+// `count` blanks of text, as often as every line: appended where they go,
+// without a text of their own.
+void WriteBlanks(DocumentEngine& engine, size_t count) {
+  if (Preview(engine)) {
+    engine.layout.lineBuffer.append(count, ' ');
+  } else if (!engine.failed) {
+    engine.pendingOutput.append(count, ' ');
+    if (engine.pendingOutput.size() >= kOutputBlockSize) Flush(engine);
+  }
+}
+
 // Margin k at the start of a line: a print run advances to column k.
 void WriteMargin(DocumentEngine& engine, int k) {
   if (Preview(engine)) {
-    if (k > 0) engine.layout.lineBuffer.append(static_cast<size_t>(k), ' ');
+    if (k > 0) WriteBlanks(engine, static_cast<size_t>(k));
   } else if (k > 1) {
-    Write(engine, std::string(static_cast<size_t>(k - 1), ' '));
+    WriteBlanks(engine, static_cast<size_t>(k - 1));
   }
 }
 
@@ -79,9 +90,9 @@ void WriteText(DocumentEngine& engine, std::string_view text) {
 void WriteHeldBlanks(DocumentEngine& engine) {
   LayoutState& l = engine.layout;
   if (l.heldBlanks == 0) return;
-  const std::string blanks(static_cast<size_t>(l.heldBlanks), ' ');
+  const size_t count = static_cast<size_t>(l.heldBlanks);
   l.heldBlanks = 0;
-  WriteText(engine, blanks);
+  WriteBlanks(engine, count);
 }
 
 void HardLineEnd(DocumentEngine& engine) {
