@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -41,6 +43,10 @@ int Columns(std::string_view utf8) {
 }  // namespace
 
 SourcePos SourceText::At(size_t offset) const {
+  if (!places.empty()) {
+    const auto& [line, column] = places[std::min(offset, places.size() - 1)];
+    return {pos.file, line, column};
+  }
   const std::string_view before = std::string_view(value).substr(0, std::min(offset, value.size()));
   int lines = 0;
   size_t lineStart = 0;
@@ -66,6 +72,241 @@ SourcePos SourceText::At(size_t offset) const {
 
 namespace {
 
+// Where each byte of a scalar's value stands in the source. Each style is
+// read again as the parser reads it (folding, escapes, indentation), and the
+// places are kept only when the reading gives the parser's value.
+class ScalarPlaces {
+ public:
+  ScalarPlaces(const std::vector<std::string>& lines, size_t line, size_t byte)
+      : lines_(lines), line_(line), byte_(byte) {}
+
+  std::vector<std::pair<int, int>> Map(char style, const std::string& value) {
+    want_ = value.size();
+    bool read = false;
+    if (style == '"' || style == '\'') {
+      read = Quoted(style);
+    } else if (style == '|' || style == '>') {
+      // The indentation an indicator sets counts from the parent's, which the
+      // reading does not know: every indentation is tried.
+      for (size_t indent = 0; indent <= kMaxIndent && !read; ++indent) {
+        Reset();
+        read = Block(style, indent) && out_.compare(0, want_, value) == 0;
+      }
+    } else {
+      read = Plain();
+    }
+    if (!read || out_.size() < want_ || out_.compare(0, want_, value) != 0) return {};
+    places_.resize(want_);
+    if (want_ == 0) {
+      places_.emplace_back(static_cast<int>(line_) + 1, Column(line_, byte_ + 1));
+    } else {
+      places_.emplace_back(places_.back().first, places_.back().second + 1);
+    }
+    return places_;
+  }
+
+ private:
+  static constexpr size_t kMaxIndent = 40;
+
+  void Reset() {
+    out_.clear();
+    places_.clear();
+  }
+  std::string_view Line(size_t l) const {
+    std::string_view s = lines_[l];
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    return s;
+  }
+  // Columns count characters: a byte inside a character has its column.
+  int Column(size_t l, size_t b) const {
+    const std::string_view s = Line(l);
+    int n = 1;
+    for (size_t i = 0; i < b && i < s.size(); ++i) {
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    }
+    if (b < s.size() && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80) --n;
+    return n;
+  }
+  void Put(char c, size_t l, size_t b) {
+    out_ += c;
+    places_.emplace_back(static_cast<int>(l) + 1, Column(l, b));
+  }
+  void PutUtf8(uint32_t cp, size_t l, size_t b) {
+    if (cp < 0x80) {
+      Put(static_cast<char>(cp), l, b);
+    } else if (cp < 0x800) {
+      Put(static_cast<char>(0xC0 | (cp >> 6)), l, b);
+      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
+    } else if (cp < 0x10000) {
+      Put(static_cast<char>(0xE0 | (cp >> 12)), l, b);
+      Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), l, b);
+      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
+    } else {
+      Put(static_cast<char>(0xF0 | (cp >> 18)), l, b);
+      Put(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)), l, b);
+      Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), l, b);
+      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
+    }
+  }
+  static bool Blank(char c) { return c == ' ' || c == '\t'; }
+  size_t SkipBlanks(size_t l, size_t b) const {
+    const std::string_view s = Line(l);
+    while (b < s.size() && Blank(s[b])) ++b;
+    return b;
+  }
+
+  // A line break inside a flow scalar: the blanks before it go, the next line's
+  // leading blanks go, and the break becomes a blank unless empty lines follow,
+  // each of which is a line end. False at the end of the source.
+  bool Fold(size_t& l, size_t& b, size_t keep) {
+    out_.resize(keep);
+    places_.resize(keep);
+    const size_t breakLine = l, breakByte = Line(l).size();
+    size_t empty = 0;
+    for (;;) {
+      if (++l >= lines_.size()) return false;
+      b = SkipBlanks(l, 0);
+      if (b < Line(l).size()) break;
+      Put('\n', l, b);
+      ++empty;
+    }
+    if (empty == 0) Put(' ', breakLine, breakByte);
+    return true;
+  }
+
+  bool Quoted(char quote) {
+    size_t l = line_, b = byte_ + 1;
+    size_t keep = 0;  // the value up to its last byte that folding keeps
+    // Up to the closing quote; a value much longer than the parser's is not it.
+    while (out_.size() <= want_ + 4) {
+      const std::string_view s = Line(l);
+      if (b >= s.size()) {
+        if (!Fold(l, b, keep)) return false;
+        continue;
+      }
+      const char c = s[b];
+      if (c == quote) {
+        if (quote == '\'' && b + 1 < s.size() && s[b + 1] == '\'') {
+          Put('\'', l, b);
+          b += 2;
+          keep = out_.size();
+          continue;
+        }
+        return out_.size() == want_;
+      }
+      if (quote == '"' && c == '\\') {
+        if (b + 1 >= s.size()) {
+          // An escaped line break joins the lines without a blank.
+          if (++l >= lines_.size()) return false;
+          b = SkipBlanks(l, 0);
+          keep = out_.size();
+          continue;
+        }
+        if (!Escape(l, b)) return false;
+        keep = out_.size();
+        continue;
+      }
+      Put(c, l, b++);
+      if (!Blank(c)) keep = out_.size();
+    }
+    return false;
+  }
+
+  bool Escape(size_t l, size_t& b) {
+    const std::string_view s = Line(l);
+    const size_t at = b;
+    const char e = s[b + 1];
+    static constexpr std::pair<char, uint32_t> kSimple[] = {
+        {'0', 0},    {'a', 7},    {'b', 8},     {'t', 9},      {'\t', 9},     {'n', 10},
+        {'v', 11},   {'f', 12},   {'r', 13},    {'e', 27},     {' ', 32},     {'"', 34},
+        {'/', 47},   {'\\', 92},  {'N', 0x85},  {'_', 0xA0},   {'L', 0x2028}, {'P', 0x2029}};
+    for (const auto& [code, cp] : kSimple) {
+      if (e == code) {
+        PutUtf8(cp, l, at);
+        b += 2;
+        return true;
+      }
+    }
+    const size_t digits = e == 'x' ? 2 : e == 'u' ? 4 : e == 'U' ? 8 : 0;
+    if (digits == 0 || b + 2 + digits > s.size()) return false;
+    uint32_t cp = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      const char h = s[b + 2 + i];
+      const int v = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+      if (v < 0) return false;
+      cp = cp * 16 + static_cast<uint32_t>(v);
+    }
+    PutUtf8(cp, l, at);
+    b += 2 + digits;
+    return true;
+  }
+
+  // A plain scalar ends where its value does: the parser has found the end.
+  bool Plain() {
+    size_t l = line_, b = byte_;
+    size_t keep = 0;
+    while (out_.size() < want_) {
+      const std::string_view s = Line(l);
+      if (b >= s.size()) {
+        if (!Fold(l, b, keep)) return false;
+        continue;
+      }
+      const char c = s[b];
+      Put(c, l, b++);
+      if (!Blank(c)) keep = out_.size();
+    }
+    return true;
+  }
+
+  // The lines below the indicator at `indent`: literal keeps every line end;
+  // folded turns the end between two lines of text into a blank, unless empty
+  // lines stand between them or either line is indented further.
+  bool Block(char style, size_t indent) {
+    enum Kind { kNone, kText, kSpaced };
+    Kind previous = kNone;
+    size_t breakLine = 0, breakByte = 0;
+    std::vector<std::pair<size_t, size_t>> empties;
+    for (size_t l = line_ + 1; l < lines_.size() && out_.size() <= want_; ++l) {
+      const std::string_view s = Line(l);
+      const size_t first = SkipBlanks(l, 0);
+      if (first >= s.size() && s.size() <= indent) {
+        empties.emplace_back(l, s.size());
+        continue;
+      }
+      if (first < indent) break;
+      if (first >= s.size()) {
+        empties.emplace_back(l, s.size());
+        continue;
+      }
+      const Kind kind = style == '>' && Blank(s[indent]) ? kSpaced : kText;
+      if (previous != kNone) {
+        if (style == '>' && previous == kText && kind == kText && empties.empty()) {
+          Put(' ', breakLine, breakByte);
+        } else if (style == '|' || previous == kSpaced || kind == kSpaced) {
+          Put('\n', breakLine, breakByte);
+        }
+      }
+      for (const auto& [el, eb] : empties) Put('\n', el, eb);
+      empties.clear();
+      for (size_t b = indent; b < s.size(); ++b) Put(s[b], l, b);
+      previous = kind;
+      breakLine = l;
+      breakByte = s.size();
+    }
+    if (previous != kNone) Put('\n', breakLine, breakByte);
+    return true;
+  }
+
+  const std::vector<std::string>& lines_;
+  size_t line_, byte_;
+  size_t want_ = 0;
+  std::string out_;
+  std::vector<std::pair<int, int>> places_;
+};
+
 // The reading of one source file: its lines for the positions, its diagnostics.
 class SourceFile {
  public:
@@ -89,9 +330,13 @@ class SourceFile {
     }
   }
 
+  // The parser counts columns in bytes; a position counts characters.
   SourcePos Pos(const YAML::Mark& m) const {
     if (m.line < 0) return {file_, 0, 0};
-    return {file_, m.line + 1, m.column + 1};
+    const size_t line = static_cast<size_t>(m.line);
+    if (line >= lines_.size()) return {file_, m.line + 1, m.column + 1};
+    return {file_, m.line + 1,
+            Columns(std::string_view(lines_[line]).substr(0, static_cast<size_t>(m.column))) + 1};
   }
 
   void Error(const YAML::Node& n, std::string message) {
@@ -122,6 +367,8 @@ class SourceFile {
           break;
         }
       }
+      out.places = ScalarPlaces(lines_, static_cast<size_t>(m.line), static_cast<size_t>(m.column))
+                       .Map(out.style, out.value);
     }
     return true;
   }

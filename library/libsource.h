@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vd {
@@ -48,6 +49,9 @@ struct SourceText {
   SourcePos pos;   // the scalar's first character (a block scalar's indicator)
   char style = 0;  // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
   int indent = 0;  // a block scalar's content indentation
+  // The source line and column of every byte of the value and of its end,
+  // however the style folded, joined or escaped it; empty when unknown.
+  std::vector<std::pair<int, int>> places;
 
   // The source position of byte `offset` of the value.
   SourcePos At(size_t offset) const;

@@ -402,6 +402,40 @@ TEST(LibraryCompiler, ConditionsBecomeAtMostSixRows) {
   }
 }
 
+// The place of a mistake inside a value, in every style the value can be
+// written in: the line and column of the "[" of [zz] in the source.
+TEST(LibraryCompiler, PlacesInsideAValueAreExactInEveryStyle) {
+  const struct {
+    const char* text;  // the value of a question text on line 9, at column 11
+    const char* place;
+  } cases[] = {
+      {"a [zz] b\n", "9:13"},
+      {"a\n      b [zz]\n", "10:9"},
+      {"\"a\\\\b [zz]\"\n", "9:17"},
+      {"\"a\\nb [zz]\"\n", "9:17"},
+      {"\"\\x41\\u00e9\\U0001F600\\t [zz]\"\n", "9:35"},
+      {"\"\xC3\xA9 [zz]\"\n", "9:14"},
+      {"\"a\n      b [zz]\"\n", "10:9"},
+      {"\"a\n\n      b [zz]\"\n", "11:9"},
+      {"\"a \\\n      b [zz]\"\n", "10:9"},
+      {"'it''s [zz]'\n", "9:18"},
+      {"'a\n      b [zz]'\n", "10:9"},
+      {"|\n      a\n      b [zz]\n", "11:9"},
+      {"|2\n       a\n       b [zz]\n", "11:10"},
+      {"|-\n      a\n\n      b [zz]\n", "12:9"},
+      {">\n      a\n      b\n      c [zz]\n", "12:9"},
+      {">\n      a\n\n        b\n      c [zz]\n", "13:9"},
+      {">2\n       a\n       b [zz]\n", "11:10"},
+  };
+  for (const auto& c : cases) {
+    const std::string questions =
+        std::string(kTwoQuestions) + "  - name: c\n    type: text\n    text: " + c.text;
+    const Result r = Compile(Doc(questions));
+    EXPECT_EQ(r.messages, std::string("doc.yaml:") + c.place + ": no question is named \"zz\"\n")
+        << c.text;
+  }
+}
+
 TEST(LibraryCompiler, PathCheckReportsWithExamplePaths) {
   const Result r = Compile(
       Doc("  - {name: married, type: yesno, text: Married}\n"
