@@ -1,5 +1,6 @@
 #include "library/compiler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -59,6 +60,7 @@ class DocumentCompiler {
   std::optional<Condition> When(const SourceText& t, int before);
   void Segments();
   void Footer();
+  void AnswerUse();
   void CheckPaths();
 
   const DocumentSource& src_;
@@ -330,6 +332,10 @@ void DocumentCompiler::Segments() {
 }
 
 void DocumentCompiler::Footer() {
+  if (src_.footer.null) {
+    Error(src_.footer.pos, "the footer is empty: give its text, or \"`\" for none");
+    return;
+  }
   const AnswerNameLookup lookup = Lookup();
   CompiledMarkup markup;
   std::vector<MarkupProblem> problems;
@@ -390,7 +396,12 @@ void DocumentCompiler::CheckPaths() {
     }
     for (const AnswerReference& ref : questionRefs_[i]) {
       query.notAsked = {ref.question};
-      if (ref.question == q) continue;
+      if (ref.question == q) {
+        d_.Warning(source.text.At(ref.offset),
+                   "the question text of \"" + nameOf(q) + "\" shows its own answer, which is "
+                   "not given yet when it is asked");
+        continue;
+      }
       std::optional<std::string> path =
           ref.question > q ? find(PathQuery{q, false, {}, {}}) : find(query);
       if (path) {
@@ -438,6 +449,52 @@ void DocumentCompiler::CheckPaths() {
   }
   if (gaveUp) {
     d_.Warning(src_.pos, "the path check gave up: the conditions allow too many paths");
+  }
+}
+
+// Answers that nothing uses, and references to answers that are always empty.
+void DocumentCompiler::AnswerUse() {
+  const std::vector<CompiledQuestion>& questions = out_.kind.questions;
+  if (NoQuestions() || numbers_.size() != questions.size()) return;
+  std::vector<bool> used(questions.size() + 1, false);
+  const auto tested = [&](const Condition& c) {
+    for (const ConditionTerm& term : c) {
+      for (const Requirement& r : term) used[static_cast<size_t>(r.question)] = true;
+    }
+  };
+  for (const CompiledQuestion& q : questions) tested(q.when);
+  for (const CompiledSegment& s : out_.kind.segments) tested(s.when);
+  const auto empty = [&](int q) {
+    const int type = questions[static_cast<size_t>(q - 1)].type;
+    return type == qtype::kNotice || type == qtype::kStatement || type == qtype::kClosingSave ||
+           type == qtype::kClosingLeave;
+  };
+  const auto shown = [&](const SourceText& t, const std::vector<AnswerReference>& refs) {
+    for (const AnswerReference& ref : refs) {
+      used[static_cast<size_t>(ref.question)] = true;
+      if (!empty(ref.question)) continue;
+      const std::string& name = questions[static_cast<size_t>(ref.question - 1)].name;
+      d_.Warning(t.At(ref.offset), "[" + name + "] is always empty: \"" + name +
+                                       "\" is a notice or statement, which takes no answer");
+    }
+  };
+  for (size_t i = 0; i < questions.size(); ++i) shown(src_.questions[i].text, questionRefs_[i]);
+  for (size_t s = 0; s < src_.segments.size() && s < segmentRefs_.size(); ++s) {
+    shown(src_.segments[s].text, segmentRefs_[s]);
+  }
+  shown(src_.footer, footerRefs_);
+  for (size_t i = 0; i < questions.size(); ++i) {
+    const QuestionSource& source = src_.questions[i];
+    if (!source.text.given || source.text.value.find_first_not_of(" \n") == std::string::npos) {
+      d_.Warning(source.text.given ? source.text.pos : source.pos,
+                 "the question text of \"" + questions[i].name + "\" is empty");
+    }
+    const int q = static_cast<int>(i) + 1;
+    if (!used[static_cast<size_t>(q)] && !empty(q)) {
+      d_.Warning(source.name.pos, "the answer to \"" + questions[i].name +
+                                      "\" is used nowhere: no condition tests it and no text "
+                                      "shows it");
+    }
   }
 }
 
@@ -512,7 +569,10 @@ void DocumentCompiler::LayoutAndHeader() {
   kind.layoutMode = src_.layout.value == "lines" ? 0 : 1;
   SmallNumber(src_.pacing, kind.pacing, "pacing");
   if (kind.pacing < 0) Error(src_.pacing, 0, "pacing cannot be negative");
-  if (src_.header.size() > 3) Error(src_.headerPos, "header holds at most three values");
+  if (!src_.header.empty() && src_.header.size() != 3) {
+    Error(src_.headerPos, "header holds three values, not " + std::to_string(src_.header.size()) +
+                              ": a missing one would be taken as 0");
+  }
   for (size_t i = 0; i < src_.header.size() && i < 3; ++i) {
     SmallNumber(src_.header[i], kind.header[i], "a header value");
   }
@@ -600,6 +660,8 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
   bool failed = false;
   for (size_t i = before; i < d_.List().size(); ++i) failed = failed || !d_.List()[i].warning;
   if (failed) return std::nullopt;
+  // What the whole kind does with its answers, once it compiles.
+  AnswerUse();
   if (checkPaths) CheckPaths();
   return out_;
 }
@@ -660,11 +722,15 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   const LibrarySource library = ReadLibrarySource(libraryPath, read, diagnostics);
   std::map<std::string, std::string> files;
   if (library.categories.empty() && !diagnostics.HasErrors()) {
-    diagnostics.Error({libraryPath, 0, 0}, "a library has 1 to 4 categories");
+    diagnostics.Error(library.categoriesPos.line > 0 ? library.categoriesPos
+                                                     : SourcePos{libraryPath, 0, 0},
+                      "a library has 1 to 4 categories");
   }
   std::vector<std::vector<std::string>> categories;
   std::map<std::string, SourcePos> bases;
   std::map<std::string, SourcePos> extensions;
+  // Told only when nothing else is wrong: a library being written has empty menus.
+  std::vector<Diagnostic> empty;
   for (size_t c = 0; c < library.categories.size(); ++c) {
     const CategorySource& category = library.categories[c];
     if (c > static_cast<size_t>(kMaxCategories)) {
@@ -696,6 +762,16 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       diagnostics.Error(category.documents[kMaxDocumentEntries].listed,
                         "a document menu holds at most 16 entries");
     }
+    const bool anyDocument =
+        std::any_of(category.documents.begin(), category.documents.end(),
+                    [](const DocumentSource& d) { return !d.separator; });
+    if (!anyDocument) {
+      empty.push_back({category.documentsGiven ? category.documentsPos : category.pos,
+                       "the category \"" + category.title.value + "\" has " +
+                           (category.documents.empty() ? "no documents" : "only separators") +
+                           ": its menu would offer nothing to choose",
+                       true});
+    }
     std::vector<std::vector<std::string>> entries;
     for (const DocumentSource& source : category.documents) {
       if (source.separator) {
@@ -708,8 +784,14 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       if (!doc) continue;
       const auto [it, fresh] = bases.emplace(doc->kind.base, source.base.pos);
       if (!fresh) {
-        diagnostics.Error(source.base.pos, "the base name " + doc->kind.base +
-                                               " is already that of " + it->second.file);
+        if (it->second.file == source.base.pos.file) {
+          diagnostics.Error(source.listed, source.pos.file + " is listed a second time");
+        } else {
+          diagnostics.Error(source.base.pos,
+                            "the base name " + doc->kind.base + " is already that of " +
+                                it->second.file + " (line " + std::to_string(it->second.line) +
+                                ")");
+        }
         continue;
       }
       // The picker of one kind would list the other's documents as its own.
@@ -732,6 +814,9 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       files[doc->kind.base + kNamesSuffix] = FormatKindNames(names);
     }
     files[MenuFileName(c + 1)] = MenuFileText(entries);
+  }
+  if (!diagnostics.HasErrors()) {
+    for (Diagnostic& e : empty) diagnostics.Warning(std::move(e.pos), std::move(e.message));
   }
   files[MenuFileName(0)] = MenuFileText(categories);
   for (int n = 1; n <= kMaxCategories; ++n) files.try_emplace(MenuFileName(n));

@@ -9,6 +9,7 @@
 #include "common/kindnames.h"
 #include "common/menufile.h"
 #include "library/migrate.h"
+#include "common/version.h"
 #include "library/preview.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
@@ -212,6 +213,10 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   for (const std::string& a : args) {
     if (a == "--help") {
       out += kInstallerUsage;
+      return kDone;
+    }
+    if (a == "--version") {
+      out += "verdano-install " + std::string(kVerdanoVersion) + "\n";
       return kDone;
     }
     if (a == "--mono") {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <string_view>
 
 namespace vd {
@@ -23,9 +24,22 @@ bool Diagnostics::HasErrors() const {
   return false;
 }
 
+// In reading order: the files as they were first reported, each by line and column.
 std::string Diagnostics::Text() const {
+  std::vector<std::string> files;
+  for (const Diagnostic& d : list_) {
+    if (std::find(files.begin(), files.end(), d.pos.file) == files.end()) files.push_back(d.pos.file);
+  }
+  std::vector<const Diagnostic*> sorted;
+  for (const Diagnostic& d : list_) sorted.push_back(&d);
+  const auto key = [&](const Diagnostic* d) {
+    return std::make_tuple(std::find(files.begin(), files.end(), d->pos.file) - files.begin(),
+                           d->pos.line, d->pos.column);
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const Diagnostic* a, const Diagnostic* b) { return key(a) < key(b); });
   std::string text;
-  for (const Diagnostic& d : list_) text += FormatDiagnostic(d) + "\n";
+  for (const Diagnostic* d : sorted) text += FormatDiagnostic(*d) + "\n";
   return text;
 }
 
@@ -347,7 +361,8 @@ class SourceFile {
   bool Scalar(const YAML::Node& n, const std::string& key, SourceText& out) {
     out.pos = Pos(n.Mark());
     out.given = true;
-    if (n.IsNull()) return true;
+    out.null = n.IsNull();
+    if (out.null) return true;
     if (!n.IsScalar()) {
       Error(n, "\"" + key + "\" must be a single value");
       return false;
@@ -371,6 +386,13 @@ class SourceFile {
                        .Map(out.style, out.value);
     }
     return true;
+  }
+
+  // A scalar that is a mapping's value: an empty one stands where its key does.
+  bool FieldScalar(const YAML::Node& n, const std::string& key, SourceText& out) {
+    const bool ok = Scalar(n, key, out);
+    if (out.null) out.pos = keyPos_;
+    return ok;
   }
 
   // Calls `take` for every key of a mapping; unknown and repeated keys are
@@ -430,7 +452,7 @@ QuestionSource ReadQuestion(SourceFile& f, const YAML::Node& n) {
       {"text", &q.text}, {"help", &q.help}, {"hint", &q.hint}, {"when", &q.when}};
   f.Fields(n, "a question",
            {"name", "type", "test", "value", "max", "text", "help", "hint", "when"},
-           [&](const std::string& key, const YAML::Node& v) { f.Scalar(v, key, *slots[key]); });
+           [&](const std::string& key, const YAML::Node& v) { f.FieldScalar(v, key, *slots[key]); });
   return q;
 }
 
@@ -438,7 +460,7 @@ SegmentSource ReadSegment(SourceFile& f, const YAML::Node& n) {
   SegmentSource s;
   s.pos = f.Pos(n.Mark());
   f.Fields(n, "a segment", {"text", "when"}, [&](const std::string& key, const YAML::Node& v) {
-    f.Scalar(v, key, key == "text" ? s.text : s.when);
+    f.FieldScalar(v, key, key == "text" ? s.text : s.when);
   });
   return s;
 }
@@ -480,7 +502,7 @@ std::optional<DocumentSource> ParseDocumentSource(const std::string& file, const
                                         doc.segments.push_back(ReadSegment(f, item));
                                     }
                                   } else {
-                                    f.Scalar(v, key, *slots[key]);
+                                    f.FieldScalar(v, key, *slots[key]);
                                   }
                                 });
   if (!mapping) return std::nullopt;
@@ -555,6 +577,7 @@ LibrarySource ReadLibrarySource(const std::string& libraryPath, const SourceFile
   if (!root) return library;
   f.Fields(*root, "a library file", {"categories"},
            [&](const std::string& key, const YAML::Node& cats) {
+             library.categoriesPos = f.KeyPos();
              if (!f.Sequence(cats, key)) return;
              for (const YAML::Node& c : cats) {
                CategorySource category;

@@ -46,6 +46,7 @@ class Diagnostics {
 struct SourceText {
   std::string value;
   bool given = false;
+  bool null = false;  // given as null (or nothing after the key)
   SourcePos pos;   // the scalar's first character (a block scalar's indicator)
   char style = 0;  // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
   int indent = 0;  // a block scalar's content indentation
@@ -89,6 +90,7 @@ struct CategorySource {
 };
 
 struct LibrarySource {
+  SourcePos categoriesPos;  // the key, where an empty list is reported
   std::vector<CategorySource> categories;
 };
 

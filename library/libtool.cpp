@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/kindnames.h"
 #include "common/menufile.h"
+#include "common/version.h"
 #include "common/segcode.h"
 #include "document/docdata.h"
 #include "document/layout.h"
@@ -26,16 +27,17 @@
 namespace vd {
 
 const char kLibraryToolUsage[] =
-    "usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
-    "       verdano-lib check LIBRARY.yaml\n"
+    "usage: verdano-lib build [--strict] LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
+    "       verdano-lib check [--strict] LIBRARY.yaml\n"
     "       verdano-lib dump DATADIR BASE\n"
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2] [--pdf OUT]] DOCUMENT\n"
-    "       verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
+    "       verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED\n"
     "       verdano-lib migrate [FOLDER|DOCUMENT]...\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
-    "verdano-lib COMMAND --help describes one command.\n";
+    "verdano-lib COMMAND --help describes one command; --strict makes build, check\n"
+    "and test fail on warnings too; --version shows the release.\n";
 
 namespace {
 
@@ -154,17 +156,18 @@ int Render(DocumentFileAccess& files, const RenderOptions& options, std::string_
 }
 
 const char kBuildHelp[] =
-    "usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
+    "usage: verdano-lib build [--strict] LIBRARY.yaml OUTDIR [--documents FOLDER]...\n"
     "Compiles a library: writes GROUP0.MNU to GROUP4.MNU and the nine data files of\n"
     "every kind (BASE.1 to BASE.5, BASE.HLP, BASE.HLX, BASE.HNT, BASE.HNX) into\n"
     "OUTDIR, creating it, with each kind's names file BASE.NAM. Nothing is written\n"
     "when an error is found; warnings of the path check are shown and do not stop\n"
-    "the build. Where a kind's questions changed, the saved documents of it in each\n"
+    "the build (with --strict they do). Where a kind's questions changed, the saved documents of it in each\n"
     "FOLDER (and in OUTDIR when it holds VERDANO.CFG) are brought to the new\n"
     "questions as migrate does; a question name given another type stops the build.\n";
 const char kCheckHelp[] =
-    "usage: verdano-lib check LIBRARY.yaml\n"
-    "Runs every check of build, the path check included, and writes nothing.\n";
+    "usage: verdano-lib check [--strict] LIBRARY.yaml\n"
+    "Runs every check of build, the path check included, and writes nothing.\n"
+    "--strict: a warning fails the check too (exit status 1).\n";
 const char kDumpHelp[] =
     "usage: verdano-lib dump DATADIR BASE\n"
     "Shows the kind whose data files are DATADIR/BASE.1 and so on as a document\n"
@@ -192,12 +195,13 @@ const char kMigrateHelp[] =
     "VERDANO.INI maps the drives the documents name.\n";
 
 const char kTestHelp[] =
-    "usage: verdano-lib test [--update] [--no-path-check] SOURCE ANSWERS.yaml EXPECTED\n"
+    "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED\n"
     "Runs the interview of the document source SOURCE with the answers of\n"
     "ANSWERS.yaml, prepares the document as the preview shows it and compares it\n"
     "with the text file EXPECTED, showing the lines that differ. --update writes\n"
     "EXPECTED instead. The path check of the whole kind runs first and shows its\n"
     "findings; --no-path-check leaves it out when only this path matters.\n"
+    "--strict: a warning fails the test too.\n"
     "The answers file:\n"
     "  about: what the answers test      (optional)\n"
     "  reuse:                            (optional) start from another document:\n"
@@ -227,12 +231,17 @@ SourceFileReader SourceReader(DocumentFileAccess& files) {
 }
 
 int Build(DocumentFileAccess& files, const std::string& library, const std::string* outDir,
-          std::string& err) {
+          bool strict, std::string& err) {
   Diagnostics diagnostics;
   const std::optional<std::map<std::string, std::string>> built =
       CompileLibrary(library, SourceReader(files), diagnostics);
   err += diagnostics.Text();
   if (!built) return kFailed;
+  if (strict && !diagnostics.List().empty()) {
+    err += "warnings fail with --strict" + std::string(outDir != nullptr ? ": nothing written" : "") +
+           "\n";
+    return kFailed;
+  }
   if (outDir == nullptr) return kDone;
   std::map<std::string, std::string> output = *built;
   for (auto& [name, data] : output) {
@@ -347,13 +356,29 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
   if (command == "--help" || command == "help") {
     return out.Write(kLibraryToolUsage) ? kDone : kFailed;
   }
+  if (command == "--version" && args.size() == 1) {
+    return out.Write("verdano-lib " + std::string(kVerdanoVersion) + "\n") ? kDone : kFailed;
+  }
   if (args.size() == 2 && args[1] == "--help") {
     if (const char* help = CommandHelp(command)) {
       return out.Write(help) ? kDone : kFailed;
     }
   }
-  if (command == "build" && args.size() == 3) return Build(files, args[1], &args[2], err);
-  if (command == "check" && args.size() == 2) return Build(files, args[1], nullptr, err);
+  if (command == "build" || command == "check") {
+    bool strict = false;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--strict") {
+        strict = true;
+      } else if (!args[i].empty() && args[i][0] == '-') {
+        return Usage(err);
+      } else {
+        names.push_back(args[i]);
+      }
+    }
+    if (names.size() != (command == "build" ? 2u : 1u)) return Usage(err);
+    return Build(files, names[0], command == "build" ? &names[1] : nullptr, strict, err);
+  }
   if (command == "dump" && args.size() == 3) return Dump(files, args[1], args[2], out, err);
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
   if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
@@ -366,6 +391,8 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
         options.update = true;
       } else if (args[i] == "--no-path-check") {
         options.checkPaths = false;
+      } else if (args[i] == "--strict") {
+        options.strict = true;
       } else if (!args[i].empty() && args[i][0] == '-') {
         return Usage(err);
       } else {
@@ -512,6 +539,14 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
                  args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
   }
+  // Build's library and OUTDIR, wherever its options stand.
+  std::vector<std::string> buildNames;
+  if (!args.empty() && args[0] == "build") {
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (!args[i].empty() && args[i][0] != '-') buildNames.push_back(args[i]);
+    }
+  }
+  const bool building = buildNames.size() == 2;
   const DriveMap drives = settings.settings->drives;
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
@@ -526,19 +561,19 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
       if (!a.empty()) files.AddHostName(QuestionStateFileName(a));
     }
   }
-  if (args.size() == 3 && args[0] == "build") {
+  if (building) {
     int error = 0;
-    if (!MakeHostDirectory(args[2], error)) {
-      err += "Unable to create " + args[2] + ". " + ToolErrorText(error) + "\n";
+    if (!MakeHostDirectory(buildNames[1], error)) {
+      err += "Unable to create " + buildNames[1] + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
   }
   const int status = RunLibraryTool(args, files, settings.settings->passwordKey, out, err,
                                     settings.settings->pdfFont);
-  if (status != kDone || args.size() != 3 || args[0] != "build") return status;
+  if (status != kDone || !building) return status;
   // An office built into holds documents of its kinds.
-  if (HostPathExists(JoinPath(absolute(args[2]), std::string(kConfigFileName)))) {
-    documentFolders.insert(documentFolders.begin(), absolute(args[2]));
+  if (HostPathExists(JoinPath(absolute(buildNames[1]), std::string(kConfigFileName)))) {
+    documentFolders.insert(documentFolders.begin(), absolute(buildNames[1]));
   }
   if (documentFolders.empty()) return kDone;
   std::string report;

@@ -19,7 +19,8 @@ bool RenderSavedDocument(DocumentFileAccess& files, const std::string& document,
                          OutputSink& out, std::string& err) {
   EngineHooks hooks;
   hooks.report = [&err](const Failure& f) {
-    err += f.text + (f.reason.empty() ? ToolErrorText(f.error) : f.reason) + "\n";
+    err += f.text + (f.reason.empty() ? ToolErrorText(f.error) : f.reason) +
+           (f.file.empty() ? "" : " (" + f.file + ")") + "\n";
   };
   DocumentEngine engine(files, std::move(hooks));
   if (LoadDocumentInputs(engine, {document, std::string(passwordKey)}) != RunResult::kDone ||

@@ -411,6 +411,10 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
   }
   err += run.Text();
   if (!text) return 1;
+  if (options.strict && (!d.List().empty() || !run.List().empty())) {
+    err += "warnings fail with --strict\n";
+    return 1;
+  }
   if (options.update) {
     int error = 0;
     std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
@@ -428,7 +432,10 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
     err += "Unable to read " + expected + ". " + ToolErrorText(error) + " (--update writes it)\n";
     return 1;
   }
-  if (*want == *text) return 0;
+  if (*want == *text) {
+    out += "1 path, the document matches " + expected + "\n";
+    return 0;
+  }
   std::string diff = LineDiff(*want, *text);
   if (diff.empty()) diff = "(the same lines; the line ends or the final line end differ)\n";
   err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " + answers +

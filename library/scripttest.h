@@ -49,6 +49,7 @@ std::string LineDiff(std::string_view expected, std::string_view got);
 struct ScriptTestOptions {
   bool update = false;     // write the expected text instead of comparing
   bool checkPaths = true;  // the whole-kind path check, its findings shown
+  bool strict = false;     // a warning fails the test
 };
 
 // The whole command on host paths: 0 when the text matches (or `update` wrote

@@ -183,9 +183,9 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
   const ToolRun help = Tool(dir, {"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(
-      help.out.rfind("usage: verdano-lib build LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0),
-      0u);
+  EXPECT_EQ(help.out.rfind(
+                "usage: verdano-lib build [--strict] LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0),
+            0u);
 }
 
 TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {

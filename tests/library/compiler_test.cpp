@@ -52,6 +52,21 @@ std::string Block(int lines, int width) {
   return "|\n" + Repeat("      " + std::string(static_cast<size_t>(width), 'x') + "\n", lines);
 }
 
+// The messages without the lines that hold `part`: the findings a test is not about.
+std::string Without(const std::string& messages, const std::string& part) {
+  std::string kept;
+  size_t start = 0;
+  while (start < messages.size()) {
+    const size_t end = messages.find('\n', start);
+    const std::string line = messages.substr(start, end == std::string::npos ? end : end - start + 1);
+    if (line.find(part) == std::string::npos) kept += line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return kept;
+}
+constexpr const char* kUnused = "is used nowhere";
+
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -244,9 +259,9 @@ TEST(LibraryCompiler, NoQuestionsIsOneErrorNotOnePerReference) {
       "segments:\n  - {when: a and not b, text: \"[a] and [b]\"}\nfooter: \"of [a]\"\n");
   EXPECT_FALSE(r.doc.has_value());
   EXPECT_EQ(r.messages,
+            "doc.yaml:1:1: missing key \"questions\": a document has 1 to 110 questions\n"
             "doc.yaml:4:1: unknown key \"question\" in a document source (known: title, "
-            "description, base, files, layout, pacing, header, footer, questions, segments)\n"
-            "doc.yaml:1:1: missing key \"questions\": a document has 1 to 110 questions\n");
+            "description, base, files, layout, pacing, header, footer, questions, segments)\n");
 }
 
 // The window shows 8 lines of 42; the interview cuts what does not fit.
@@ -257,7 +272,7 @@ TEST(LibraryCompiler, WarnsOfAQuestionTextTheWindowCuts) {
                                "[a]\"}\n  - {name: c, type: text, text: \"" +
                                std::string(8 * 42 + 1, 'x') + "\"}\n"));
   ASSERT_TRUE(r.doc.has_value()) << r.messages;
-  EXPECT_EQ(r.messages,
+  EXPECT_EQ(Without(r.messages, kUnused),
             "doc.yaml:6:33: warning: the question text takes 9 lines of 42 with its answers "
             "empty; the question window shows 8 and cuts the rest\n"
             "doc.yaml:7:33: warning: the question text takes 9 lines of 42; the question window "
@@ -271,7 +286,7 @@ TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
        {"  - text: \"{T} [b]\"\n", "  - text: \"{T}\\n|half|\"\n", "  - text: |\n      |x| y\n"}) {
     const Result r = Compile(Doc(kTwoQuestions, segments));
     EXPECT_TRUE(r.doc.has_value()) << segments << r.messages;
-    EXPECT_EQ(r.messages, "") << segments;
+    EXPECT_EQ(Without(r.messages, kUnused), "") << segments;
   }
   // Lines layout drops braces and a segment's first two bars unprinted.
   const Result lines =
@@ -279,7 +294,7 @@ TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
                                       "  - text: \"{T}x\"\n  - text: \"a |b| c | d\"\n"
                                       "  - text: \"[b] {x} |y|\"\n  - text: \"plain ^ [PAGE]\"\n"));
   EXPECT_TRUE(lines.doc.has_value()) << lines.messages;
-  EXPECT_EQ(lines.messages,
+  EXPECT_EQ(Without(lines.messages, kUnused),
             "doc.yaml:9:12: warning: in lines layout \"{\" and \"}\" centre nothing and do not "
             "print\n"
             "doc.yaml:10:14: warning: in lines layout the first two \"|\" of a segment make no "
@@ -306,7 +321,11 @@ TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
   } cases[] = {
       {library("C", "a.yaml, b.yaml"),
        {{"a.yaml", doc("SAME", "*.AAA")}, {"b.yaml", doc("same", "*.BBB")}},
-       "b.yaml:2:7: the base name SAME. is already that of a.yaml"},
+       "b.yaml:2:7: the base name SAME. is already that of a.yaml (line 2)"},
+      {library("C", "a.yaml, a.yaml"),
+       {{"a.yaml", doc("A", "*.AAA")}},
+       "lib.yaml:3:25: a.yaml is listed a second time"},
+      {"categories: []\n", {}, "lib.yaml:1:1: a library has 1 to 4 categories"},
       {library("C", "a.yaml, b.yaml"),
        {{"a.yaml", doc("A", "*.WIL")}, {"b.yaml", doc("B", "*.wil")}},
        "b.yaml:3:8: the extension .WIL is already that of a.yaml"},
@@ -352,12 +371,50 @@ TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
   }
 }
 
+// What a kind does with its answers: shown before they are given, always
+// empty, or used nowhere; and an empty question text.
+TEST(LibraryCompiler, WarnsOfAnswersShownTooEarlyAlwaysEmptyOrNeverUsed) {
+  const Result r = Compile(Doc("  - {name: a, type: text, text: \"Name [a]?\"}\n"
+                               "  - {name: b, type: notice, text: Read this.}\n"
+                               "  - {name: c, type: yesno, text: \" \"}\n"
+                               "  - {name: d, type: date, text: Date}\n",
+                               "  - text: \"[a] read [b].\"\n"));
+  ASSERT_TRUE(r.doc.has_value()) << r.messages;
+  EXPECT_EQ(r.messages,
+            "doc.yaml:5:39: warning: the question text of \"a\" shows its own answer, which is "
+            "not given yet when it is asked\n"
+            "doc.yaml:7:12: warning: the answer to \"c\" is used nowhere: no condition tests it "
+            "and no text shows it\n"
+            "doc.yaml:7:34: warning: the question text of \"c\" is empty\n"
+            "doc.yaml:8:12: warning: the answer to \"d\" is used nowhere: no condition tests it "
+            "and no text shows it\n"
+            "doc.yaml:10:21: warning: [b] is always empty: \"b\" is a notice or statement, which "
+            "takes no answer\n");
+}
+
+// Values that would be taken silently as something else.
+TEST(LibraryCompiler, RefusesAHeaderOfTwoValuesAndAnEmptyFooter) {
+  const struct {
+    std::string head;
+    const char* message;
+  } cases[] = {
+      {"header: [1, 2]\n",
+       "doc.yaml:1:9: header holds three values, not 2: a missing one would be taken as 0\n"},
+      {"footer: null\n", "doc.yaml:1:1: the footer is empty: give its text, or \"`\" for none\n"},
+      {"footer:\n", "doc.yaml:1:1: the footer is empty: give its text, or \"`\" for none\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Compile(c.head + Doc(kTwoQuestions, "  - text: \"[a] [b]\"\n"));
+    EXPECT_EQ(r.messages, c.message) << c.head;
+  }
+}
+
 TEST(LibraryCompiler, WarnsOfAnswerNamesInHelpAndHint) {
   const Result r = Compile(Doc(
       "  - {name: a, type: yesno, text: A, help: \"Say [a] or [b].\", hint: \"[none] or [b]\"}\n"
       "  - {name: b, type: text, text: B}\n"));
   ASSERT_TRUE(r.doc.has_value()) << r.messages;
-  EXPECT_EQ(r.messages,
+  EXPECT_EQ(Without(r.messages, kUnused),
             "doc.yaml:5:48: warning: the help text shows \"[a]\" as written: answers are filled "
             "in only in question texts, the footer and segments\n"
             "doc.yaml:5:55: warning: the help text shows \"[b]\" as written: answers are filled "
@@ -467,7 +524,7 @@ TEST(LibraryCompiler, PathCheckReportsWithExamplePaths) {
 TEST(LibraryCompiler, PathCheckCopesWithAHundredAndTenQuestions) {
   std::string questions;
   for (int q = 1; q <= 110; ++q) {
-    questions += "  - {name: q" + std::to_string(q) + ", type: yesno";
+    questions += "  - {name: q" + std::to_string(q) + ", type: yesno, text: Q";
     if (q > 2)
       questions += ", when: q" + std::to_string(q - 1) + " or not q" + std::to_string(q - 2);
     questions += "}\n";

@@ -349,5 +349,15 @@ TEST(TerminalColours, ColourWhenTheTerminalSaysSo) {
   EXPECT_EQ(TerminfoColours("no-such-terminal-vd"), -1);
 }
 
+TEST(ToolVersions, BothToolsNameTheirRelease) {
+  TempDir dir;
+  EXPECT_EQ(testing::Tool(dir, {"--version"}).out, "verdano-lib 2.0\n");
+  InstallerContext context;
+  context.currentDirectory = dir.path();
+  std::string out, err;
+  EXPECT_EQ(RunInstaller({"--version"}, context, out, err), 0);
+  EXPECT_EQ(out, "verdano-install 2.0\n");
+}
+
 }  // namespace
 }  // namespace vd

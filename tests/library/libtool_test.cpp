@@ -185,7 +185,7 @@ TEST(VerdanoLib, ErrorsAreMessagesWithAFailingStatus) {
       {{"render", "--pdf", "OUT.PDF", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "--print", "--cfg", "NOTE.CFG", "--pdf", "SMITH.NOT"}, 2, "usage:"},
       {{"render", "--print", "--cfg", "NOTE.CFG", "--disk-format", "3", "SMITH.NOT"}, 2, "usage:"},
-      {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). "},
+      {{"render", "NONE.NOT"}, 1, "Unable to access data files (#1). File not found (NONE.NO$)"},
       {{"render", "--print", "--cfg", "NONE.CFG", "SMITH.NOT"},
        1,
        "Unable to access configuration file NONE.CFG. "},

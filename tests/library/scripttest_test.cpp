@@ -183,6 +183,17 @@ TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {
   const ToolRun same = Tool(dir, {"test", source, answers, want});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.err, "");
+  EXPECT_EQ(same.out, "1 path, the document matches " + want + "\n");
+  // Options stand anywhere; --strict fails on a warning (an answer never used).
+  EXPECT_EQ(Tool(dir, {"test", source, answers, want, "--no-path-check"}).status, 0);
+  const std::string unused = dir.Write(
+      "u.yaml", "answers: {giver: Ann, minor: no, amount: 7, day: 1-2-84, stop: x}\n");
+  EXPECT_EQ(Tool(dir, {"test", source, unused, want}).status, 0);
+  const ToolRun strict = Tool(dir, {"test", source, unused, want, "--strict"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err,
+            unused + ":1:58: warning: the answer to \"stop\" is not used: the question is not "
+                     "asked\nwarnings fail with --strict\n");
 
   std::string changed = text;
   changed.replace(changed.find("gives 7"), 7, "gives 8");
