@@ -5,14 +5,16 @@
 
 #include "interview/answers.h"
 #include "interview/screens.h"
+#include "interview/screentext.h"
 
 namespace vd {
 namespace {
 
 constexpr int kEntryTop = 15, kEntryBottom = 20, kEntryColumn = 4;
-constexpr int kEntryLines = 6, kEntryColumns = 43, kEntryWrapColumn = 42, kEntryTabWidth = 4;
-constexpr int kLastLine = 6;
-constexpr size_t kLastLineLength = 21;
+constexpr int kEntryLines = kAnswerLines, kEntryColumns = 43, kEntryWrapColumn = 42,
+              kEntryTabWidth = 4;
+constexpr int kLastLine = kAnswerLines;
+constexpr size_t kLastLineLength = kLastAnswerLineLength;
 
 // Keys that the interview acts on itself; the editor gets every other one.
 bool InterviewKey(int code) {

@@ -12,6 +12,11 @@ namespace vd {
 constexpr size_t kQuestionLineWidth = 42;
 constexpr size_t kQuestionLinesShown = 8;
 
+// The answer area of text, number and date questions: six editor lines, the
+// last of which keeps only 21 characters.
+constexpr int kAnswerLines = 6;
+constexpr size_t kLastAnswerLineLength = 21;
+
 // Lines of at most 42 characters: a run of 42 without a blank is cut as it
 // stands; otherwise each line breaks at the last blank at or before the 43rd
 // character (or at the end of the text) and the next line starts after the

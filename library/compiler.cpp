@@ -397,9 +397,9 @@ void DocumentCompiler::CheckPaths() {
     for (const AnswerReference& ref : questionRefs_[i]) {
       query.notAsked = {ref.question};
       if (ref.question == q) {
-        d_.Warning(source.text.At(ref.offset),
-                   "the question text of \"" + nameOf(q) + "\" shows its own answer, which is "
-                   "not given yet when it is asked");
+        d_.Warning(source.text.At(ref.offset), "the question text of \"" + nameOf(q) +
+                                                   "\" shows its own answer, which is "
+                                                   "not given yet when it is asked");
         continue;
       }
       std::optional<std::string> path =
@@ -722,9 +722,9 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   const LibrarySource library = ReadLibrarySource(libraryPath, read, diagnostics);
   std::map<std::string, std::string> files;
   if (library.categories.empty() && !diagnostics.HasErrors()) {
-    diagnostics.Error(library.categoriesPos.line > 0 ? library.categoriesPos
-                                                     : SourcePos{libraryPath, 0, 0},
-                      "a library has 1 to 4 categories");
+    diagnostics.Error(
+        library.categoriesPos.line > 0 ? library.categoriesPos : SourcePos{libraryPath, 0, 0},
+        "a library has 1 to 4 categories");
   }
   std::vector<std::vector<std::string>> categories;
   std::map<std::string, SourcePos> bases;
@@ -762,9 +762,8 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       diagnostics.Error(category.documents[kMaxDocumentEntries].listed,
                         "a document menu holds at most 16 entries");
     }
-    const bool anyDocument =
-        std::any_of(category.documents.begin(), category.documents.end(),
-                    [](const DocumentSource& d) { return !d.separator; });
+    const bool anyDocument = std::any_of(category.documents.begin(), category.documents.end(),
+                                         [](const DocumentSource& d) { return !d.separator; });
     if (!anyDocument) {
       empty.push_back({category.documentsGiven ? category.documentsPos : category.pos,
                        "the category \"" + category.title.value + "\" has " +
@@ -787,10 +786,9 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
         if (it->second.file == source.base.pos.file) {
           diagnostics.Error(source.listed, source.pos.file + " is listed a second time");
         } else {
-          diagnostics.Error(source.base.pos,
-                            "the base name " + doc->kind.base + " is already that of " +
-                                it->second.file + " (line " + std::to_string(it->second.line) +
-                                ")");
+          diagnostics.Error(source.base.pos, "the base name " + doc->kind.base +
+                                                 " is already that of " + it->second.file +
+                                                 " (line " + std::to_string(it->second.line) + ")");
         }
         continue;
       }

@@ -28,7 +28,8 @@ const char kInstallerUsage[] =
     "  --force   replace files that exist already (VERDANO.CFG keeps the print\n"
     "            options saved as defaults: it is never replaced without this)\n"
     "  --documents FOLDER  a folder of saved documents besides DIR: documents of a\n"
-    "            kind whose questions changed are brought to the new questions\n";
+    "            kind whose questions changed are brought to the new questions\n"
+    "  --version the release\n";
 
 ProgramConfig InstalledConfig(bool floppy, int displayType) {
   ProgramConfig config;

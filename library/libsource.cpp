@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 namespace vd {
 
@@ -28,7 +28,8 @@ bool Diagnostics::HasErrors() const {
 std::string Diagnostics::Text() const {
   std::vector<std::string> files;
   for (const Diagnostic& d : list_) {
-    if (std::find(files.begin(), files.end(), d.pos.file) == files.end()) files.push_back(d.pos.file);
+    if (std::find(files.begin(), files.end(), d.pos.file) == files.end())
+      files.push_back(d.pos.file);
   }
   std::vector<const Diagnostic*> sorted;
   for (const Diagnostic& d : list_) sorted.push_back(&d);
@@ -231,9 +232,9 @@ class ScalarPlaces {
     const size_t at = b;
     const char e = s[b + 1];
     static constexpr std::pair<char, uint32_t> kSimple[] = {
-        {'0', 0},    {'a', 7},    {'b', 8},     {'t', 9},      {'\t', 9},     {'n', 10},
-        {'v', 11},   {'f', 12},   {'r', 13},    {'e', 27},     {' ', 32},     {'"', 34},
-        {'/', 47},   {'\\', 92},  {'N', 0x85},  {'_', 0xA0},   {'L', 0x2028}, {'P', 0x2029}};
+        {'0', 0},  {'a', 7},   {'b', 8},    {'t', 9},    {'\t', 9},     {'n', 10},
+        {'v', 11}, {'f', 12},  {'r', 13},   {'e', 27},   {' ', 32},     {'"', 34},
+        {'/', 47}, {'\\', 92}, {'N', 0x85}, {'_', 0xA0}, {'L', 0x2028}, {'P', 0x2029}};
     for (const auto& [code, cp] : kSimple) {
       if (e == code) {
         PutUtf8(cp, l, at);

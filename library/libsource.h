@@ -47,9 +47,9 @@ struct SourceText {
   std::string value;
   bool given = false;
   bool null = false;  // given as null (or nothing after the key)
-  SourcePos pos;   // the scalar's first character (a block scalar's indicator)
-  char style = 0;  // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
-  int indent = 0;  // a block scalar's content indentation
+  SourcePos pos;      // the scalar's first character (a block scalar's indicator)
+  char style = 0;     // '|' or '>' for block scalars, '"' or '\'' for quoted, 0 plain
+  int indent = 0;     // a block scalar's content indentation
   // The source line and column of every byte of the value and of its end,
   // however the style folded, joined or escaped it; empty when unknown.
   std::vector<std::pair<int, int>> places;

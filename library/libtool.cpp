@@ -8,8 +8,8 @@
 #include "common/errors.h"
 #include "common/kindnames.h"
 #include "common/menufile.h"
-#include "common/version.h"
 #include "common/segcode.h"
+#include "common/version.h"
 #include "document/docdata.h"
 #include "document/layout.h"
 #include "document/printrun.h"
@@ -238,8 +238,8 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
   err += diagnostics.Text();
   if (!built) return kFailed;
   if (strict && !diagnostics.List().empty()) {
-    err += "warnings fail with --strict" + std::string(outDir != nullptr ? ": nothing written" : "") +
-           "\n";
+    err += "warnings fail with --strict" +
+           std::string(outDir != nullptr ? ": nothing written" : "") + "\n";
     return kFailed;
   }
   if (outDir == nullptr) return kDone;

@@ -196,6 +196,17 @@ class SegmentMarkupWalk {
   void Escape(size_t& i) {
     const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
     if (next == 's') {
+      // Flowed text goes on after a soft end without a blank: words on both
+      // sides become one.
+      const size_t after = i + 2 < text_.size() && text_[i + 2] == '\n' ? i + 3 : i + 2;
+      const char left = i > 0 ? text_[i - 1] : ' ';
+      const char following = after < text_.size() ? text_[after] : ' ';
+      if (flowed_ && left != ' ' && left != '\n' && following != ' ' && following != '\n') {
+        out_.warnings.push_back(
+            {i, "\"\\s\" joins " + Quoted(left) + " and " + Quoted(following) +
+                    " with no blank: in flowed layout the text goes on directly; put a blank "
+                    "before \"\\s\", or write the paragraph as a \">\" block"});
+      }
       out_.text += static_cast<char>(kSoftLineEnd);
       // A soft end closing a source line stands for that line end: the line
       // feed alone is ignored by the document program.

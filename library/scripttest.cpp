@@ -8,6 +8,7 @@
 #include "document/layout.h"
 #include "interview/answerfile.h"
 #include "interview/driver.h"
+#include "interview/screentext.h"
 #include "library/preview.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -23,6 +24,7 @@ constexpr std::string_view kScriptPassword = "A";
 struct ScriptedAnswer {
   std::string value;  // CP437
   SourcePos namePos, valuePos;
+  SourceText source;  // as written, for the place of each line
   bool used = false;
 };
 
@@ -51,9 +53,19 @@ class ScriptScreens final : public InterviewScreens {
       return AcceptAsItStands(prompt);
     }
     if (it == answers_.end()) {
-      Fail({scriptFile_, 0, 0},
-           "question " + Quoted(name) + " is asked and has no answer: " + Cp437ToUtf8(prompt.text));
-      return {EntryEnd::kExitRequest, {}};
+      // The interview goes on with a stand-in answer, so that every missing
+      // answer of the path is told at once.
+      d_.Error({scriptFile_, 0, 0}, "question " + Quoted(name) + " is asked and has no answer" +
+                                        (firstMissing_.empty() ? ""
+                                                               : " (after a stand-in answer to " +
+                                                                     Quoted(firstMissing_) + ")") +
+                                        ": " + Cp437ToUtf8(prompt.text));
+      if (firstMissing_.empty()) firstMissing_ = name;
+      current_ = nullptr;
+      return {EntryEnd::kNext, prompt.kind == QuestionKind::kYesNo  ? "Y"
+                               : prompt.kind == QuestionKind::kDate ? "1-1-84"
+                               : prompt.kind == QuestionKind::kText ? "x"
+                                                                    : "1"};
     }
     ScriptedAnswer& answer = it->second;
     answer.used = true;
@@ -83,17 +95,40 @@ class ScriptScreens final : public InterviewScreens {
       start = end + 1;
     }
     if (asked_ != nullptr) asked_->back().typed = lines;
+    // The answer area holds six lines and keeps 21 characters of the sixth:
+    // what it cannot hold is refused, not cut.
+    if (lines.size() > static_cast<size_t>(kAnswerLines) ||
+        (lines.size() == static_cast<size_t>(kAnswerLines) &&
+         lines.back().size() > kLastAnswerLineLength)) {
+      const bool tooMany = lines.size() > static_cast<size_t>(kAnswerLines);
+      const size_t line = tooMany ? kAnswerLines : kAnswerLines - 1;
+      size_t offset = 0;
+      for (size_t l = 0; l < line; ++l) offset = answer.source.value.find('\n', offset) + 1;
+      Fail(answer.source.At(offset),
+           "the answer to " + Quoted(name) +
+               (tooMany ? " has " + std::to_string(lines.size()) +
+                              " lines: the answer area holds " + std::to_string(kAnswerLines)
+                        : ": its sixth line has " + std::to_string(lines.back().size()) +
+                              " characters, and the answer area keeps " +
+                              std::to_string(kLastAnswerLineLength) + " of the sixth"));
+      return {EntryEnd::kExitRequest, {}};
+    }
     return {EntryEnd::kNext, CollectAnswer(lines)};
   }
 
   void ShowProblem(std::string_view message) override {
+    if (current_ == nullptr && !firstMissing_.empty()) {
+      // A stand-in refused: the missing answers told so far are the findings.
+      failed_ = true;
+      return;
+    }
     Fail(current_ != nullptr ? current_->valuePos : SourcePos{scriptFile_, 0, 0},
          "the answer to " + Quoted(currentName_) + " is refused: " + std::string(message));
   }
 
   bool ExitWarning(ExitCause) override { return true; }
 
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failed_ || !firstMissing_.empty(); }
 
  private:
   // A reused answer standing in the entry, accepted without a key typed: the
@@ -135,6 +170,7 @@ class ScriptScreens final : public InterviewScreens {
   ScriptedAnswer* current_ = nullptr;
   std::string currentName_;
   bool failed_ = false;
+  std::string firstMissing_;  // the first question asked without an answer
 };
 
 // The scratch C: drive of one run, removed with everything in it.
@@ -168,7 +204,7 @@ std::optional<std::map<std::string, ScriptedAnswer>> ScriptAnswers(const Compile
       ok = false;
       continue;
     }
-    ScriptedAnswer answer{{}, a.name.pos, a.value.pos};
+    ScriptedAnswer answer{{}, a.name.pos, a.value.pos, a.value};
     if (!SourceToCp437(a.value, "the answer", answer.value, d, true)) {
       ok = false;
       continue;

@@ -58,7 +58,8 @@ std::string Without(const std::string& messages, const std::string& part) {
   size_t start = 0;
   while (start < messages.size()) {
     const size_t end = messages.find('\n', start);
-    const std::string line = messages.substr(start, end == std::string::npos ? end : end - start + 1);
+    const std::string line =
+        messages.substr(start, end == std::string::npos ? end : end - start + 1);
     if (line.find(part) == std::string::npos) kept += line;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -374,11 +375,12 @@ TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
 // What a kind does with its answers: shown before they are given, always
 // empty, or used nowhere; and an empty question text.
 TEST(LibraryCompiler, WarnsOfAnswersShownTooEarlyAlwaysEmptyOrNeverUsed) {
-  const Result r = Compile(Doc("  - {name: a, type: text, text: \"Name [a]?\"}\n"
-                               "  - {name: b, type: notice, text: Read this.}\n"
-                               "  - {name: c, type: yesno, text: \" \"}\n"
-                               "  - {name: d, type: date, text: Date}\n",
-                               "  - text: \"[a] read [b].\"\n"));
+  const Result r =
+      Compile(Doc("  - {name: a, type: text, text: \"Name [a]?\"}\n"
+                  "  - {name: b, type: notice, text: Read this.}\n"
+                  "  - {name: c, type: yesno, text: \" \"}\n"
+                  "  - {name: d, type: date, text: Date}\n",
+                  "  - text: \"[a] read [b].\"\n"));
   ASSERT_TRUE(r.doc.has_value()) << r.messages;
   EXPECT_EQ(r.messages,
             "doc.yaml:5:39: warning: the question text of \"a\" shows its own answer, which is "
@@ -390,6 +392,20 @@ TEST(LibraryCompiler, WarnsOfAnswersShownTooEarlyAlwaysEmptyOrNeverUsed) {
             "and no text shows it\n"
             "doc.yaml:10:21: warning: [b] is always empty: \"b\" is a notice or statement, which "
             "takes no answer\n");
+}
+
+// A soft line end in flowed text joins what stands on both sides.
+TEST(LibraryCompiler, WarnsWhereASoftLineEndJoinsTwoWords) {
+  const Result r = Compile(Doc(kTwoQuestions,
+                               "  - text: |\n      [a] travelling\\s\n      for\n"
+                               "      [b] and \\s\n      on\\s\n      \n"));
+  EXPECT_EQ(Without(r.messages, kUnused),
+            "doc.yaml:9:21: warning: \"\\s\" joins \"g\" and \"f\" with no blank: in flowed "
+            "layout the text goes on directly; put a blank before \"\\s\", or write the "
+            "paragraph as a \">\" block\n");
+  const Result lines =
+      Compile("layout: lines\n" + Doc(kTwoQuestions, "  - text: 'a\\sb [a] [b]'\n"));
+  EXPECT_EQ(lines.messages, "");
 }
 
 // Values that would be taken silently as something else.

@@ -79,6 +79,12 @@ TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
            "\n"},
       {"  giver: Ann\n  minor: maybe\n", 1, "", ":4:10: the answer to \"minor\" is yes or no\n"},
       {"  colour: red\n", 1, "", ":3:3: no question is named \"colour\"\n"},
+      // What the answer area cannot hold, with the line that does not fit.
+      {"  giver: |\n    1\n    2\n    3\n    4\n    5\n    6\n    7\n", 1, "",
+       ":10:5: the answer to \"giver\" has 7 lines: the answer area holds 6\n"},
+      {"  giver: |\n    1\n    2\n    3\n    4\n    5\n    " + std::string(22, 'x') + "\n", 1, "",
+       ":9:5: the answer to \"giver\": its sixth line has 22 characters, and the answer area "
+       "keeps 21 of the sixth\n"},
   };
   for (const auto& c : cases) {
     const std::string answers = dir.Write("a.yaml", "about: a case\nanswers:\n" + c.answers);
@@ -92,6 +98,12 @@ TEST(ScriptTest, AnswersRunTheInterviewAndFaultsAreNamed) {
       EXPECT_FALSE(dir.Exists("want.txt")) << c.answers;
     }
   }
+  // Every answer the path lacks, the interview going on with stand-ins.
+  const std::string lacking = dir.Write("l.yaml", "answers:\n" + full);
+  EXPECT_EQ(Tool(dir, {"test", source, lacking, dir / "want.txt"}).err,
+            lacking + ": question \"amount\" is asked and has no answer: How much?\n" + lacking +
+                ": question \"day\" is asked and has no answer (after a stand-in answer to "
+                "\"amount\"): When?\n");
   const std::string noAnswers = dir.Write("none.yaml", "about: nothing\n");
   EXPECT_EQ(Tool(dir, {"test", source, noAnswers, dir / "want.txt"}).err,
             noAnswers + ": an answer script needs \"answers:\"\n");
@@ -186,14 +198,15 @@ TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {
   EXPECT_EQ(same.out, "1 path, the document matches " + want + "\n");
   // Options stand anywhere; --strict fails on a warning (an answer never used).
   EXPECT_EQ(Tool(dir, {"test", source, answers, want, "--no-path-check"}).status, 0);
-  const std::string unused = dir.Write(
-      "u.yaml", "answers: {giver: Ann, minor: no, amount: 7, day: 1-2-84, stop: x}\n");
+  const std::string unused =
+      dir.Write("u.yaml", "answers: {giver: Ann, minor: no, amount: 7, day: 1-2-84, stop: x}\n");
   EXPECT_EQ(Tool(dir, {"test", source, unused, want}).status, 0);
   const ToolRun strict = Tool(dir, {"test", source, unused, want, "--strict"});
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(strict.err,
-            unused + ":1:58: warning: the answer to \"stop\" is not used: the question is not "
-                     "asked\nwarnings fail with --strict\n");
+            unused +
+                ":1:58: warning: the answer to \"stop\" is not used: the question is not "
+                "asked\nwarnings fail with --strict\n");
 
   std::string changed = text;
   changed.replace(changed.find("gives 7"), 7, "gives 8");
