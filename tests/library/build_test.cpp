@@ -105,9 +105,11 @@ TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
   dir.Write("src/will.yaml", source);
   const ToolRun refused = Tool(dir, {"build", dir / "src/library.yaml", dir / "out"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, dir / "out/WILL.NAM" +
-                             ": question \"married\" is of another type than before; give it a "
-                             "new name (nothing was written)\n");
+  // (After the warnings that the added questions' answers are used nowhere.)
+  EXPECT_TRUE(refused.err.ends_with(dir / "out/WILL.NAM" +
+                                    ": question \"married\" is of another type than before; give "
+                                    "it a new name (nothing was written)\n"))
+      << refused.err;
   EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.NAM"), before);
   EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.1"), texts);
 
