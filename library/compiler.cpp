@@ -660,9 +660,11 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
   bool failed = false;
   for (size_t i = before; i < d_.List().size(); ++i) failed = failed || !d_.List()[i].warning;
   if (failed) return std::nullopt;
-  // What the whole kind does with its answers, once it compiles.
-  AnswerUse();
-  if (checkPaths) CheckPaths();
+  // What the whole kind does with its answers and paths, once it compiles.
+  if (checkPaths) {
+    AnswerUse();
+    CheckPaths();
+  }
   return out_;
 }
 

@@ -35,7 +35,8 @@ struct CompiledDocument {
 bool SourceToCp437(const SourceText& t, const char* what, std::string& out, Diagnostics& d,
                    bool typed = false);
 
-// `checkPaths` false leaves out the path check (a test replaying one path).
+// `checkPaths` false leaves out the checks of the whole kind, its paths and the
+// use of its answers (a test replaying one path).
 std::optional<CompiledDocument> CompileDocument(const DocumentSource& source,
                                                 Diagnostics& diagnostics, bool checkPaths = true);
 
