@@ -110,8 +110,8 @@ TEST_F(ReuseFolderTest, AnInterruptedSaveIsFinishedBeforeItsAnswersAreOffered) {
     dying.KillAfter(step);
     Dos(DriveMap::Default(temp.path()), dying).WriteFilesAtomic(pair);
     // Killed once committed, before the document took its place.
-    interrupted = temp.Exists(".SMITH.WIL.VDJ") &&
-                  testing::ReadHostFile(temp / "SMITH.WIL") != documentText;
+    interrupted =
+        temp.Exists(".SMITH.WIL.VDJ") && testing::ReadHostFile(temp / "SMITH.WIL") != documentText;
   }
   const auto answers = LoadReusableAnswers(dos, "C:\\SMITH.WIL", "SECRET", "KTR", kLease, "pw");
   ASSERT_TRUE(answers);
