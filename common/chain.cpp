@@ -23,7 +23,11 @@ int CarryOutExit(Terminal& terminal, const ProgramExit& exit, ProgramStarter& st
 
 int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure) {
   ExecProgramStarter starter(platform.terminal, &platform.dos);
-  return CarryOutExit(platform.terminal, exit, starter, showFailure);
+  const int status = CarryOutExit(platform.terminal, exit, starter, showFailure);
+  // Back here after a start only when the next program could not start: the
+  // run ends, and no other workstation is to wait out the document's lock.
+  if (exit.kind == ProgramExit::Kind::kStart && status != 0) platform.dos.UnlockDocuments();
+  return status;
 }
 
 int RunChainedProgram(const ProgramBody& body) {

@@ -58,7 +58,8 @@ bool HandsOnDocument(const ProgramExit& exit);
 void ReleaseDocumentUnlessHandedOn(Dos& dos, const ProgramExit& exit,
                                    std::string_view documentFile);
 
-// Carries out `exit` with the real program starter.
+// Carries out `exit` with the real program starter; when the next program
+// cannot start, the documents this run locked are released.
 int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure);
 
 // A program's run on the real terminal: `body` gets the platform and the

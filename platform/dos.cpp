@@ -857,6 +857,7 @@ LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
     // another workstation to wait out; held once however often it is taken.
     KeepOnEndingSignal(lockPath);
     RemoveOnEndingSignal(lockPath);
+    heldLocks_.insert(lockPath);
   }
   lastError_ = error;
   return result;
@@ -869,8 +870,17 @@ void Dos::UnlockDocument(std::string_view name) {
     const std::string lockPath = DocumentLockPath(r->hostDir, r->last);
     UnlockDocumentFile(fs_, lockPath);
     KeepOnEndingSignal(lockPath);
+    heldLocks_.erase(lockPath);
   }
   lastError_ = error;
+}
+
+void Dos::UnlockDocuments() {
+  for (const std::string& lockPath : heldLocks_) {
+    UnlockDocumentFile(fs_, lockPath);
+    KeepOnEndingSignal(lockPath);
+  }
+  heldLocks_.clear();
 }
 
 bool Dos::FinishFileSet(std::string_view lastName) {

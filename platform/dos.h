@@ -154,6 +154,8 @@ class Dos {
   LockResult LockDocument(std::string_view name, DocumentLockOwner& holder);
   // Releases the lock of `name` when it is this process's.
   void UnlockDocument(std::string_view name);
+  // Releases every lock this Dos took and still holds (a hand-over that failed).
+  void UnlockDocuments();
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays
@@ -191,6 +193,7 @@ class Dos {
   std::map<int, int> handles_;               // our handle -> host fd
   std::map<int, Replacement> replacements_;
   std::set<std::string> scratchFiles_;  // host paths
+  std::set<std::string> heldLocks_;     // host paths of the locks taken
   int lastError_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless.h"
+#include "tests/support/program_fixture.h"
 
 namespace vd {
 namespace {
@@ -30,6 +31,16 @@ TEST(CarryOutExit, EndLeavesTheLinesAndAFailedStartEndsWithItsMessage) {
   starter.startResult = 0;
   EXPECT_EQ(CarryOutExit(terminal, ProgramExit::Start("VERDANO.EXE"), starter, show), 0);
   EXPECT_EQ(shown.size(), 1u);
+}
+
+class FinishRunTest : public testing::ProgramTest {};
+
+// The next program is not found beside the test: the run ends there.
+TEST_F(FinishRunTest, ANextProgramThatCannotStartLeavesNoDocumentLocked) {
+  DocumentLockOwner holder;
+  ASSERT_EQ(platform.dos.LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  EXPECT_EQ(FinishRun(platform, ProgramExit::Start("VERDANO.002"), {}), 1);
+  EXPECT_FALSE(Exists(".SMITH.WIL.VDL"));
 }
 
 }  // namespace
