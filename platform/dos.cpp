@@ -899,6 +899,8 @@ int Dos::FileCreateReplacement(std::string_view name) {
   }
   ReplaceTarget t;
   if (!PrepareReplace(name, t)) return 0;
+  // What a killed run left in the folder goes first.
+  RemoveDeadTemporaries(fs_, t.dir);
   std::string temp;
   const int fd = CreateTemporaryFile(fs_, t.dir, temp);
   if (fd < 0) {

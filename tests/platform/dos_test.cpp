@@ -14,6 +14,7 @@
 
 #include "platform/ending_cleanup.h"
 #include "platform/hostfile.h"
+#include "platform/savejournal.h"
 #include "tests/support/faulty_host_fs.h"
 #include "tests/support/temp_dir.h"
 
@@ -599,6 +600,24 @@ TEST_F(DosTest, AReplacementTakesItsFilesPlaceOnlyWhenCommitted) {
     EXPECT_EQ(ReadHostFile(tmp / "a/TARGET.TXT"), text);
     EXPECT_EQ(Host("a"), (std::vector<std::string>{"TARGET.TXT"}));
   }
+}
+
+// A run killed while it wrote its output left a temporary file: the next
+// output in that folder removes it, and only a dead process's.
+TEST_F(DosTest, AReplacementRemovesTheTemporaryFilesOfKilledRuns) {
+  testing::FaultyHostFileSystem host;  // this process is 4242 on WS1; 999 is gone
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08X", HostTag(host.hostName));
+  const std::string dead = std::string(".VD") + tag + "-999-00000001.TMP";
+  const std::string alive = std::string(".VD") + tag + "-4242-00000002.TMP";
+  tmp.Write("c/" + dead, "part");
+  tmp.Write("c/" + alive, "being written");
+  Dos hostDos(DriveMap::Default(tmp / "c"), host);
+  const int h = hostDos.FileCreateReplacement("OUT.TXT");
+  ASSERT_NE(h, 0);
+  ASSERT_TRUE(hostDos.FileWriteBlock(h, "new", 3));
+  ASSERT_TRUE(hostDos.FileCommit(h));
+  EXPECT_EQ(Host("c"), (std::vector<std::string>{alive, "OUT.TXT"}));
 }
 
 TEST_F(DosTest, AScratchFileReplacesWhatHasItsNameWithoutFollowingALink) {
