@@ -102,15 +102,20 @@ SerialSettings SerialOf(const PrintSettings& print) {
   return serial;
 }
 
-// Opens and tests a port; nullptr (reported) when the printer is not ready.
+// Opens and tests a port; nullptr (reported) when the printer is not ready, or
+// (with `cancelled`) when a cancel came while a serial port was opened.
 std::unique_ptr<OutputSink> OpenPort(DocumentEngine& engine, const PrintSettings& print,
                                      OutputDevices& devices, const PrintRunHooks& hooks,
-                                     bool& paced) {
+                                     bool& paced, bool& cancelled) {
   const int port = print.outputPort;
   const bool serial = port >= 4;
   if (serial && hooks.serialOpening) hooks.serialOpening();
   int error = 0;
-  std::unique_ptr<OutputDevice> device = devices.Open(port, SerialOf(print), error);
+  SerialSettings settings = SerialOf(print);
+  settings.giveUp = hooks.cancelWhileStalled;
+  std::unique_ptr<OutputDevice> device = devices.Open(port, settings, error);
+  cancelled = error == kDeviceWaitGivenUp;
+  if (cancelled) return nullptr;
   if (device && serial) {
     device->SetLineWidth(print.pageWidth);
   } else if (device) {
@@ -277,7 +282,9 @@ PrintRunResult PrintRun(DocumentEngine& engine, const PrintSettings& print, Prin
   } else if (port == kDiskOutput) {
     engine.output = OpenDisk(engine, print, output.diskEncoding);
   } else {
-    engine.output = OpenPort(engine, print, output.devices, hooks, paced);
+    bool cancelled = false;
+    engine.output = OpenPort(engine, print, output.devices, hooks, paced, cancelled);
+    if (cancelled) return PrintRunResult::kCancelled;
     if (!engine.output) return PrintRunResult::kNotReady;
   }
   // A cancelled run keeps the pages written so far, as a text file always did;

@@ -47,6 +47,7 @@ void PrintWindow::Close() {
   windows_.Close(window_);
   window_ = 0;
   intercepting_ = false;
+  openingPort_ = false;
   cancelPending_ = false;
   stopping_ = false;
 }
@@ -79,7 +80,7 @@ void PrintWindow::CancelNotice() {
 }
 
 void PrintWindow::LookForCancel() {
-  if (!intercepting_) return;
+  if (!intercepting_ && !openingPort_) return;
   bool asked = EscWaiting(input_);
   int presses = 0, row = 0, col = 0;
   input_.MousePresses(button::kLeft, presses, row, col);
@@ -157,6 +158,7 @@ PrintRunHooks PrintWindow::RunHooks() {
   PrintRunHooks hooks;
   hooks.cancelWhileStalled = [this] { return CancelAsked(); };
   hooks.serialOpening = [this] {
+    openingPort_ = true;
     const int attribute = colors_[document_slot::kPrintWindow];
     screen_.PrintAt("Attempting to initialize the COM port...please wait", kProgressRow, 16,
                     attribute);
@@ -164,6 +166,7 @@ PrintRunHooks PrintWindow::RunHooks() {
     screen_.Flush();
   };
   hooks.serialOpened = [this] {
+    openingPort_ = false;
     screen_.ClearArea(kProgressRow, kLeft + 1, kProgressRow, kRight - 1,
                       colors_[document_slot::kPrintWindow]);
     screen_.PrintAt("<Cancel>", kCancelRow, kCancelColumn, colors_[document_slot::kPrintButton]);

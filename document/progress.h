@@ -42,6 +42,7 @@ class PrintWindow : DisplayScreen {
 
   int window_ = 0;
   bool intercepting_ = false;
+  bool openingPort_ = false;  // a serial port's open waits for its signals
   bool cancelPending_ = false;
   bool stopping_ = false;
 };

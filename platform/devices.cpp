@@ -359,13 +359,15 @@ int ConfigureSerial(int fd, const SerialLine& line) {
 }
 
 // Waits for each of the signals in turn; ports without modem lines are not waited for.
-int WaitForSignals(int fd, const ModemLinesReader& reader, Clock& clock, int waitMs) {
+int WaitForSignals(int fd, const ModemLinesReader& reader, Clock& clock, int waitMs,
+                   const std::function<bool()>& giveUp) {
   for (const int line : {TIOCM_CTS, TIOCM_DSR}) {
     const int64_t deadline = clock.NowMs() + waitMs;
     for (;;) {
       const std::optional<int> bits = reader(fd);
       if (!bits) return 0;
       if (*bits & line) break;
+      if (giveUp && giveUp()) return kDeviceWaitGivenUp;
       const int64_t now = clock.NowMs();
       if (now >= deadline) return errnum::kDeviceTimeout;
       clock.SleepUntilMs(std::min(now + kPollStepMs, deadline));
@@ -493,7 +495,8 @@ std::unique_ptr<OutputDevice> HostDevices::Open(int port, const SerialSettings& 
   if (isSerial) {
     auto device = std::make_unique<SerialDevice>(fd, clock_, writeTimeoutMs_, encoding);
     error = ConfigureSerial(fd, *line);
-    if (error == 0) error = WaitForSignals(fd, modemLines_, clock_, serial.signalWaitMs);
+    if (error == 0)
+      error = WaitForSignals(fd, modemLines_, clock_, serial.signalWaitMs, serial.giveUp);
     if (error != 0) return nullptr;
     return device;
   }

@@ -70,8 +70,10 @@ struct SerialSettings {
   int parityIndex = 3;
   int dataBitsCode = 2;
   int stopBits = 1;
-  // The open waits this long for clear-to-send and then for data-set-ready.
+  // The open waits this long for clear-to-send and then for data-set-ready,
+  // asking this at every step: true gives the open up (kDeviceWaitGivenUp).
   int signalWaitMs = 9000;
+  std::function<bool()> giveUp = {};
 };
 
 // The termios control flags (c_cflag) and speed constant that a serial port gets

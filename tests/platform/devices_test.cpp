@@ -290,7 +290,7 @@ TEST(Devices, SerialSettingsAreListPositions) {
     EXPECT_EQ((line->controlFlags & CSTOPB) != 0, c.twoStopBits);
     EXPECT_TRUE(line->controlFlags & CRTSCTS);
   }
-  for (const SerialSettings bad :
+  for (const SerialSettings& bad :
        {SerialSettings{0, 3, 2, 1}, SerialSettings{9, 3, 2, 1}, SerialSettings{8, 0, 2, 1},
         SerialSettings{8, 3, 3, 1}, SerialSettings{8, 3, 2, 0}})
     EXPECT_FALSE(SerialLineFor(bad));
@@ -373,6 +373,7 @@ TEST_F(SerialPortTest, OpenWaitsForClearToSendAndDataSetReady) {
       {"signals come late", 1000, 2500, 0, 2500},
       {"no clear to send", -1, 0, 24, 9000},
       {"no data set ready", 200, -1, 24, 200 + 9000},
+      {"given up while waiting", -1, 0, kDeviceWaitGivenUp, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -388,7 +389,10 @@ TEST_F(SerialPortTest, OpenWaitsForClearToSendAndDataSetReady) {
       return bits;
     });
     int error = -1;
-    auto device = devices.Open(4, SerialSettings{}, error);
+    SerialSettings serial;
+    // A cancel at 300 ms: the wait ends then, not at its timeout.
+    if (c.error == kDeviceWaitGivenUp) serial.giveUp = [&] { return fake.NowMs() >= 300; };
+    auto device = devices.Open(4, serial, error);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(device != nullptr, c.error == 0);
     EXPECT_GE(fake.NowMs(), c.endMs);
