@@ -7,8 +7,6 @@
 namespace vd {
 namespace {
 
-constexpr double kLargestNumber = 999999999;
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }

@@ -17,6 +17,8 @@ inline constexpr std::string_view kNumbersOnly = "You must enter numbers only";
 inline constexpr std::string_view kNumberTooLarge = "Magnitude of number too large";
 // The date problem names the century window in which a two-digit year is read.
 std::string InvalidDateText(int currentYear);
+// The largest magnitude a number answer may have.
+inline constexpr double kLargestNumber = 999999999;
 // A text answer longer than its question allows.
 std::string TooLongText(size_t maxLength);
 

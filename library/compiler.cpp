@@ -615,6 +615,17 @@ void DocumentCompiler::QuestionTypes() {
             "the value must be a number of digits with an optional sign and decimal point, "
             "as the interview reads it");
     if (q.value.given) kind.questions[i].compareValue = q.value.value;
+    // A test that no accepted number passes (or fails) fixes the outcome.
+    if (q.value.given && q.test.given && IsNumber(q.value.value)) {
+      const int outcomes = QuestionOutcomes(kind.questions[i]);
+      for (const int outcome : {kOutcomeYes, kOutcomeNo}) {
+        if ((outcomes & (1 << outcome)) != 0) continue;
+        d_.Warning(q.value.pos, "\"" + q.name.value + "\" can never have the outcome " +
+                                    (outcome == kOutcomeYes ? "yes" : "no") +
+                                    ": the interview accepts numbers from -999999999 to "
+                                    "999999999 only");
+      }
+    }
     if (q.max.given) {
       int most = 0;
       const std::string& v = q.max.value;

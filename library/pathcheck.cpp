@@ -1,5 +1,11 @@
 #include "library/pathcheck.h"
 
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "interview/answers.h"
+
 namespace vd {
 namespace {
 
@@ -7,11 +13,32 @@ namespace {
 // allow need a few hundred.
 constexpr long kConflictBudget = 200'000;
 
+constexpr int kBoth = (1 << kOutcomeYes) | (1 << kOutcomeNo);
+
 bool HasTwoOutcomes(int type) {
-  return TypeOutcomes(type) == ((1 << kOutcomeYes) | (1 << kOutcomeNo));
+  return TypeOutcomes(type) == kBoth;
 }
 
 }  // namespace
+
+int QuestionOutcomes(const CompiledQuestion& question) {
+  const int outcomes = TypeOutcomes(question.type);
+  if (outcomes != kBoth || question.type == qtype::kYesNo) return outcomes;
+  std::string_view text = question.compareValue;
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  double value = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+    return outcomes;
+  }
+  // Accepted answers lie from -kLargestNumber to kLargestNumber.
+  const bool yes = question.type == qtype::kNumberGreater ? value < kLargestNumber
+                   : question.type == qtype::kNumberLess  ? value > -kLargestNumber
+                                                          : std::abs(value) <= kLargestNumber;
+  const bool no = question.type == qtype::kNumberGreater ? value >= -kLargestNumber
+                  : question.type == qtype::kNumberLess  ? value <= kLargestNumber
+                                                         : true;
+  return (yes ? 1 << kOutcomeYes : 0) | (no ? 1 << kOutcomeNo : 0);
+}
 
 Lit PathExplorer::And(const std::vector<Lit>& lits) {
   if (lits.empty()) return true_;
@@ -77,17 +104,18 @@ PathExplorer::PathExplorer(const CompiledKind& kind) : kind_(kind) {
     solver_.AddClause({Neg(y), Pos(a)});
     solver_.AddClause({Neg(no), Pos(a)});
     solver_.AddClause({Neg(y), Neg(no)});
-    const int outcomes = TypeOutcomes(question.type);
-    if (HasTwoOutcomes(question.type)) {
+    const int outcomes = QuestionOutcomes(question);
+    if (outcomes == kBoth) {
       solver_.AddClause({Neg(a), Pos(y), Pos(no)});
       solver_.AddDecision(y);
     } else {
-      if ((outcomes & (1 << kOutcomeYes)) != 0) {
-        solver_.AddClause({Neg(a), Pos(y)});
-      } else {
-        solver_.AddClause({Neg(y)});
+      for (const auto& [outcome, var] : {std::pair{kOutcomeYes, y}, {kOutcomeNo, no}}) {
+        if ((outcomes & (1 << outcome)) != 0) {
+          solver_.AddClause({Neg(a), Pos(var)});
+        } else {
+          solver_.AddClause({Neg(var)});
+        }
       }
-      solver_.AddClause({Neg(no)});
     }
     if (question.type == qtype::kClosingSave || question.type == qtype::kClosingLeave) {
       goingOn = And({goingOn, Neg(a)});

@@ -19,6 +19,11 @@
 
 namespace vd {
 
+// The outcomes a question can give (bits 1 << kOutcomeYes, 1 << kOutcomeNo):
+// those of its type, less a number test's outcome that no number the
+// interview accepts can give.
+int QuestionOutcomes(const CompiledQuestion& question);
+
 // What must hold at the end of a path.
 struct PathQuery {
   int askedQuestion = 0;      // this question is shown (0: none)

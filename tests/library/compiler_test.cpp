@@ -408,6 +408,26 @@ TEST(LibraryCompiler, WarnsWhereASoftLineEndJoinsTwoWords) {
   EXPECT_EQ(lines.messages, "");
 }
 
+// A number test that no accepted answer passes: its outcome is fixed, and what
+// needs the other one never happens.
+TEST(LibraryCompiler, ANumberTestNoAcceptedAnswerPassesIsReported) {
+  const Result r = Compile(
+      Doc("  - {name: n, type: number, test: greater, value: 999999998, text: N}\n"
+          "  - {name: m, type: number, test: less, value: -999999998, text: M}\n",
+          "  - {when: n, text: big}\n  - {when: not n and m, text: small}\n"));
+  EXPECT_EQ(r.messages, "");
+  const Result fixed = Compile(
+      Doc("  - {name: n, type: number, test: greater, value: 999999999, text: N}\n"
+          "  - {name: m, type: number, test: less, value: -999999999.5, text: M}\n",
+          "  - {when: n, text: big}\n  - {when: not n and not m, text: small}\n"));
+  EXPECT_EQ(fixed.messages,
+            "doc.yaml:5:51: warning: \"n\" can never have the outcome yes: the interview "
+            "accepts numbers from -999999999 to 999999999 only\n"
+            "doc.yaml:6:48: warning: \"m\" can never have the outcome yes: the interview "
+            "accepts numbers from -999999999 to 999999999 only\n"
+            "doc.yaml:8:12: warning: segment 1 can never print\n");
+}
+
 // Values that would be taken silently as something else.
 TEST(LibraryCompiler, RefusesAHeaderOfTwoValuesAndAnEmptyFooter) {
   const struct {
