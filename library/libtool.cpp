@@ -15,6 +15,7 @@
 #include "document/printrun.h"
 #include "library/compiler.h"
 #include "library/dump.h"
+#include "library/pathscripts.h"
 #include "library/migrate.h"
 #include "library/preview.h"
 #include "library/scripttest.h"
@@ -33,7 +34,8 @@ const char kLibraryToolUsage[] =
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2] [--pdf OUT]] DOCUMENT\n"
-    "       verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED\n"
+    "       verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED...\n"
+    "       verdano-lib paths SOURCE OUTDIR\n"
     "       verdano-lib migrate [FOLDER|DOCUMENT]...\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
     "verdano-lib COMMAND --help describes one command; --strict makes build, check\n"
@@ -194,14 +196,23 @@ const char kMigrateHelp[] =
     "in a file whose name ends in #. Run it in the Verdano directory, whose\n"
     "VERDANO.INI maps the drives the documents name.\n";
 
+const char kPathsHelp[] =
+    "usage: verdano-lib paths SOURCE OUTDIR\n"
+    "Writes into OUTDIR a small set of answer scripts BASE-n.answers.yaml, each a\n"
+    "real path the interview accepts, that together ask every question that can be\n"
+    "asked and print every segment that can print, with the document of each as\n"
+    "BASE-n.expected.txt for verdano-lib test; names what no path can reach.\n";
+
 const char kTestHelp[] =
-    "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED\n"
+    "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED...\n"
     "Runs the interview of the document source SOURCE with the answers of\n"
     "ANSWERS.yaml, prepares the document as the preview shows it and compares it\n"
     "with the text file EXPECTED, showing the lines that differ. --update writes\n"
     "EXPECTED instead. The path check of the whole kind runs first and shows its\n"
     "findings; --no-path-check leaves it out when only this path matters.\n"
-    "--strict: a warning fails the test too.\n"
+    "--strict: a warning fails the test too. More ANSWERS.yaml EXPECTED pairs\n"
+    "test more paths; a passing run says which segments and questions no script\n"
+    "printed or asked (verdano-lib paths writes scripts for every one).\n"
     "The answers file:\n"
     "  about: what the answers test      (optional)\n"
     "  reuse:                            (optional) start from another document:\n"
@@ -342,6 +353,7 @@ const char* CommandHelp(const std::string& command) {
   if (command == "decode") return kDecodeHelp;
   if (command == "render") return kRenderHelp;
   if (command == "test") return kTestHelp;
+  if (command == "paths") return kPathsHelp;
   if (command == "migrate") return kMigrateHelp;
   return nullptr;
 }
@@ -380,6 +392,11 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
     return Build(files, names[0], command == "build" ? &names[1] : nullptr, strict, err);
   }
   if (command == "dump" && args.size() == 3) return Dump(files, args[1], args[2], out, err);
+  if (command == "paths" && args.size() == 3) {
+    std::string report;
+    const int status = WritePathScripts(files, args[1], args[2], passwordKey, report, err);
+    return out.Write(report) ? status : OutputFailed(out, err);
+  }
   if (command == "encode" && args.size() == 3) return Encode(files, args[1], args[2], err);
   if (command == "decode" && args.size() == 2) return Decode(files, args[1], out, err);
   if (command == "test") {
@@ -399,10 +416,11 @@ int RunLibraryTool(const std::vector<std::string>& args, DocumentFileAccess& fil
         names.push_back(args[i]);
       }
     }
-    if (names.size() != 3) return Usage(err);
+    if (names.size() < 3 || names.size() % 2 != 1) return Usage(err);
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (size_t i = 1; i + 1 < names.size(); i += 2) scripts.emplace_back(names[i], names[i + 1]);
     std::string report;
-    const int status =
-        RunScriptTest(files, names[0], names[1], names[2], options, passwordKey, report, err);
+    const int status = RunScriptTest(files, names[0], scripts, options, passwordKey, report, err);
     return out.Write(report) ? status : OutputFailed(out, err);
   }
   if (command != "render") return Usage(err);
@@ -551,7 +569,8 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
   const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" ||
-                                         args[0] == "dump" || args[0] == "test");
+                                         args[0] == "dump" || args[0] == "test" ||
+                                         args[0] == "paths");
   if (sources) {
     files.AllHost();
   } else {
@@ -561,10 +580,11 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
       if (!a.empty()) files.AddHostName(QuestionStateFileName(a));
     }
   }
-  if (building) {
+  if (building || (args.size() == 3 && args[0] == "paths")) {
+    const std::string& outDir = building ? buildNames[1] : args[2];
     int error = 0;
-    if (!MakeHostDirectory(buildNames[1], error)) {
-      err += "Unable to create " + buildNames[1] + ". " + ToolErrorText(error) + "\n";
+    if (!MakeHostDirectory(outDir, error)) {
+      err += "Unable to create " + outDir + ". " + ToolErrorText(error) + "\n";
       return kFailed;
     }
   }

@@ -240,7 +240,7 @@ std::string FailureText(const InterviewFailure& f) {
 std::optional<std::string> InterviewWithScript(
     const CompiledDocument& doc, const AnswerScriptSource& script, std::string_view passwordKey,
     Diagnostics& diagnostics, std::vector<AskedQuestion>* asked,
-    const std::vector<ReusedAnswer>& reused, std::vector<std::string>* saved) {
+    const std::vector<ReusedAnswer>& reused, std::vector<std::string>* saved, PathTaken* taken) {
   const std::string& scriptFile = script.file;
   std::optional<std::map<std::string, ScriptedAnswer>> answers =
       ScriptAnswers(doc.kind, script, diagnostics);
@@ -282,6 +282,13 @@ std::optional<std::string> InterviewWithScript(
       diagnostics.Warning(answer.namePos, "the answer to " + Quoted(name) +
                                               " is not used: the question is not asked");
     }
+  }
+  if (taken != nullptr) {
+    taken->state.assign(doc.kind.questions.size() + 1, 0);
+    for (size_t q = 1; q < taken->state.size(); ++q) {
+      taken->state[q] = interview.state.State(static_cast<int>(q));
+    }
+    taken->saved = end != InterviewEnd::kLeaveWithoutSaving;
   }
   if (end == InterviewEnd::kLeaveWithoutSaving) {
     const int q = interview.state.current;
@@ -416,18 +423,38 @@ std::vector<ReusedAnswer> ReusedFromScript(DocumentFileAccess& files, const Comp
 
 }  // namespace
 
-int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
-                  const std::string& expected, const ScriptTestOptions& options,
-                  std::string_view passwordKey, std::string& out, std::string& err) {
-  const auto read = [&](const std::string& name) {
-    int error = 0;
-    std::optional<std::string> data = files.ReadFile(name, error);
-    if (!data) err += "Unable to read " + name + ". " + ToolErrorText(error) + "\n";
-    return data;
-  };
-  const std::optional<std::string> sourceText = read(source);
-  const std::optional<std::string> scriptText = read(answers);
-  if (!sourceText || !scriptText) return 1;
+namespace {
+
+bool Holds(const Condition& c, const std::vector<int>& state) {
+  for (const ConditionTerm& term : c) {
+    bool all = true;
+    for (const Requirement& r : term) all = all && state[static_cast<size_t>(r.question)] == r.outcome;
+    if (all) return true;
+  }
+  return false;
+}
+
+// "3 of 5 (never: a, b)".
+std::string Coverage(size_t done, const std::vector<std::string>& never) {
+  std::string text = std::to_string(done) + " of " + std::to_string(done + never.size());
+  if (never.empty()) return text;
+  text += " (never: ";
+  for (size_t i = 0; i < never.size(); ++i) text += (i > 0 ? ", " : "") + never[i];
+  return text + ")";
+}
+
+}  // namespace
+
+int RunScriptTest(DocumentFileAccess& files, const std::string& source,
+                  const std::vector<std::pair<std::string, std::string>>& scripts,
+                  const ScriptTestOptions& options, std::string_view passwordKey, std::string& out,
+                  std::string& err) {
+  int error = 0;
+  const std::optional<std::string> sourceText = files.ReadFile(source, error);
+  if (!sourceText) {
+    err += "Unable to read " + source + ". " + ToolErrorText(error) + "\n";
+    return 1;
+  }
   Diagnostics d;
   std::optional<CompiledDocument> doc;
   if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, d)) {
@@ -435,48 +462,94 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source, const st
   }
   err += d.Text();
   if (!doc || d.HasErrors()) return 1;
-  Diagnostics run;
-  std::optional<std::string> text;
-  if (std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, run)) {
-    std::vector<ReusedAnswer> reused;
-    if (!run.HasErrors() && script->reuseGiven) {
-      reused = ReusedFromScript(files, *doc, *script, passwordKey, run);
+  bool failed = false, warned = !d.List().empty();
+  std::vector<bool> printed(doc->kind.segments.size(), false);
+  std::vector<bool> shown(doc->kind.questions.size() + 1, false);
+  for (const auto& [answers, expected] : scripts) {
+    const std::optional<std::string> scriptText = files.ReadFile(answers, error);
+    if (!scriptText) {
+      err += "Unable to read " + answers + ". " + ToolErrorText(error) + "\n";
+      failed = true;
+      continue;
     }
-    if (!run.HasErrors())
-      text = InterviewWithScript(*doc, *script, passwordKey, run, nullptr, reused);
+    Diagnostics run;
+    std::optional<std::string> text;
+    std::vector<AskedQuestion> asked;
+    PathTaken taken;
+    if (std::optional<AnswerScriptSource> script = ParseAnswerScript(answers, *scriptText, run)) {
+      std::vector<ReusedAnswer> reused;
+      if (!run.HasErrors() && script->reuseGiven) {
+        reused = ReusedFromScript(files, *doc, *script, passwordKey, run);
+      }
+      if (!run.HasErrors()) {
+        text = InterviewWithScript(*doc, *script, passwordKey, run, &asked, reused, nullptr, &taken);
+      }
+    }
+    err += run.Text();
+    warned = warned || !run.List().empty();
+    if (!text) {
+      failed = true;
+      continue;
+    }
+    for (const AskedQuestion& a : asked) shown[static_cast<size_t>(a.number)] = true;
+    for (size_t s = 0; s < printed.size() && taken.saved; ++s) {
+      if (Holds(doc->kind.segments[s].when, taken.state)) printed[s] = true;
+    }
+    if (options.update) {
+      std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
+      if (!sink || !sink->Write(*text) || !sink->Close()) {
+        err += "Unable to write " + expected + ". " +
+               ToolErrorText(sink ? sink->Error() : error) + "\n";
+        failed = true;
+        continue;
+      }
+      out += "Wrote " + expected + "\n";
+      continue;
+    }
+    const std::optional<std::string> want = files.ReadFile(expected, error);
+    if (!want) {
+      err += "Unable to read " + expected + ". " + ToolErrorText(error) + " (--update writes it)\n";
+      failed = true;
+      continue;
+    }
+    if (*want == *text) continue;
+    std::string diff = LineDiff(*want, *text);
+    if (diff.empty()) diff = "(the same lines; the line ends or the final line end differ)\n";
+    err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " +
+           answers + "\n" + diff;
+    failed = true;
   }
-  err += run.Text();
-  if (!text) return 1;
-  if (options.strict && (!d.List().empty() || !run.List().empty())) {
+  if (failed) return 1;
+  if (options.strict && warned) {
     err += "warnings fail with --strict\n";
     return 1;
   }
-  if (options.update) {
-    int error = 0;
-    std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
-    if (!sink || !sink->Write(*text) || !sink->Close()) {
-      err +=
-          "Unable to write " + expected + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
-      return 1;
+  if (options.update) return 0;
+  if (scripts.size() == 1) {
+    out += "1 path, the document matches " + scripts[0].second + "\n";
+  } else {
+    out += std::to_string(scripts.size()) + " paths, all match\n";
+  }
+  // What no script has ever shown: segments by number, questions by name.
+  std::vector<std::string> neverPrinted, neverAsked;
+  size_t printedCount = 0, askedCount = 0;
+  for (size_t s = 0; s < printed.size(); ++s) {
+    if (printed[s]) {
+      ++printedCount;
+    } else {
+      neverPrinted.push_back(std::to_string(s + 1));
     }
-    out += "Wrote " + expected + "\n";
-    return 0;
   }
-  int error = 0;
-  const std::optional<std::string> want = files.ReadFile(expected, error);
-  if (!want) {
-    err += "Unable to read " + expected + ". " + ToolErrorText(error) + " (--update writes it)\n";
-    return 1;
+  for (size_t q = 1; q < shown.size(); ++q) {
+    if (shown[q]) {
+      ++askedCount;
+    } else {
+      neverAsked.push_back(doc->kind.questions[q - 1].name);
+    }
   }
-  if (*want == *text) {
-    out += "1 path, the document matches " + expected + "\n";
-    return 0;
-  }
-  std::string diff = LineDiff(*want, *text);
-  if (diff.empty()) diff = "(the same lines; the line ends or the final line end differ)\n";
-  err += expected + ": the document differs\n--- " + expected + "\n+++ the document of " + answers +
-         "\n" + diff;
-  return 1;
+  out += "segments printed: " + Coverage(printedCount, neverPrinted) +
+         "; questions asked: " + Coverage(askedCount, neverAsked) + "\n";
+  return 0;
 }
 
 }  // namespace vd

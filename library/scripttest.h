@@ -34,13 +34,22 @@ struct AskedQuestion {
 // `reused` stand ready in their questions' entries, as another document's
 // answers do; a question asked with one and without a scripted answer takes it
 // as it stands. `saved` (may be null) gets the answers 1 to N as saved.
+// The path an interview took: each question's QuestionState (index 1 to N)
+// and whether it saved.
+struct PathTaken {
+  std::vector<int> state;
+  bool saved = false;
+};
+
+// `taken` (may be null) gets the path the interview took.
 std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
                                                const AnswerScriptSource& script,
                                                std::string_view passwordKey,
                                                Diagnostics& diagnostics,
                                                std::vector<AskedQuestion>* asked = nullptr,
                                                const std::vector<ReusedAnswer>& reused = {},
-                                               std::vector<std::string>* saved = nullptr);
+                                               std::vector<std::string>* saved = nullptr,
+                                               PathTaken* taken = nullptr);
 
 // The lines that differ: "-N: line" as expected, "+N: line" as got, each with
 // its line number; CR line ends are not shown. Empty when the texts are equal.
@@ -54,8 +63,11 @@ struct ScriptTestOptions {
 
 // The whole command on host paths: 0 when the text matches (or `update` wrote
 // it), 1 with the messages or the diff in `err`.
-int RunScriptTest(DocumentFileAccess& files, const std::string& source, const std::string& answers,
-                  const std::string& expected, const ScriptTestOptions& options,
-                  std::string_view passwordKey, std::string& out, std::string& err);
+// Each script is a pair of ANSWERS and EXPECTED; a passing run ends with what
+// the scripts together print and ask, and what none of them does.
+int RunScriptTest(DocumentFileAccess& files, const std::string& source,
+                  const std::vector<std::pair<std::string, std::string>>& scripts,
+                  const ScriptTestOptions& options, std::string_view passwordKey, std::string& out,
+                  std::string& err);
 
 }  // namespace vd

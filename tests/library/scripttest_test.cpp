@@ -195,7 +195,8 @@ TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {
   const ToolRun same = Tool(dir, {"test", source, answers, want});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.err, "");
-  EXPECT_EQ(same.out, "1 path, the document matches " + want + "\n");
+  EXPECT_EQ(same.out, "1 path, the document matches " + want +
+                          "\nsegments printed: 1 of 1; questions asked: 4 of 5 (never: stop)\n");
   // Options stand anywhere; --strict fails on a warning (an answer never used).
   EXPECT_EQ(Tool(dir, {"test", source, answers, want, "--no-path-check"}).status, 0);
   const std::string unused =
@@ -225,6 +226,37 @@ TEST(ScriptTest, TheDocumentIsComparedWithTheExpectedText) {
   const ToolRun broken = Tool(dir, {"test", dir.Write("bad.yaml", "title: [x\n"), answers, want});
   EXPECT_EQ(broken.status, 1);
   EXPECT_NE(broken.err.find("bad.yaml:2:1:"), std::string::npos) << broken.err;
+}
+
+// paths writes scripts that together reach everything; test of them all says
+// so, and of one of them names what it leaves out.
+TEST(ScriptTest, PathsWritesScriptsThatReachEverySegmentAndQuestion) {
+  TempDir dir;
+  const std::string source = dir.Write("gift.yaml", kGift);
+  const ToolRun paths = Tool(dir, {"paths", source, dir / "out"});
+  ASSERT_EQ(paths.status, 0) << paths.err;
+  EXPECT_EQ(paths.out,
+            "Wrote " + dir / "out/GIFT-1.answers.yaml and " + dir / "out/GIFT-1.expected.txt\n" +
+                "Wrote " + dir / "out/GIFT-2.answers.yaml and " + dir / "out/GIFT-2.expected.txt\n" +
+                "2 paths print every segment that can print and ask every question that can be "
+                "asked\n");
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GIFT-1.answers.yaml"),
+            "about: \"A path of verdano-lib paths: giver, minor=no, amount, day\"\nanswers:\n"
+            "  giver: \"The giver\"\n  minor: \"no\"\n  amount: \"1\"\n  day: \"1-2-84\"\n");
+  const std::vector<std::string> one = {"test", source, dir / "out/GIFT-1.answers.yaml",
+                                        dir / "out/GIFT-1.expected.txt"};
+  const ToolRun first = Tool(dir, one);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "1 path, the document matches " + dir / "out/GIFT-1.expected.txt" +
+                           "\nsegments printed: 1 of 1; questions asked: 4 of 5 (never: stop)\n");
+  std::vector<std::string> both = one;
+  both.push_back(dir / "out/GIFT-2.answers.yaml");
+  both.push_back(dir / "out/GIFT-2.expected.txt");
+  const ToolRun all = Tool(dir, both);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "2 paths, all match\nsegments printed: 1 of 1; questions asked: 5 of 5\n");
+  both.pop_back();
+  EXPECT_EQ(Tool(dir, both).status, 2);
 }
 
 TEST(ScriptTest, LineDiffShowsOnlyTheLinesThatDiffer) {
