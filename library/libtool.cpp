@@ -15,8 +15,8 @@
 #include "document/printrun.h"
 #include "library/compiler.h"
 #include "library/dump.h"
-#include "library/pathscripts.h"
 #include "library/migrate.h"
+#include "library/pathscripts.h"
 #include "library/preview.h"
 #include "library/scripttest.h"
 #include "platform/dos.h"
@@ -34,7 +34,8 @@ const char kLibraryToolUsage[] =
     "       verdano-lib encode PLAIN OUT\n"
     "       verdano-lib decode IN\n"
     "       verdano-lib render [--print --cfg FILE [--disk-format 1|2] [--pdf OUT]] DOCUMENT\n"
-    "       verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED...\n"
+    "       verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml "
+    "EXPECTED...\n"
     "       verdano-lib paths SOURCE OUTDIR\n"
     "       verdano-lib migrate [FOLDER|DOCUMENT]...\n"
     "Plain segment text writes a soft line end as \\s and a backslash as \\\\.\n"
@@ -163,7 +164,8 @@ const char kBuildHelp[] =
     "every kind (BASE.1 to BASE.5, BASE.HLP, BASE.HLX, BASE.HNT, BASE.HNX) into\n"
     "OUTDIR, creating it, with each kind's names file BASE.NAM. Nothing is written\n"
     "when an error is found; warnings of the path check are shown and do not stop\n"
-    "the build (with --strict they do). Where a kind's questions changed, the saved documents of it in each\n"
+    "the build (with --strict they do). Where a kind's questions changed, the saved documents of "
+    "it in each\n"
     "FOLDER (and in OUTDIR when it holds VERDANO.CFG) are brought to the new\n"
     "questions as migrate does; a question name given another type stops the build.\n";
 const char kCheckHelp[] =
@@ -204,7 +206,8 @@ const char kPathsHelp[] =
     "BASE-n.expected.txt for verdano-lib test; names what no path can reach.\n";
 
 const char kTestHelp[] =
-    "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml EXPECTED...\n"
+    "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml "
+    "EXPECTED...\n"
     "Runs the interview of the document source SOURCE with the answers of\n"
     "ANSWERS.yaml, prepares the document as the preview shows it and compares it\n"
     "with the text file EXPECTED, showing the lines that differ. --update writes\n"
@@ -568,9 +571,9 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   const DriveMap drives = settings.settings->drives;
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
-  const bool sources = !args.empty() && (args[0] == "build" || args[0] == "check" ||
-                                         args[0] == "dump" || args[0] == "test" ||
-                                         args[0] == "paths");
+  const bool sources =
+      !args.empty() && (args[0] == "build" || args[0] == "check" || args[0] == "dump" ||
+                        args[0] == "test" || args[0] == "paths");
   if (sources) {
     files.AllHost();
   } else {

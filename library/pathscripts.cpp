@@ -150,8 +150,9 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
   for (size_t p = 0; p < paths.size(); ++p) {
     const AnswerPath& path = paths[p];
     const std::string name = folder + base + "-" + std::to_string(p + 1);
-    std::string script = "about: " + Quoted("A path of verdano-lib paths: " +
-                                            explorer.Describe(path)) + "\nanswers:\n";
+    std::string script =
+        "about: " + Quoted("A path of verdano-lib paths: " + explorer.Describe(path)) +
+        "\nanswers:\n";
     for (size_t q = 1; q <= n; ++q) {
       if (!path.asked[q]) continue;
       const CompiledQuestion& question = kind.questions[q - 1];
@@ -175,8 +176,8 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
          {std::pair{name + ".answers.yaml", script}, {name + ".expected.txt", *document}}) {
       std::unique_ptr<OutputSink> sink = files.CreateFile(file, error);
       if (!sink || !sink->Write(data) || !sink->Close()) {
-        err += "Unable to write " + file + ". " + ToolErrorText(sink ? sink->Error() : error) +
-               "\n";
+        err +=
+            "Unable to write " + file + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
         return 1;
       }
     }

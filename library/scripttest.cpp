@@ -428,7 +428,8 @@ namespace {
 bool Holds(const Condition& c, const std::vector<int>& state) {
   for (const ConditionTerm& term : c) {
     bool all = true;
-    for (const Requirement& r : term) all = all && state[static_cast<size_t>(r.question)] == r.outcome;
+    for (const Requirement& r : term)
+      all = all && state[static_cast<size_t>(r.question)] == r.outcome;
     if (all) return true;
   }
   return false;
@@ -482,7 +483,8 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source,
         reused = ReusedFromScript(files, *doc, *script, passwordKey, run);
       }
       if (!run.HasErrors()) {
-        text = InterviewWithScript(*doc, *script, passwordKey, run, &asked, reused, nullptr, &taken);
+        text =
+            InterviewWithScript(*doc, *script, passwordKey, run, &asked, reused, nullptr, &taken);
       }
     }
     err += run.Text();
@@ -498,8 +500,8 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source,
     if (options.update) {
       std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);
       if (!sink || !sink->Write(*text) || !sink->Close()) {
-        err += "Unable to write " + expected + ". " +
-               ToolErrorText(sink ? sink->Error() : error) + "\n";
+        err += "Unable to write " + expected + ". " + ToolErrorText(sink ? sink->Error() : error) +
+               "\n";
         failed = true;
         continue;
       }

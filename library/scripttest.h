@@ -42,14 +42,11 @@ struct PathTaken {
 };
 
 // `taken` (may be null) gets the path the interview took.
-std::optional<std::string> InterviewWithScript(const CompiledDocument& doc,
-                                               const AnswerScriptSource& script,
-                                               std::string_view passwordKey,
-                                               Diagnostics& diagnostics,
-                                               std::vector<AskedQuestion>* asked = nullptr,
-                                               const std::vector<ReusedAnswer>& reused = {},
-                                               std::vector<std::string>* saved = nullptr,
-                                               PathTaken* taken = nullptr);
+std::optional<std::string> InterviewWithScript(
+    const CompiledDocument& doc, const AnswerScriptSource& script, std::string_view passwordKey,
+    Diagnostics& diagnostics, std::vector<AskedQuestion>* asked = nullptr,
+    const std::vector<ReusedAnswer>& reused = {}, std::vector<std::string>* saved = nullptr,
+    PathTaken* taken = nullptr);
 
 // The lines that differ: "-N: line" as expected, "+N: line" as got, each with
 // its line number; CR line ends are not shown. Empty when the texts are equal.

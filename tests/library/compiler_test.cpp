@@ -411,15 +411,15 @@ TEST(LibraryCompiler, WarnsWhereASoftLineEndJoinsTwoWords) {
 // A number test that no accepted answer passes: its outcome is fixed, and what
 // needs the other one never happens.
 TEST(LibraryCompiler, ANumberTestNoAcceptedAnswerPassesIsReported) {
-  const Result r = Compile(
-      Doc("  - {name: n, type: number, test: greater, value: 999999998, text: N}\n"
-          "  - {name: m, type: number, test: less, value: -999999998, text: M}\n",
-          "  - {when: n, text: big}\n  - {when: not n and m, text: small}\n"));
+  const Result r =
+      Compile(Doc("  - {name: n, type: number, test: greater, value: 999999998, text: N}\n"
+                  "  - {name: m, type: number, test: less, value: -999999998, text: M}\n",
+                  "  - {when: n, text: big}\n  - {when: not n and m, text: small}\n"));
   EXPECT_EQ(r.messages, "");
-  const Result fixed = Compile(
-      Doc("  - {name: n, type: number, test: greater, value: 999999999, text: N}\n"
-          "  - {name: m, type: number, test: less, value: -999999999.5, text: M}\n",
-          "  - {when: n, text: big}\n  - {when: not n and not m, text: small}\n"));
+  const Result fixed =
+      Compile(Doc("  - {name: n, type: number, test: greater, value: 999999999, text: N}\n"
+                  "  - {name: m, type: number, test: less, value: -999999999.5, text: M}\n",
+                  "  - {when: n, text: big}\n  - {when: not n and not m, text: small}\n"));
   EXPECT_EQ(fixed.messages,
             "doc.yaml:5:51: warning: \"n\" can never have the outcome yes: the interview "
             "accepts numbers from -999999999 to 999999999 only\n"

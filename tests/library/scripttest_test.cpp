@@ -237,7 +237,8 @@ TEST(ScriptTest, PathsWritesScriptsThatReachEverySegmentAndQuestion) {
   ASSERT_EQ(paths.status, 0) << paths.err;
   EXPECT_EQ(paths.out,
             "Wrote " + dir / "out/GIFT-1.answers.yaml and " + dir / "out/GIFT-1.expected.txt\n" +
-                "Wrote " + dir / "out/GIFT-2.answers.yaml and " + dir / "out/GIFT-2.expected.txt\n" +
+                "Wrote " + dir / "out/GIFT-2.answers.yaml and " +
+                dir / "out/GIFT-2.expected.txt\n" +
                 "2 paths print every segment that can print and ask every question that can be "
                 "asked\n");
   EXPECT_EQ(testing::ReadHostFile(dir / "out/GIFT-1.answers.yaml"),
