@@ -280,4 +280,15 @@ Condition ConditionFromWords(const uint16_t* rows, int words, int examined) {
   return condition;
 }
 
+bool ConditionHolds(const Condition& condition, const std::vector<int>& outcome) {
+  for (const ConditionTerm& term : condition) {
+    bool all = true;
+    for (const Requirement& r : term) {
+      all = all && outcome[static_cast<size_t>(r.question)] == r.outcome;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
 }  // namespace vd

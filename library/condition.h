@@ -62,4 +62,7 @@ Condition ConditionFromWords(const uint16_t* rows, int words, int examined);
 
 bool IsConditionKeyword(std::string_view word);
 
+// Whether the condition holds over outcomes by question number (0 not asked).
+bool ConditionHolds(const Condition& condition, const std::vector<int>& outcome);
+
 }  // namespace vd

@@ -15,17 +15,6 @@
 namespace vd {
 namespace {
 
-bool Holds(const Condition& c, const AnswerPath& path) {
-  for (const ConditionTerm& term : c) {
-    bool all = true;
-    for (const Requirement& r : term) {
-      all = all && path.outcome[static_cast<size_t>(r.question)] == r.outcome;
-    }
-    if (all) return true;
-  }
-  return false;
-}
-
 std::string Number(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.0f", v);
@@ -116,7 +105,7 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
       saves = saves && !(path.asked[q] && kind.questions[q - 1].type == qtype::kClosingLeave);
     }
     for (size_t s = 0; s < printed.size() && saves; ++s) {
-      printed[s] = printed[s] || Holds(kind.segments[s].when, path);
+      printed[s] = printed[s] || ConditionHolds(kind.segments[s].when, path.outcome);
     }
     paths.push_back(path);
   };

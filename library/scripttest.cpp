@@ -425,16 +425,6 @@ std::vector<ReusedAnswer> ReusedFromScript(DocumentFileAccess& files, const Comp
 
 namespace {
 
-bool Holds(const Condition& c, const std::vector<int>& state) {
-  for (const ConditionTerm& term : c) {
-    bool all = true;
-    for (const Requirement& r : term)
-      all = all && state[static_cast<size_t>(r.question)] == r.outcome;
-    if (all) return true;
-  }
-  return false;
-}
-
 // "3 of 5 (never: a, b)".
 std::string Coverage(size_t done, const std::vector<std::string>& never) {
   std::string text = std::to_string(done) + " of " + std::to_string(done + never.size());
@@ -495,7 +485,7 @@ int RunScriptTest(DocumentFileAccess& files, const std::string& source,
     }
     for (const AskedQuestion& a : asked) shown[static_cast<size_t>(a.number)] = true;
     for (size_t s = 0; s < printed.size() && taken.saved; ++s) {
-      if (Holds(doc->kind.segments[s].when, taken.state)) printed[s] = true;
+      if (ConditionHolds(doc->kind.segments[s].when, taken.state)) printed[s] = true;
     }
     if (options.update) {
       std::unique_ptr<OutputSink> sink = files.CreateFile(expected, error);

@@ -15,16 +15,6 @@ struct Walk {
   bool saves = true;
 };
 
-bool Holds(const Condition& c, const std::vector<int>& outcome) {
-  for (const ConditionTerm& term : c) {
-    bool all = true;
-    for (const Requirement& r : term)
-      all = all && outcome[static_cast<size_t>(r.question)] == r.outcome;
-    if (all) return true;
-  }
-  return false;
-}
-
 void AllPaths(const CompiledKind& kind, size_t q, bool goingOn, Walk& walk,
               std::vector<Walk>& out) {
   if (q > kind.questions.size()) {
@@ -32,7 +22,7 @@ void AllPaths(const CompiledKind& kind, size_t q, bool goingOn, Walk& walk,
     return;
   }
   const CompiledQuestion& question = kind.questions[q - 1];
-  if (!goingOn || (q > 1 && !Holds(question.when, walk.outcome))) {
+  if (!goingOn || (q > 1 && !ConditionHolds(question.when, walk.outcome))) {
     AllPaths(kind, q + 1, goingOn, walk, out);
     return;
   }
