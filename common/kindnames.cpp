@@ -68,6 +68,11 @@ const QuestionList* KindNames::Version(int fingerprint) const {
   return nullptr;
 }
 
+const QuestionList* KindNames::FingerprintClash(const QuestionList& list) const {
+  const QuestionList* same = Version(list.fingerprint);
+  return same != nullptr && same->questions != list.questions ? same : nullptr;
+}
+
 void KindNames::MakeCurrent(const std::vector<NamedQuestion>& questions) {
   const int fingerprint = QuestionListFingerprint(questions);
   std::erase_if(versions, [&](const QuestionList& v) { return v.fingerprint == fingerprint; });

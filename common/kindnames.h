@@ -57,6 +57,9 @@ struct KindNames {
   const QuestionList* Version(int fingerprint) const;
   // Puts `questions` first as the current list, keeping every older version once.
   void MakeCurrent(const std::vector<NamedQuestion>& questions);
+  // The version with the fingerprint of `list` but other questions, nullptr
+  // when none: documents of the two could not be told apart.
+  const QuestionList* FingerprintClash(const QuestionList& list) const;
 };
 
 std::string FormatKindNames(const KindNames& names);

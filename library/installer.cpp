@@ -8,8 +8,8 @@
 #include "common/comvars.h"
 #include "common/kindnames.h"
 #include "common/menufile.h"
-#include "library/migrate.h"
 #include "common/version.h"
+#include "library/migrate.h"
 #include "library/preview.h"
 #include "platform/dos.h"
 #include "platform/hostfile.h"
@@ -310,6 +310,12 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       return kFailed;
     }
     for (auto v = installed->versions.rbegin(); v != installed->versions.rend(); ++v) {
+      if (fresh->FingerprintClash(*v) != nullptr) {
+        err += "The library's questions of " + f.path +
+               " have the fingerprint of another list of the installed kind, so its documents "
+               "would be read as the wrong list's; nothing was written\n";
+        return kFailed;
+      }
       if (fresh->Version(v->fingerprint) == nullptr) fresh->versions.push_back(*v);
     }
     f.data = FormatKindNames(*fresh);

@@ -291,6 +291,13 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
              "\" is of another type than before; give it a new name (nothing was written)\n";
       return kFailed;
     }
+    if (names->FingerprintClash(current->Current()) != nullptr) {
+      err += JoinPath(*outDir, name) +
+             ": the questions have the fingerprint of an earlier list of the kind, so its "
+             "documents would be read as the new list's; rename or add a question (nothing was "
+             "written)\n";
+      return kFailed;
+    }
     names->MakeCurrent(current->Current().questions);
     data = FormatKindNames(*names);
   }

@@ -122,6 +122,33 @@ TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
                              "left as they are\n");
 }
 
+// Fingerprints are short: two lists can share one. Documents saved with an
+// earlier list of that fingerprint would be read by the new list's positions.
+TEST(LibraryBuild, AnEarlierListWithTheNewListsFingerprintIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "out"}).status, 0);
+  std::string problem;
+  const std::optional<KindNames> built =
+      ParseKindNames(testing::ReadHostFile(dir / "out/WILL.NAM"), problem);
+  ASSERT_TRUE(built) << problem;
+  std::vector<NamedQuestion> earlier;
+  for (int i = 0;
+       earlier.empty() || QuestionListFingerprint(earlier) != built->Current().fingerprint; ++i) {
+    ASSERT_LT(i, 10'000'000);
+    earlier = {{"testator", 2}, {"town" + std::to_string(i), 2}};
+  }
+  KindNames before;
+  before.MakeCurrent(earlier);
+  dir.Write("out/WILL.NAM", FormatKindNames(before));
+  const ToolRun again = Tool(dir, {"build", FixtureLibrary(), dir / "out"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find(dir / "out/WILL.NAM" + ": the questions have the fingerprint of an "
+                                                  "earlier list of the kind"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/WILL.NAM"), FormatKindNames(before));
+}
+
 TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {
   TempDir dir;
   ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir.path()}).status, 0);
@@ -185,9 +212,10 @@ TEST(LibraryBuild, FailuresWriteNothing) {
   EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
   const ToolRun help = Tool(dir, {"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind(
-                "usage: verdano-lib build [--strict] LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0),
-            0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "usage: verdano-lib build [--strict] LIBRARY.yaml OUTDIR [--documents FOLDER]...\n", 0),
+      0u);
 }
 
 TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {

@@ -196,6 +196,30 @@ TEST_F(InstallTest, ANewVersionOfTheLibraryBringsTheDocumentsAlong) {
   EXPECT_EQ(Installed("LIBRARY/WILL.NAM"), names);
 }
 
+// An installed list with the fingerprint of the library's but other questions:
+// its documents would be read by the wrong positions.
+TEST_F(InstallTest, AnInstalledListWithTheLibrarysFingerprintIsRefused) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  std::string problem;
+  const std::optional<KindNames> built = ParseKindNames(Built("WILL.NAM"), problem);
+  ASSERT_TRUE(built) << problem;
+  std::vector<NamedQuestion> other;
+  for (int i = 0; other.empty() || QuestionListFingerprint(other) != built->Current().fingerprint;
+       ++i) {
+    ASSERT_LT(i, 10'000'000);
+    other = {{"testator", 2}, {"town" + std::to_string(i), 2}};
+  }
+  KindNames installed;
+  installed.MakeCurrent(other);
+  temp.Write("office/LIBRARY/WILL.NAM", FormatKindNames(installed));
+  EXPECT_EQ(Install({"--force", temp / "office"}), 1);
+  EXPECT_EQ(err,
+            "The library's questions of LIBRARY/WILL.NAM have the fingerprint of another list of "
+            "the installed kind, so its documents would be read as the wrong list's; nothing was "
+            "written\n");
+  EXPECT_EQ(Installed("LIBRARY/WILL.NAM"), FormatKindNames(installed));
+}
+
 TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   ASSERT_EQ(Install({temp / "office"}), 0) << err;
   temp.Write("office/VERDANO.CFG", "saved defaults");
