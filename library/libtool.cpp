@@ -244,6 +244,54 @@ SourceFileReader SourceReader(DocumentFileAccess& files) {
   };
 }
 
+// Where build puts each file. An office (a folder with VERDANO.CFG) reads its
+// menus from its own folder and the kinds' files from where DataPath and
+// HelpPath point, through its VERDANO.INI; any other folder takes them all.
+struct BuildPlaces {
+  std::string menus, data, help;
+  const std::string& Of(const std::string& name) const {
+    if (name.ends_with(".MNU")) return menus;
+    for (const char* suffix : {".HLP", ".HLX", ".HNT", ".HNX"}) {
+      if (name.ends_with(suffix)) return help;
+    }
+    return data;
+  }
+};
+
+std::optional<BuildPlaces> PlacesIn(DocumentFileAccess& files, const std::string& outDir,
+                                    std::string& err) {
+  BuildPlaces places{outDir, outDir, outDir};
+  int error = 0;
+  const std::string cfgPath = JoinPath(outDir, std::string(kConfigFileName));
+  const std::optional<std::string> cfg = files.ReadFile(cfgPath, error);
+  if (!cfg) return places;
+  ProgramConfig config;
+  if (!ParseConfig(*cfg, kAllConfigFields, config, error)) {
+    err += "Unable to read configuration file " + cfgPath + ". " + ToolErrorText(error) +
+           " (nothing was written)\n";
+    return std::nullopt;
+  }
+  SettingsResult settings = LoadPlatformSettings(outDir);
+  if (!settings.settings) {
+    err += settings.error + " (nothing was written)\n";
+    return std::nullopt;
+  }
+  Dos dos(std::move(settings.settings->drives));
+  for (auto [path, place] : {std::pair{&config.dataPath, &places.data}, {&config.helpPath, &places.help}}) {
+    std::string folder = *path;
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    const std::optional<std::string> host = dos.HostPath(folder);
+    if (!host || !MakeHostDirectory(*host, error)) {
+      err += "The office's " + std::string(path == &config.dataPath ? "DataPath" : "HelpPath") +
+             " " + *path + " in " + cfgPath + " cannot be reached" +
+             (host ? ". " + ToolErrorText(error) : std::string()) + " (nothing was written)\n";
+      return std::nullopt;
+    }
+    *place = *host;
+  }
+  return places;
+}
+
 int Build(DocumentFileAccess& files, const std::string& library, const std::string* outDir,
           bool strict, std::string& err) {
   Diagnostics diagnostics;
@@ -257,18 +305,20 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     return kFailed;
   }
   if (outDir == nullptr) return kDone;
+  const std::optional<BuildPlaces> places = PlacesIn(files, *outDir, err);
+  if (!places) return kFailed;
   std::map<std::string, std::string> output = *built;
   for (auto& [name, data] : output) {
     if (!name.ends_with(std::string(".") + kNamesSuffix)) continue;
     // The lists the kind was built with before stay in its names file, so that
     // documents saved with any of them can still be moved to the new one.
     int error = 0;
-    const std::optional<std::string> old = files.ReadFile(JoinPath(*outDir, name), error);
+    const std::optional<std::string> old = files.ReadFile(JoinPath(places->Of(name), name), error);
     if (!old) {
       // A kind built before without names: its documents cannot be moved by name.
       const std::string conditions = name.substr(0, name.size() - 3) + "2";
-      if (files.ReadFile(JoinPath(*outDir, conditions), error)) {
-        err += "warning: " + JoinPath(*outDir, conditions) +
+      if (files.ReadFile(JoinPath(places->Of(conditions), conditions), error)) {
+        err += "warning: " + JoinPath(places->Of(conditions), conditions) +
                " was built without names: the saved documents of its kind are left as they "
                "are\n";
       }
@@ -277,7 +327,7 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     std::string problem;
     std::optional<KindNames> names = ParseKindNames(*old, problem);
     if (!names) {
-      err += "warning: " + JoinPath(*outDir, name) + ": " + problem +
+      err += "warning: " + JoinPath(places->Of(name), name) + ": " + problem +
              "; the kind's earlier question lists are not kept\n";
       continue;
     }
@@ -287,7 +337,7 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     // would give an answer to a question that cannot hold it.
     if (const std::optional<std::string> reused =
             TypeConflict(names->Current(), current->Current())) {
-      err += JoinPath(*outDir, name) + ": question \"" + *reused +
+      err += JoinPath(places->Of(name), name) + ": question \"" + *reused +
              "\" is of another type than before; give it a new name (nothing was written)\n";
       return kFailed;
     }
@@ -302,7 +352,7 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     data = FormatKindNames(*names);
   }
   for (const auto& [name, data] : output) {
-    const std::string path = JoinPath(*outDir, name);
+    const std::string path = JoinPath(places->Of(name), name);
     int error = 0;
     std::unique_ptr<OutputSink> out = files.CreateFile(path, error);
     if (!out) {

@@ -97,6 +97,32 @@ TEST_F(InstallTest, TheLastLineSaysWhatToTypeToStartVerdano) {
   EXPECT_EQ(out.substr(out.find("&& ")), "&& '/home/o'\\''neil/bin/verdano'\n");
 }
 
+// An author's loop: build into the office puts the menus where the main
+// program reads them and the kind's files where DataPath and HelpPath point.
+TEST_F(InstallTest, ABuildIntoAnOfficeFollowsItsConfiguration) {
+  ASSERT_EQ(Install({"office"}), 0) << err;
+  std::filesystem::remove(temp / "office/LIBRARY/WILL.4");
+  std::filesystem::remove(temp / "office/GROUP1.MNU");
+  const testing::ToolRun build =
+      testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "office"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(Installed("LIBRARY/WILL.4"), Built("WILL.4"));
+  EXPECT_EQ(Installed("LIBRARY/WILL.HLP"), Built("WILL.HLP"));
+  EXPECT_EQ(Installed("GROUP1.MNU"), Built("GROUP1.MNU"));
+  EXPECT_FALSE(temp.Exists("office/WILL.4"));
+  // A DataPath that no drive reaches stops the build before anything is written.
+  std::string cfg = Installed("VERDANO.CFG");
+  cfg.replace(cfg.find("C:\\LIBRARY\\"), 11, "Q:\\LIBRARY\\");
+  temp.Write("office/VERDANO.CFG", cfg);
+  std::filesystem::remove(temp / "office/GROUP1.MNU");
+  const testing::ToolRun refused =
+      testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "office"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "The office's DataPath Q:\\LIBRARY\\ in " + temp / "office/VERDANO.CFG" +
+                             " cannot be reached (nothing was written)\n");
+  EXPECT_FALSE(temp.Exists("office/GROUP1.MNU"));
+}
+
 TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
   ASSERT_EQ(Install({"--floppy", "--mono", temp / "office"}), 0) << err;
   ProgramConfig config;
