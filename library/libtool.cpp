@@ -167,7 +167,9 @@ const char kBuildHelp[] =
     "the build (with --strict they do). Where a kind's questions changed, the saved documents of "
     "it in each\n"
     "FOLDER (and in OUTDIR when it holds VERDANO.CFG) are brought to the new\n"
-    "questions as migrate does; a question name given another type stops the build.\n";
+    "questions as migrate does; a question name given another type stops the build.\n"
+    "Into an office (OUTDIR holds VERDANO.CFG) the menus go into OUTDIR and the\n"
+    "kinds' files where its DataPath and HelpPath point, through its VERDANO.INI.\n";
 const char kCheckHelp[] =
     "usage: verdano-lib check [--strict] LIBRARY.yaml\n"
     "Runs every check of build, the path check included, and writes nothing.\n"
@@ -277,7 +279,8 @@ std::optional<BuildPlaces> PlacesIn(DocumentFileAccess& files, const std::string
     return std::nullopt;
   }
   Dos dos(std::move(settings.settings->drives));
-  for (auto [path, place] : {std::pair{&config.dataPath, &places.data}, {&config.helpPath, &places.help}}) {
+  for (auto [path, place] :
+       {std::pair{&config.dataPath, &places.data}, {&config.helpPath, &places.help}}) {
     std::string folder = *path;
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     const std::optional<std::string> host = dos.HostPath(folder);
