@@ -133,12 +133,17 @@ class ScalarPlaces {
     return s;
   }
   // Columns count characters: a byte inside a character has its column.
-  int Column(size_t l, size_t b) const {
+  int Column(size_t l, size_t b) {
     const std::string_view s = Line(l);
-    int n = 1;
-    for (size_t i = 0; i < b && i < s.size(); ++i) {
-      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    // The characters before each byte of the line, counted once a line: a
+    // long value asks for every byte's column.
+    if (l != startsLine_) {
+      startsLine_ = l;
+      starts_.assign(1, 0);
+      for (const char c : s)
+        starts_.push_back(starts_.back() + ((static_cast<unsigned char>(c) & 0xC0) != 0x80));
     }
+    int n = 1 + starts_[std::min(b, s.size())];
     if (b < s.size() && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80) --n;
     return n;
   }
@@ -316,6 +321,8 @@ class ScalarPlaces {
   }
 
   const std::vector<std::string>& lines_;
+  size_t startsLine_ = SIZE_MAX;  // the line `starts_` counts
+  std::vector<int> starts_;
   size_t line_, byte_;
   size_t want_ = 0;
   std::string out_;
