@@ -345,7 +345,7 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
       return kFailed;
     }
     if (names->FingerprintClash(current->Current()) != nullptr) {
-      err += JoinPath(*outDir, name) +
+      err += JoinPath(places->Of(name), name) +
              ": the questions have the fingerprint of an earlier list of the kind, so its "
              "documents would be read as the new list's; rename or add a question (nothing was "
              "written)\n";
