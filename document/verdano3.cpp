@@ -269,12 +269,13 @@ std::optional<ProgramExit> DocumentFlow::WordProcessor() {
 
 bool DocumentFlow::IsDocumentOwnFile(std::string_view name) {
   Dos& dos = program_.platform.dos;
-  const std::optional<std::string> target = dos.HostPath(name);
+  // By the files the names reach: a link to one of them is written through.
+  const std::optional<std::string> target = dos.HostTarget(name);
   if (!target) return false;
   const std::string& document = program_.vars.documentFile;
   for (const std::string& own :
        {document, QuestionStateFileName(document), PreparedTextFileName(document)}) {
-    if (dos.HostPath(own) == target) return true;
+    if (dos.HostTarget(own) == target) return true;
   }
   return false;
 }

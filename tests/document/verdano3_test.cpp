@@ -469,7 +469,9 @@ TEST_F(PrintMenuFlowTest, WriteToDiskOffersTheDocumentsNameWithTxt) {
 // Writing to disk over the document's answers, its state file or the prepared
 // text would lose them: the name is refused and the files keep their bytes.
 TEST_F(PrintMenuFlowTest, ADiskFileNamedAsTheDocumentsOwnIsRefused) {
-  for (const char* own : {"C:\\SMITH.WIL", "C:\\SMITH.WI$", "C:\\SMITH.WIT"}) {
+  // Reached through a link too: the prepared text is made afresh in every run.
+  std::filesystem::create_symlink(Dir() / "SMITH.WIT", Dir() / "OWN.TXT");
+  for (const char* own : {"C:\\SMITH.WIL", "C:\\SMITH.WI$", "C:\\SMITH.WIT", "C:\\OWN.TXT"}) {
     SCOPED_TRACE(own);
     terminal.Reset();
     KeysForADiskFileNamed(own);
