@@ -177,12 +177,14 @@ struct Figures {
   long long textBytes = 0;
   long prepareKiB = 0, leavingKiB = 0;
   Write format[2];
-  // End, PgUp and Home in the preview (and in dialog's text box on the same text).
+  // End, PgUp, Home, PgDn, Down and Up in the preview (and in dialog's text box on
+  // the same text).
   bool keysMeasured = false;
-  Answer keys[3], peerKeys[3];
+  Answer keys[6], peerKeys[6];
 };
-constexpr int kPreviewKeys[3] = {key::kEnd, key::kPgUp, key::kHome};
-constexpr const char* kPreviewKeyNames[3] = {"End", "PgUp", "Home"};
+constexpr int kPreviewKeys[6] = {key::kEnd,  key::kPgUp, key::kHome,
+                                 key::kPgDn, key::kDown, key::kUp};
+constexpr const char* kPreviewKeyNames[6] = {"End", "PgUp", "Home", "PgDn", "Down", "Up"};
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -195,7 +197,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The preview from the mode menu: End, PgUp and Home, each checked against the
+// The preview from the mode menu: its scrolling keys, each checked against the
 // lines of the prepared text (rows 2 to 20 show 73 characters of 19 lines).
 void PreviewKeys(PtySession& s, const std::string& prepared, Figures& f) {
   const std::vector<std::string> lines = SplitLines(prepared);
@@ -210,8 +212,8 @@ void PreviewKeys(PtySession& s, const std::string& prepared, Figures& f) {
   };
   s.SendKey(key::kEnter);  // Preview document
   ASSERT_TRUE(s.WaitFor([&] { return shows(1); }, "the preview"));
-  const size_t tops[3] = {16383 - 18, 16383 - 18 - 19, 1};
-  for (int k = 0; k < 3; ++k) {
+  const size_t tops[6] = {16383 - 18, 16383 - 18 - 19, 1, 20, 21, 20};
+  for (int k = 0; k < 6; ++k) {
     (void)Answered(s, [] {});  // the end of what came before
     f.keys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
     EXPECT_TRUE(s.WaitFor([&] { return shows(tops[k]); }, kPreviewKeyNames[k]));
@@ -231,7 +233,7 @@ void PeerPreviewKeys(const std::string& prepared, Figures& f) {
   PtySession s;
   ASSERT_TRUE(s.Start(dir.path() + "/run.sh", dir.path()));
   (void)Answered(s, [] {});  // its first screen
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 6; ++k) {
     (void)Answered(s, [] {});
     f.peerKeys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
   }
@@ -323,7 +325,7 @@ TEST(DocumentBench, Figures) {
              w.completed ? w.seconds : -1);
     }
     if (f.keysMeasured) {
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 0; k < 6; ++k) {
         Figure("preview", std::string(kPreviewKeyNames[k]) + ": ms", "verdano", f.keys[k].ms);
         Figure("preview", std::string(kPreviewKeyNames[k]) + ": KiB read", "verdano",
                static_cast<double>(f.keys[k].readBytes) / 1024);
