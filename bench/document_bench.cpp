@@ -197,6 +197,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Each key is pressed this often, in turn with the others; its figure is the median.
+constexpr int kKeyRounds = 5;
+Answer MedianAnswer(std::vector<Answer> answers) {
+  std::sort(answers.begin(), answers.end(),
+            [](const Answer& a, const Answer& b) { return a.ms < b.ms; });
+  return answers[answers.size() / 2];
+}
+
 // The preview from the mode menu: its scrolling keys, each checked against the
 // lines of the prepared text (rows 2 to 20 show 73 characters of 19 lines).
 void PreviewKeys(PtySession& s, const std::string& prepared, Figures& f) {
@@ -213,11 +221,15 @@ void PreviewKeys(PtySession& s, const std::string& prepared, Figures& f) {
   s.SendKey(key::kEnter);  // Preview document
   ASSERT_TRUE(s.WaitFor([&] { return shows(1); }, "the preview"));
   const size_t tops[6] = {16383 - 18, 16383 - 18 - 19, 1, 20, 21, 20};
-  for (int k = 0; k < 6; ++k) {
-    (void)Answered(s, [] {});  // the end of what came before
-    f.keys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
-    EXPECT_TRUE(s.WaitFor([&] { return shows(tops[k]); }, kPreviewKeyNames[k]));
+  std::vector<Answer> answers[6];
+  for (int round = 0; round < kKeyRounds; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      (void)Answered(s, [] {});  // the end of what came before
+      answers[k].push_back(Answered(s, [&] { s.SendKey(kPreviewKeys[k]); }));
+      EXPECT_TRUE(s.WaitFor([&] { return shows(tops[k]); }, kPreviewKeyNames[k]));
+    }
   }
+  for (int k = 0; k < 6; ++k) f.keys[k] = MedianAnswer(answers[k]);
   s.SendKey(key::kEsc);
   ASSERT_TRUE(s.WaitFor([&] { return AtMenu(s); }, "the mode menu"));
   f.keysMeasured = true;
@@ -233,10 +245,14 @@ void PeerPreviewKeys(const std::string& prepared, Figures& f) {
   PtySession s;
   ASSERT_TRUE(s.Start(dir.path() + "/run.sh", dir.path()));
   (void)Answered(s, [] {});  // its first screen
-  for (int k = 0; k < 6; ++k) {
-    (void)Answered(s, [] {});
-    f.peerKeys[k] = Answered(s, [&] { s.SendKey(kPreviewKeys[k]); });
+  std::vector<Answer> answers[6];
+  for (int round = 0; round < kKeyRounds; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      (void)Answered(s, [] {});
+      answers[k].push_back(Answered(s, [&] { s.SendKey(kPreviewKeys[k]); }));
+    }
   }
+  for (int k = 0; k < 6; ++k) f.peerKeys[k] = MedianAnswer(answers[k]);
 }
 
 void RunOnce(int pages, Figures& f) {
