@@ -98,18 +98,6 @@ memory|peak KiB, interview at its first question|verdano	<=	8192
 memory|peak KiB, document program at the mode menu, small|verdano	<=	8192
 memory|peak KiB, document program at the mode menu, 26 MB|verdano	<=	8192
 preview|End: ms|verdano	<=	2
-preview|End: ms|verdano	<=	1*preview|End: ms|dialog
-preview|PgUp: ms|verdano	<=	1*preview|PgUp: ms|dialog
-preview|Home: ms|verdano	<=	1*preview|Home: ms|dialog
-preview|End: KiB read|verdano	<=	64
-preview|PgUp: KiB read|verdano	<=	64
-preview|Home: KiB read|verdano	<=	64
-preview|PgDn: ms|verdano	<=	1*preview|PgDn: ms|dialog
-preview|Down: ms|verdano	<=	1*preview|Down: ms|dialog
-preview|Up: ms|verdano	<=	1*preview|Up: ms|dialog
-preview|PgDn: KiB read|verdano	<=	64
-preview|Down: KiB read|verdano	<=	64
-preview|Up: KiB read|verdano	<=	64
 document|start and prepare s at 10 pages|verdano	<=	0.05
 document|start and prepare s at 100 pages|verdano	<=	0.05
 document|prepare MB/s at 1000 pages|verdano	>=	150
@@ -124,6 +112,11 @@ document|disk format 1 write s at 10000 pages|verdano	<=	2*render|disk format 1 
 document|disk format 2 write s at 10000 pages|verdano	<=	2*render|disk format 2 at 10000 pages: s|verdano-lib+0.01
 render|start-up s|verdano-lib	<=	0.005
 EOF
+# Every key of the preview: no slower than dialog's, at most 64 KiB read.
+for key in End PgUp Home PgDn Down Up; do
+  printf 'preview|%s: ms|verdano\t<=\t1*preview|%s: ms|dialog\n' "$key" "$key"
+  printf 'preview|%s: KiB read|verdano\t<=\t64\n' "$key"
+done >>"$goals"
 # Every other figure of ours by its kind: rates of output, sizes of memory and
 # the render times of the short documents.
 awk -F'|' '$4 != "dialog" && $4 != "whiptail" && $4 != "cat" { print $2 "|" $3 "|" $4 }' "$figures" |
