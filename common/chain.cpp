@@ -24,9 +24,9 @@ int CarryOutExit(Terminal& terminal, const ProgramExit& exit, ProgramStarter& st
 int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure) {
   ExecProgramStarter starter(platform.terminal, &platform.dos);
   const int status = CarryOutExit(platform.terminal, exit, starter, showFailure);
-  // Back here after a start only when the next program could not start: the
-  // run ends, and no other workstation is to wait out the document's lock.
-  if (exit.kind == ProgramExit::Kind::kStart && status != 0) platform.dos.UnlockDocuments();
+  // Back here only when the run ends (a start returns only when the next
+  // program could not start): no other workstation is to wait out a lock.
+  platform.dos.UnlockDocuments();
   return status;
 }
 

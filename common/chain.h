@@ -58,8 +58,9 @@ bool HandsOnDocument(const ProgramExit& exit);
 void ReleaseDocumentUnlessHandedOn(Dos& dos, const ProgramExit& exit,
                                    std::string_view documentFile);
 
-// Carries out `exit` with the real program starter; when the next program
-// cannot start, the documents this run locked are released.
+// Carries out `exit` with the real program starter; when the run ends there
+// (an end, or a next program that cannot start), the documents it locked are
+// released.
 int FinishRun(Platform& platform, const ProgramExit& exit, const ShowFailureFn& showFailure);
 
 // A program's run on the real terminal: `body` gets the platform and the

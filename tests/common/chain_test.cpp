@@ -36,10 +36,14 @@ TEST(CarryOutExit, EndLeavesTheLinesAndAFailedStartEndsWithItsMessage) {
 class FinishRunTest : public testing::ProgramTest {};
 
 // The next program is not found beside the test: the run ends there.
-TEST_F(FinishRunTest, ANextProgramThatCannotStartLeavesNoDocumentLocked) {
+TEST_F(FinishRunTest, ARunThatEndsHereLeavesNoDocumentLocked) {
   DocumentLockOwner holder;
   ASSERT_EQ(platform.dos.LockDocument("SMITH.WIL", holder), LockResult::kTaken);
   EXPECT_EQ(FinishRun(platform, ProgramExit::Start("VERDANO.002"), {}), 1);
+  EXPECT_FALSE(Exists(".SMITH.WIL.VDL"));
+  // An end with a lock still taken (a fatal error on the way) leaves none either.
+  ASSERT_EQ(platform.dos.LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  EXPECT_EQ(FinishRun(platform, ProgramExit::End({"why"}, 1), {}), 1);
   EXPECT_FALSE(Exists(".SMITH.WIL.VDL"));
 }
 
