@@ -218,6 +218,32 @@ TEST(LibraryBuild, FailuresWriteNothing) {
       0u);
 }
 
+// A menu that offers nothing is a warning; --strict makes a warning fail and
+// build then writes nothing.
+TEST(LibraryBuild, AnEmptyCategoryIsAWarningThatStrictFails) {
+  TempDir dir;
+  dir.Write("a.yaml",
+            "title: A\nbase: A\nfiles: \"*.AAA\"\nquestions:\n  - {name: a, type: text, text: "
+            "A}\nsegments:\n  - text: \"[a]\"\n");
+  const std::string library = dir.Write(
+      "lib.yaml",
+      "categories:\n  - title: One\n    documents: [a.yaml]\n  - title: Two\n    documents: "
+      "[\"-\"]\n");
+  const std::string warning = library +
+                              ":5:16: warning: the category \"Two\" has only separators: its menu "
+                              "would offer nothing to choose\n";
+  const ToolRun check = Tool(dir, {"check", library});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.err, warning);
+  const ToolRun strict = Tool(dir, {"check", "--strict", library});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, warning + "warnings fail with --strict\n");
+  const ToolRun build = Tool(dir, {"build", library, dir / "out", "--strict"});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(build.err, warning + "warnings fail with --strict: nothing written\n");
+  EXPECT_FALSE(dir.Exists("out/GROUP0.MNU"));
+}
+
 TEST(LibraryBuild, TheFifthCategoryEntryLeavesVerdano) {
   TempDir dir;
   std::string categories = "categories:\n";
