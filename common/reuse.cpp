@@ -40,13 +40,7 @@ struct SavedDocument {
 // A document pair whose kind has names and that fits the list it was saved with.
 std::optional<SavedDocument> ReadSavedDocument(Dos& dos, const std::string& documentFile) {
   // An interrupted save is finished first: its pair is never read as a mix.
-  // Only where its journal lies: finishing also sweeps the folder, once a
-  // document here would be once for every document of the office.
-  const std::optional<std::string> journal = dos.SaveJournalOf(documentFile);
-  if (!journal) return std::nullopt;
-  if (dos.HostFiles().ModifiedTime(*journal) && !dos.FinishFileSet(documentFile)) {
-    return std::nullopt;
-  }
+  if (!dos.FinishFileSetOnly(documentFile)) return std::nullopt;
   const std::optional<std::string> stateText =
       dos.ReadWholeFile(QuestionStateFileName(documentFile));
   if (!stateText) return std::nullopt;

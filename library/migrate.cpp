@@ -120,7 +120,7 @@ std::string MigrateDocument(Dos& dos, const std::string& documentFile, std::stri
     const std::string& name;
     ~Unlock() { dos.UnlockDocument(name); }
   } unlock{dos, documentFile};
-  if (!dos.FinishFileSet(documentFile)) {
+  if (!dos.FinishFileSetOnly(documentFile)) {
     return left("an interrupted save of it cannot be finished (error " +
                 std::to_string(dos.FailureCode()) + ")");
   }

@@ -884,11 +884,17 @@ void Dos::UnlockDocuments() {
 }
 
 bool Dos::FinishFileSet(std::string_view lastName) {
+  if (!FinishFileSetOnly(lastName)) return false;
+  const std::optional<std::string> journal = SaveJournalOf(lastName);
+  if (journal) RemoveDeadTemporaries(fs_, journal->substr(0, journal->rfind('/') + 1));
+  return Succeed();
+}
+
+bool Dos::FinishFileSetOnly(std::string_view lastName) {
   const std::optional<std::string> journal = SaveJournalOf(lastName);
   if (!journal) return false;
   int error = 0;
   if (!FinishSavedSet(fs_, *journal, error)) return Fail(error);
-  RemoveDeadTemporaries(fs_, journal->substr(0, journal->rfind('/') + 1));
   return Succeed();
 }
 

@@ -144,6 +144,9 @@ class Dos {
   // files beside it. False with the error when the save cannot be finished (75:
   // its journal is damaged); the files are then not to be read as a set.
   bool FinishFileSet(std::string_view lastName);
+  // The same without the sweep of the folder, for a reader of many sets in one
+  // folder (a sweep for each would be quadratic in the folder's size).
+  bool FinishFileSetOnly(std::string_view lastName);
   // The host path of the save journal of that set.
   std::optional<std::string> SaveJournalOf(std::string_view lastName);
   HostFileSystem& HostFiles() { return fs_; }
