@@ -1,12 +1,26 @@
 #include "common/comvars.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "common/valuefile.h"
 #include "platform/dos_errors.h"
+#include "platform/process.h"
 #include "toolkit/encrypt.h"
 #include "toolkit/strrest.h"
 
 namespace vd {
 namespace {
+
+// A 64-bit FNV-1a of the file's bytes, in hex: enough to tell one hand-over from
+// another, and it carries nothing of the password.
+std::string HandOverMarkOf(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
 
 // Field order of the file; the integers follow the 13 strings.
 std::array<std::string*, 13> Strings(CommonVars& v) {
@@ -79,13 +93,24 @@ bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int
     error = errnum::kIllegalFunctionCall;  // a password the input should have refused
     return false;
   }
-  return SaveWholeFile(dos, kCommonVarsFileName, FormatCommonVars(stored), error);
+  const std::string text = FormatCommonVars(stored);
+  if (!SaveWholeFile(dos, kCommonVarsFileName, text, error)) return false;
+  SetHandOverMark(HandOverMarkOf(text));
+  return true;
 }
 
-LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error, int* line) {
+LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error, int* line,
+                           bool* replaced) {
+  if (replaced != nullptr) *replaced = false;
   std::string text;
   const LoadFailure failure = LoadWholeFile(dos, kCommonVarsFileName, text, error);
   if (failure != LoadFailure::kNone) return failure;
+  if (const std::optional<std::string> mark = HandOverMark();
+      mark && *mark != HandOverMarkOf(text)) {
+    error = errnum::kPathFileAccessError;
+    if (replaced != nullptr) *replaced = true;
+    return LoadFailure::kRead;
+  }
   if (!ParseCommonVars(text, fieldCount, vars, error, line)) return LoadFailure::kRead;
   return LoadFailure::kNone;
 }

@@ -50,12 +50,20 @@ bool ParseCommonVars(std::string_view data, int fieldCount, CommonVars& vars, in
 bool ScramblePassword(std::string_view plain, std::string_view key, std::string& scrambled);
 std::string UnscramblePassword(std::string_view scrambled, std::string_view key);
 
+// What a program is told of a COMVAR.$$$ that another workstation on the same
+// office wrote after this run's own hand-over: reading it would open that
+// workstation's document with its password.
+inline constexpr std::string_view kHandOverReplacedText =
+    "written since by another workstation; choose the document again";
+
 // Writes COMVAR.$$$ whole, replacing the old file atomically: on failure the old
 // file stays and `error` is the layer's code. `vars.documentPassword` is plain.
 bool WriteCommonVars(Dos& dos, const CommonVars& vars, std::string_view key, int& error);
-// Reads `fieldCount` fields; the password stays scrambled.
+// Reads `fieldCount` fields; the password stays scrambled. A file other than the
+// one this run's main program wrote (see SetHandOverMark) is refused as kRead with
+// `replaced` set, when given.
 LoadFailure ReadCommonVars(Dos& dos, int fieldCount, CommonVars& vars, int& error,
-                           int* line = nullptr);
+                           int* line = nullptr, bool* replaced = nullptr);
 
 // A kind's nine files are its base name (which ends with a full stop) and one of
 // these: data files 1 to 5, then help, the help index, hints, the hint index.

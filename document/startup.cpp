@@ -32,6 +32,7 @@ void DocumentProgram::MessageBox(std::string_view text, int row, int column) {
 
 std::optional<ProgramExit> DocumentProgram::Startup() {
   // What is wrong with the file and where follows in a box of its own.
+  bool replaced = false;
   const auto fail = [&](int error, std::string_view words, std::string_view fileName,
                         int line = 0) -> ProgramExit {
     // A file whose content cannot be read (empty, cut short, no numbers where
@@ -43,13 +44,15 @@ std::optional<ProgramExit> DocumentProgram::Startup() {
       return *fatal;
     }
     MessageBox(std::string(words) + errorText, kMessageRow, 0);
-    MessageBox(FileFaultText(fileName, error, line), kMessageRow, 0);
+    MessageBox(replaced ? std::string(fileName) + ": " + std::string(kHandOverReplacedText)
+                        : FileFaultText(fileName, error, line),
+               kMessageRow, 0);
     return ReturnToMainProgram();
   };
   errorText.clear();
   int error = 0;
   int line = 0;
-  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error, &line)) {
+  switch (ReadCommonVars(platform.dos, kDocumentCommonVarsFields, vars, error, &line, &replaced)) {
     case LoadFailure::kOpen:
       return fail(error, "Unable to open COMVAR support file.", kCommonVarsFileName);
     case LoadFailure::kRead:

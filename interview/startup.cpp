@@ -51,12 +51,16 @@ std::optional<ProgramExit> InterviewProgram::Startup() {
   errorText.clear();
   int error = 0;
   int line = 0;
-  const LoadFailure failure = ReadCommonVars(platform.dos, kCommonVarsFields, vars, error, &line);
+  bool replaced = false;
+  const LoadFailure failure =
+      ReadCommonVars(platform.dos, kCommonVarsFields, vars, error, &line, &replaced);
   if (failure != LoadFailure::kNone) {
     const InterviewStep step = failure == LoadFailure::kOpen ? InterviewStep::kOpenCommonVars
                                                              : InterviewStep::kReadCommonVars;
-    ErrorOutcome outcome =
-        HandleError(error, step, FileFaultText(kCommonVarsFileName, error, line));
+    const std::string reason =
+        replaced ? std::string(kCommonVarsFileName) + ": " + std::string(kHandOverReplacedText)
+                 : FileFaultText(kCommonVarsFileName, error, line);
+    ErrorOutcome outcome = HandleError(error, step, reason);
     if (outcome.exit) return outcome.exit;
     return LeaveToMainProgram();
   }

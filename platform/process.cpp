@@ -24,6 +24,8 @@ extern char** environ;
 namespace vd {
 namespace {
 
+constexpr char kHandOverMarkVariable[] = "VERDANO_HANDOVER";
+
 bool EndsWithFolder(std::string_view dir, std::string_view folder) {
   return dir.size() > folder.size() && dir.substr(dir.size() - folder.size()) == folder &&
          dir[dir.size() - folder.size() - 1] == '/';
@@ -193,6 +195,16 @@ CommandResult ExecProgramStarter::RunProgram(const std::vector<std::string>& arg
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   return result;
+}
+
+void SetHandOverMark(std::string_view mark) {
+  setenv(kHandOverMarkVariable, std::string(mark).c_str(), 1);
+}
+
+std::optional<std::string> HandOverMark() {
+  const char* mark = std::getenv(kHandOverMarkVariable);
+  if (mark == nullptr) return std::nullopt;
+  return std::string(mark);
 }
 
 }  // namespace vd

@@ -20,6 +20,13 @@ namespace vd {
 // running executable does not lie in the bin or libexec folder.
 std::optional<std::string> ProgramPath(std::string_view name, std::string_view ownExecutable);
 
+// The mark of the hand-over file that this run wrote last. It travels to the
+// next program in the environment (each program replaces itself with the next),
+// so that a program can tell its own run's hand-over from one that another
+// workstation on the same office wrote since. Nullopt when this run wrote none.
+void SetHandOverMark(std::string_view mark);
+std::optional<std::string> HandOverMark();
+
 // The running executable's own path, from /proc/self/exe.
 std::optional<std::string> OwnExecutablePath();
 

@@ -1,7 +1,11 @@
 #include "common/comvars.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/encrypt.h"
 
 namespace vd {
@@ -83,6 +87,43 @@ TEST(CommonVars, PasswordTravelsScrambledAndBlankOnesAsThePlaceholder) {
   std::string unchanged = "keep";
   EXPECT_FALSE(ScramblePassword("\xFE", "KTR", unchanged));
   EXPECT_EQ(unchanged, "keep");
+}
+
+// Two workstations on one office share its COMVAR.$$$: a program reads only the
+// hand-over its own run wrote, not the one another workstation wrote since.
+TEST(CommonVars, AHandOverWrittenSinceByAnotherWorkstationIsRefused) {
+  unsetenv("VERDANO_HANDOVER");  // a test process starts as a run that wrote none
+  testing::TempDir temp;
+  Dos dos(DriveMap::Default(temp.path()));
+  CommonVars ours = Sample();
+  CommonVars theirs = Sample();
+  theirs.documentFile = "C:\\DOCS\\JONES.LSE";
+  const std::string theirText = FormatCommonVars(theirs);
+
+  // Started by hand, without a hand-over of its own: any file is read.
+  temp.Write("COMVAR.$$$", theirText);
+  CommonVars read;
+  int error = 0;
+  bool replaced = true;
+  ASSERT_EQ(ReadCommonVars(dos, kCommonVarsFields, read, error, nullptr, &replaced),
+            LoadFailure::kNone);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(read.documentFile, "C:\\DOCS\\JONES.LSE");
+
+  ASSERT_TRUE(WriteCommonVars(dos, ours, "KTR", error));
+  ASSERT_TRUE(HandOverMark());
+  ASSERT_EQ(ReadCommonVars(dos, kCommonVarsFields, read, error, nullptr, &replaced),
+            LoadFailure::kNone);
+  EXPECT_EQ(read.documentFile, "C:\\DOCS\\SMITH.LSE");
+
+  // The other workstation's main program writes its own.
+  temp.Write("COMVAR.$$$", theirText);
+  read = CommonVars{};
+  EXPECT_EQ(ReadCommonVars(dos, kCommonVarsFields, read, error, nullptr, &replaced),
+            LoadFailure::kRead);
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(read.documentFile, "");  // nothing of theirs taken
+  unsetenv("VERDANO_HANDOVER");
 }
 
 TEST(DocumentFileNames, DrivePrefixesAndPlainConcatenationOfPaths) {

@@ -132,6 +132,42 @@ TEST_F(WorkstationsTest, ADocumentBeingRevisedIsRefusedToTheSecondWithWhoHasItSi
   EXPECT_EQ(ParseDocumentLock(dir.Read(".SMITH.LSE.VDL"))->pid, second.Pid());
 }
 
+// The office's COMVAR.$$$ is shared: the first's document program must not take
+// the hand-over that the second wrote while the first was in its interview.
+TEST_F(WorkstationsTest, AHandOverRewrittenByTheSecondIsRefusedToTheFirstsDocumentProgram) {
+  PtySession first, second;
+  ChooseMode(first, 1);  // revise
+  OpenSmith(first);
+  ASSERT_TRUE(first.WaitForText(22, 30, "* Enter password *"));
+  first.SendText("a");
+  first.SendKey(key::kEnter);
+  AtQuestion(first);
+
+  ChooseMode(second, 0);  // create JONES: its main program writes COMVAR.$$$
+  ASSERT_TRUE(second.WaitForText(13, 11, "Enter the filename for the new document"));
+  second.SendText("jones");
+  second.SendKey(key::kEnter);
+  ASSERT_TRUE(second.WaitForText(13, 15, "Enter a password that will protect this new document."));
+  second.SendText("k");
+  second.SendKey(key::kEnter);
+  ASSERT_TRUE(second.WaitForText(13, 20, "Enter your password again"));
+  second.SendText("k");
+  second.SendKey(key::kEnter);
+  AtQuestion(second);
+  ASSERT_NE(dir.Read("COMVAR.$$$").find("JONES.LSE"), std::string::npos);
+
+  first.SendKey(key::kEnter);  // YES: the answers are saved, the document program starts
+  ASSERT_TRUE(first.WaitFor([&] { return Shows(first, "Unable to read COMVAR data file."); },
+                            "the refusal"));
+  first.SendKey(key::kEnter);
+  ASSERT_TRUE(first.WaitFor([&] { return Shows(first, "another workstation"); }, "its reason"));
+  EXPECT_FALSE(Shows(first, "Preview document"));
+  first.SendKey(key::kEnter);
+  ASSERT_TRUE(first.WaitForText(7, 4, "Real estate"));
+  // The second's document was neither opened nor locked by the first.
+  EXPECT_EQ(ParseDocumentLock(dir.Read(".JONES.LSE.VDL"))->pid, second.Pid());
+}
+
 TEST_F(WorkstationsTest, TwoCreatingTheSameNameAtOnceGiveOneOfThemFileAlreadyExists) {
   PtySession first, second;
   ChooseMode(first, 0);
