@@ -67,6 +67,15 @@ class WorkstationsTest : public ::testing::Test {
     ASSERT_TRUE(pty.WaitForText(5, 4, "SMITH"));
     pty.SendKey(key::kEnter);
   }
+  // SMITH revised up to its question.
+  void ReviseSmith(PtySession& pty) {
+    ChooseMode(pty, 1);
+    OpenSmith(pty);
+    ASSERT_TRUE(pty.WaitForText(22, 30, "* Enter password *"));
+    pty.SendText("a");
+    pty.SendKey(key::kEnter);
+    AtQuestion(pty);
+  }
   void AtQuestion(PtySession& pty) {
     ASSERT_TRUE(pty.WaitFor(
         [&] {
@@ -91,12 +100,7 @@ class WorkstationsTest : public ::testing::Test {
 
 TEST_F(WorkstationsTest, ADocumentBeingRevisedIsRefusedToTheSecondWithWhoHasItSinceWhen) {
   PtySession first, second;
-  ChooseMode(first, 1);  // revise
-  OpenSmith(first);
-  ASSERT_TRUE(first.WaitForText(22, 30, "* Enter password *"));
-  first.SendText("a");
-  first.SendKey(key::kEnter);
-  AtQuestion(first);
+  ReviseSmith(first);
   const std::string lock = dir.Read(".SMITH.LSE.VDL");
   const std::optional<DocumentLockOwner> holder = ParseDocumentLock(lock);
   ASSERT_TRUE(holder) << lock;
@@ -136,12 +140,7 @@ TEST_F(WorkstationsTest, ADocumentBeingRevisedIsRefusedToTheSecondWithWhoHasItSi
 // the hand-over that the second wrote while the first was in its interview.
 TEST_F(WorkstationsTest, AHandOverRewrittenByTheSecondIsRefusedToTheFirstsDocumentProgram) {
   PtySession first, second;
-  ChooseMode(first, 1);  // revise
-  OpenSmith(first);
-  ASSERT_TRUE(first.WaitForText(22, 30, "* Enter password *"));
-  first.SendText("a");
-  first.SendKey(key::kEnter);
-  AtQuestion(first);
+  ReviseSmith(first);
 
   ChooseMode(second, 0);  // create JONES: its main program writes COMVAR.$$$
   ASSERT_TRUE(second.WaitForText(13, 11, "Enter the filename for the new document"));
