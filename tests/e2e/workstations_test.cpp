@@ -143,15 +143,7 @@ TEST_F(WorkstationsTest, AHandOverRewrittenByTheSecondIsRefusedToTheFirstsDocume
   ReviseSmith(first);
 
   ChooseMode(second, 0);  // create JONES: its main program writes COMVAR.$$$
-  ASSERT_TRUE(second.WaitForText(13, 11, "Enter the filename for the new document"));
-  second.SendText("jones");
-  second.SendKey(key::kEnter);
-  ASSERT_TRUE(second.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  second.SendText("k");
-  second.SendKey(key::kEnter);
-  ASSERT_TRUE(second.WaitForText(13, 20, "Enter your password again"));
-  second.SendText("k");
-  second.SendKey(key::kEnter);
+  EnterNewDocument(second, "jones", "k");
   AtQuestion(second);
   ASSERT_NE(dir.Read("COMVAR.$$$").find("JONES.LSE"), std::string::npos);
 
