@@ -41,7 +41,7 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
 }
 
 bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error, bool flush) {
-  HostFileSystem& fs = RealHostFileSystem();
+  HostFileSystem& fs = ToolHostFileSystem();
   const size_t slash = path.rfind('/');
   RemoveDeadTemporaries(fs, slash == std::string::npos ? std::string() : path.substr(0, slash));
   const HostReplace file{path, data, std::nullopt, flush};
@@ -71,7 +71,7 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
     error = 0;
     return true;
   }
-  HostFileSystem& fs = RealHostFileSystem();
+  HostFileSystem& fs = ToolHostFileSystem();
   std::vector<HostReplace> replaces;
   for (const HostFileWrite& f : files) {
     RemoveDeadTemporaries(fs, FolderOfPath(f.path));
@@ -87,7 +87,7 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
 }
 
 bool FinishHostFileSet(const std::string& lastPath, int& error) {
-  HostFileSystem& fs = RealHostFileSystem();
+  HostFileSystem& fs = ToolHostFileSystem();
   if (!FinishSavedSet(fs, JournalOfPath(lastPath), error)) return false;
   RemoveDeadTemporaries(fs, FolderOfPath(lastPath));
   return true;

@@ -132,4 +132,14 @@ HostFileSystem& RealHostFileSystem() {
   return real;
 }
 
+namespace {
+HostFileSystem* toolFileSystem = nullptr;
+}  // namespace
+
+HostFileSystem& ToolHostFileSystem() {
+  return toolFileSystem != nullptr ? *toolFileSystem : RealHostFileSystem();
+}
+
+void SetToolHostFileSystem(HostFileSystem* fs) { toolFileSystem = fs; }
+
 }  // namespace vd

@@ -53,5 +53,10 @@ class HostFileSystem {
 
 // The real host.
 HostFileSystem& RealHostFileSystem();
+// The file system under the host-path writers of hostfile.h, through which the
+// tools write: the real host unless a test puts another in its place (nullptr
+// gives the real one back).
+HostFileSystem& ToolHostFileSystem();
+void SetToolHostFileSystem(HostFileSystem* fs);
 
 }  // namespace vd

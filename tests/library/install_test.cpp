@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "common/answerset.h"
 #include "common/config.h"
@@ -18,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/terminal_colours.h"
 #include "tests/library/tool_run.h"
+#include "tests/support/faulty_host_fs.h"
 
 namespace vd {
 namespace {
@@ -262,6 +264,40 @@ TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   EXPECT_EQ(Installed("VERDANO.CFG").substr(0, 10), " 1 \r\n-1 \r\n");
   EXPECT_EQ(Installed("GROUP2.MNU"), Built("GROUP2.MNU"));
   EXPECT_EQ(Installed("LIBRARY/WILL.1"), Built("WILL.1"));
+}
+
+// A reinstallation whose writes fail (full or read-only disk, a short write, a
+// failing sync or rename, at its first file or a later one) says so and leaves
+// every file of the office whole: the same bytes as before, as the same install
+// gives them, and no temporary file behind.
+TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
+  ASSERT_EQ(Install({"--mono", temp / "office"}), 0) << err;
+  const auto files = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp / "office"))
+      if (e.is_regular_file()) found[e.path().string()] = ReadHostFile(e.path().string());
+    return found;
+  };
+  const std::map<std::string, std::string> before = files();
+  using testing::HostCall;
+  const testing::FaultyHostFileSystem::Fault faults[] = {
+      {HostCall::kCreate, 1, ENOSPC}, {HostCall::kCreate, 4, EROFS},
+      {HostCall::kWrite, 1, ENOSPC},  {HostCall::kWrite, 3, EIO, true},
+      {HostCall::kSync, 2, EIO},      {HostCall::kRename, 1, EACCES},
+      {HostCall::kRename, 5, EIO},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(fault.call) << " #"
+                                      << fault.nth << " errno " << fault.error);
+    testing::FaultyHostFileSystem fs;
+    fs.Inject(fault);
+    SetToolHostFileSystem(&fs);
+    const int status = Install({"--force", "--mono", temp / "office"});
+    SetToolHostFileSystem(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find(temp / "office"), std::string::npos) << err;
+    EXPECT_EQ(files(), before);
+  }
 }
 
 // The programs match names in any case: a file or folder there in small
