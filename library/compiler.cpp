@@ -7,7 +7,9 @@
 
 #include "common/answerset.h"
 #include "common/menufile.h"
+#include "document/assembly.h"
 #include "document/engine.h"
+#include "document/layout.h"
 #include "interview/screentext.h"
 #include "library/markup.h"
 #include "library/pathcheck.h"
@@ -60,6 +62,14 @@ class DocumentCompiler {
   std::optional<Condition> When(const SourceText& t, int before);
   void Segments();
   void Footer();
+  // Lines of the lines layout and the footer that the longest answers the
+  // questions allow make wider than the page: the document wraps them.
+  void LongLines();
+  // The widest a source line of a compiled segment (`bars` counting down its
+  // unprinted "|") or the footer (`bars` null: no markup but fields) can
+  // print, and the fields that widen it.
+  size_t LongestWidth(std::string_view line, std::string& fields, int* bars) const;
+  size_t LongestAnswer(const std::string& name) const;
   void AnswerUse();
   void CheckPaths();
 
@@ -363,6 +373,149 @@ void DocumentCompiler::Footer() {
   if (!plain) return;
   out_.kind.footer = markup.text;
   footerRefs_ = markup.references;
+}
+
+// The longest printed forms of a number and a date answer: a number as typed
+// within the interview's range with thousands separators and two decimals, a
+// date with its month in words.
+constexpr size_t kLongestNumber = std::string_view("-999,999,999.99").size();
+constexpr size_t kLongestDate = std::string_view("September 30, 2999").size();
+// A page number as [PAGE] and the footer print it, for documents of up to 99
+// pages.
+constexpr size_t kLongestPageNumber = 2;
+
+size_t DocumentCompiler::LongestAnswer(const std::string& name) const {
+  const auto it = numbers_.find(name);
+  if (it == numbers_.end()) return 0;
+  const CompiledQuestion& q = out_.kind.questions[static_cast<size_t>(it->second - 1)];
+  switch (q.type) {
+    case qtype::kText: {
+      const int most = std::atoi(q.compareValue.c_str());
+      return static_cast<size_t>(most > 0 ? most : kMaxAnswerLimit);
+    }
+    case qtype::kNumber:
+    case qtype::kNumberEqual:
+    case qtype::kNumberGreater:
+    case qtype::kNumberLess:
+      return kLongestNumber;
+    case qtype::kDate:
+      return kLongestDate;
+    case qtype::kYesNo:
+      return 1;
+    default:
+      return 0;  // notices and statements keep no answer
+  }
+}
+
+size_t DocumentCompiler::LongestWidth(std::string_view line, std::string& fields, int* bars) const {
+  size_t width = 0;
+  size_t longestOrdinal = 0;
+  for (const std::string_view word : kOrdinalWords)
+    longestOrdinal = std::max(longestOrdinal, word.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '[') {
+      const size_t end = line.find(']', i + 1);
+      if (end == std::string_view::npos) return width + line.size() - i;
+      const std::string name(line.substr(i + 1, end - i - 1));
+      if (name == "PAGE") {
+        width += kLongestPageNumber;
+      } else if (name.rfind("BREAK", 0) != 0) {
+        const size_t most = LongestAnswer(name);
+        width += most;
+        if (most > 1) {
+          fields += (fields.empty() ? "" : ", ") + std::string("[") + name + "] up to " +
+                    std::to_string(most);
+        }
+      }
+      i = end;
+    } else if (bars == nullptr) {
+      ++width;
+    } else if (c == kPlainEscape) {
+      ++width;  // "\\"; a soft line end has split the line before
+      ++i;
+    } else if (c == '^') {
+      width += longestOrdinal + 1;
+    } else if (c == '{' || c == '}') {
+      // Lines layout prints no braces.
+    } else if (c == '|' && *bars > 0) {
+      --*bars;
+    } else if (c == '~' && i + 1 < line.size()) {
+      width += 2;
+      ++i;
+    } else {
+      ++width;
+    }
+  }
+  return width;
+}
+
+// "can take 120 characters with the longest answers its fields allow ([a] up
+// to 42)", or the width of a line without long fields.
+std::string LongText(size_t width, const std::string& fields) {
+  if (fields.empty()) return "takes " + std::to_string(width) + " characters";
+  return "can take " + std::to_string(width) +
+         " characters with the longest answers its fields allow (" + fields + ")";
+}
+
+// What the author can do about it.
+std::string MaxHint(const std::string& fields) {
+  return fields.empty() ? "" : "; a \"max\" on a text question limits its answers";
+}
+
+void DocumentCompiler::LongLines() {
+  const LayoutSettings preview = PreviewLayout();
+  const bool flowed = out_.kind.layoutMode == 1;
+  const size_t linesWidth = static_cast<size_t>(std::min(preview.pageWidth, kPreviewLineWidth));
+  if (!flowed) {
+    for (const SegmentSource& segment : src_.segments) {
+      const std::string& text = segment.text.value;
+      // The first two bars of a segment print nothing in lines layout.
+      int bars = 2;
+      size_t start = 0;
+      while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // A soft line end ends the printed line as well.
+        for (size_t k = start; k + 1 < end; ++k) {
+          if (text[k] == kPlainEscape && text[k + 1] == 's') {
+            end = k;
+            break;
+          }
+          if (text[k] == kPlainEscape) ++k;
+        }
+        std::string fields;
+        const size_t width =
+            LongestWidth(std::string_view(text).substr(start, end - start), fields, &bars);
+        if (width > linesWidth) {
+          d_.Warning(segment.text.At(start), "this line " + LongText(width, fields) +
+                                                 ": the document wraps it at " +
+                                                 std::to_string(linesWidth) +
+                                                 " columns under its indent" + MaxHint(fields));
+        }
+        if (end < text.size() && text[end] == kPlainEscape) {
+          end += 2;
+          if (end < text.size() && text[end] == '\n') ++end;
+          start = end;
+        } else {
+          start = end + 1;
+        }
+      }
+    }
+  }
+  const std::string& footer = src_.footer.value;
+  if (!src_.footer.given || (!footer.empty() && footer[0] == '`')) return;
+  const size_t width =
+      flowed ? static_cast<size_t>(preview.rightMargin - preview.leftMargin) : linesWidth;
+  std::string fields;
+  const size_t longest = std::string_view("Page  ").size() + kLongestPageNumber +
+                         LongestWidth(footer, fields, nullptr);
+  if (longest > width) {
+    d_.Warning(src_.footer.pos, "the footer line \"Page n " + footer + "\" " +
+                                    LongText(longest, fields) +
+                                    ": the document goes on below it past " +
+                                    std::to_string(width) + " columns" + MaxHint(fields));
+  }
 }
 
 std::string ReferenceWarning(const std::string& name, const std::string& path) {
@@ -671,6 +824,7 @@ std::optional<CompiledDocument> DocumentCompiler::Compile(bool checkPaths) {
   bool failed = false;
   for (size_t i = before; i < d_.List().size(); ++i) failed = failed || !d_.List()[i].warning;
   if (failed) return std::nullopt;
+  LongLines();
   // What the whole kind does with its answers and paths, once it compiles.
   if (checkPaths) {
     AnswerUse();

@@ -42,7 +42,7 @@ TEST(LibraryBuild, WritesTheDataFilesTheProgramsRead) {
       // Header values, N, then six rows a question: q3 needs q2 yes (code 1 in bits 2-3).
       {"WILL.2", "0\r\n5\r\n0\r\n4\r\n255\r\n" + unused + "255\r\n" + unused + "247\r\n" + unused +
                      "255\r\n" + unused},
-      {"WILL.3", "\"2\",\"0\"\r\n\"1\",\"0\"\r\n\"2\",\"0\"\r\n\"5\",\"0\"\r\n"},
+      {"WILL.3", "\"2\",\"42\"\r\n\"1\",\"0\"\r\n\"2\",\"0\"\r\n\"5\",\"0\"\r\n"},
       // Flowed layout is option bit 4; q4 no is code 2 in bits 6-7.
       {"WILL.5", "4,0,0,0,0,0\r\n4\r\n255\r\n" + unused + "183\r\n" + unused + "127\r\n" + unused +
                      "255\r\n" + unused},

@@ -291,7 +291,8 @@ TEST(LibraryCompiler, PiecesEndAtABlankOrALineEnd) {
   }
   // Lines layout drops braces and a segment's first two bars unprinted.
   const Result lines =
-      Compile("layout: lines\n" + Doc(kTwoQuestions,
+      Compile("layout: lines\n" + Doc("  - {name: a, type: yesno, text: A}\n"
+                                      "  - {name: b, type: text, max: 42, text: B}\n",
                                       "  - text: \"{T}x\"\n  - text: \"a |b| c | d\"\n"
                                       "  - text: \"[b] {x} |y|\"\n  - text: \"plain ^ [PAGE]\"\n"));
   EXPECT_TRUE(lines.doc.has_value()) << lines.messages;
@@ -404,8 +405,56 @@ TEST(LibraryCompiler, WarnsWhereASoftLineEndJoinsTwoWords) {
             "layout the text goes on directly; put a blank before \"\\s\", or write the "
             "paragraph as a \">\" block\n");
   const Result lines =
-      Compile("layout: lines\n" + Doc(kTwoQuestions, "  - text: 'a\\sb [a] [b]'\n"));
+      Compile("layout: lines\n" + Doc("  - {name: a, type: yesno, text: A}\n"
+                                      "  - {name: b, type: text, max: 42, text: B}\n",
+                                      "  - text: 'a\\sb [a] [b]'\n"));
   EXPECT_EQ(lines.messages, "");
+}
+
+// A line of the lines layout or a footer that the longest answers allowed make
+// wider than the page wraps: the check names it and its long fields. Lines
+// layout wraps at 78 columns, a flowed footer at the preview's 58 between the
+// margins; a footer line starts "Page 99 ".
+TEST(LibraryCompiler, WarnsOfLinesAndFootersTheLongestAnswersWiden) {
+  const std::string questions =
+      "  - {name: a, type: text, max: 40, text: A}\n"
+      "  - {name: b, type: text, text: B}\n"
+      "  - {name: d, type: date, text: D}\n"
+      "  - {name: n, type: number, text: N}\n";
+  const std::string segments =
+      "  - text: |\n"
+      "      Name: [a] born [d]\n"  // 6 + 40 + 6 + 18 = 70
+      "      " +
+      std::string(38, 'x') +
+      "[a]\n"  // 78: fits
+      "      " +
+      std::string(39, 'x') +
+      "[a]\n"                            // 79
+      "      [a] owes [b] [n]\\s [a]\n"  // 40 + 6 + 236 + 1 + 15, then 1 + 40
+      "      " +
+      std::string(79, 'y') + "\n";
+  const std::string footer = "footer: \"Of [a], [n]\"\n";  // 8 + 3 + 40 + 2 + 15 = 68
+  const Result lines = Compile("layout: lines\n" + Doc(questions, segments, footer));
+  ASSERT_TRUE(lines.doc.has_value()) << lines.messages;
+  const std::string hint = "; a \"max\" on a text question limits its answers\n";
+  EXPECT_EQ(
+      Without(lines.messages, "used nowhere"),
+      "doc.yaml:14:7: warning: this line can take 79 characters with the longest answers "
+      "its fields allow ([a] up to 40): the document wraps it at 78 columns under its "
+      "indent" +
+          hint +
+          "doc.yaml:15:7: warning: this line can take 298 characters with the longest "
+          "answers its fields allow ([a] up to 40, [b] up to 236, [n] up to 15): the "
+          "document wraps it at 78 columns under its indent" +
+          hint +
+          "doc.yaml:16:7: warning: this line takes 79 characters: the document wraps it at 78 "
+          "columns under its indent\n");
+  const Result flowed = Compile(Doc(questions, segments, footer));
+  EXPECT_EQ(Without(flowed.messages, "used nowhere"),
+            "doc.yaml:16:9: warning: the footer line \"Page n Of [a], [n]\" can take 68 "
+            "characters with the longest answers its fields allow ([a] up to 40, [n] up to "
+            "15): the document goes on below it past 58 columns" +
+                hint);
 }
 
 // A number test that no accepted answer passes: its outcome is fixed, and what

@@ -27,7 +27,7 @@ const char kGift[] =
     "files: \"*.GIF\"\n"
     "layout: lines\n"
     "questions:\n"
-    "  - {name: giver, type: text, text: \"Who gives?\"}\n"
+    "  - {name: giver, type: text, max: 30, text: \"Who gives?\"}\n"
     "  - {name: minor, type: yesno, text: \"Is [giver] under age?\"}\n"
     "  - {name: stop, type: closing-leave, text: No gift., when: minor}\n"
     "  - {name: amount, type: number, text: \"How much?\"}\n"
