@@ -99,10 +99,12 @@ ProgramExit MainMenu::Loop() {
       }
       if (const int mode = modes_.Mode(); mode == kModeRevise || mode == kModePrint) {
         program_.modeFlag = mode == kModePrint ? 1 : 0;
+        program_.newDocument = false;
         menus_.HideAll();
         if (!picker_.PickExistingDocument(program_.documentTitle, program_.fileSpec)) break;
       } else {
         program_.modeFlag = 0;
+        program_.newDocument = true;
       }
       menus_.HideAll();
       reuse_.Offer(modes_.Mode() == kModeCreate);

@@ -175,7 +175,7 @@ std::optional<ProgramExit> MainProgram::HandOver() {
   vars.fileSpec = TrimBlanks(fileSpec);
   vars.documentPassword = documentPassword;
   vars.displayType = config.displayType;
-  vars.newInterviewFlag = 0;
+  vars.newInterviewFlag = newDocument ? 1 : 0;
   vars.installType = config.installType;
 
   int error = 0;

@@ -77,6 +77,9 @@ struct MainProgram {
 
   // The document chosen in the menus, filled by them before HandOver.
   int modeFlag = 0;  // 0 interview program, 1 document program
+  // Created by the new-document dialog: the interview starts without the
+  // answers and password of a file it replaces.
+  bool newDocument = false;
   std::string documentTitle;
   std::string baseName;  // menu entry line 16
   std::string fileSpec;  // menu entry line 17

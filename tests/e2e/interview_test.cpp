@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/answerset.h"
 #include "platform/input_event.h"
 #include "tests/e2e/interview_files.h"
 #include "tests/e2e/office.h"
@@ -336,6 +337,53 @@ TEST_F(InterviewTest, ARevisedDocumentOffersItsAnswersAndSavesTheChangedOne) {
 
   EXPECT_EQ(dir.Read("SMITH.TS$"), kQuestionStateFile);
   EXPECT_EQ(dir.Read("SMITH.TST"), DocumentFile("Cpc Mff"));
+}
+
+// A new document under the name of an existing one, once the overwrite warning
+// is answered OK, starts with no answers and is saved under its own password:
+// nothing of the file it replaces is offered or kept.
+TEST_F(InterviewTest, ANewDocumentOverAnExistingOneStartsEmptyUnderItsOwnPassword) {
+  dir.Write("SMITH.TS$", kQuestionStateFile);
+  dir.Write("SMITH.TST", DocumentFile("Boo Mff"));
+  ChooseMode(0);
+  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
+  session.SendText("smith");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(12, 20, "A file by that name already exists."));
+  session.SendKey(key::kLeft);  // OK
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
+  session.SendText("b");
+  session.SendKey(key::kEnter);
+  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
+  session.SendText("b");
+  session.SendKey(key::kEnter);
+
+  AtQuestion("Is there a tenant?");
+  session.SendKey(key::kEnter);  // YES
+  AtQuestion("What is the tenant's name?");
+  EXPECT_EQ(session.Text(15, 4, 7), "       ");
+  Type("Bob");
+  session.SendKey(key::kEnter);
+  AtQuestion("What is the monthly rent?");
+  EXPECT_EQ(session.Text(15, 4, 5), "     ");
+  Type("1,250");
+  session.SendKey(key::kEnter);
+  AtQuestion("When does the lease start?");
+  Type("7-18-84");
+  session.SendKey(key::kEnter);
+  AtQuestion("Tenant Bob pays 1,250 a month.");
+  session.SendKey(key::kEnter);
+  AtQuestion("Save the lease now.");
+  session.SendKey(key::kEnter);
+  ExpectDocumentProgram();
+
+  vd::DocumentFile saved;
+  int error = 0;
+  ASSERT_TRUE(ParseDocumentFile(dir.Read("SMITH.TST"), "KTR", saved, error)) << error;
+  EXPECT_EQ(saved.password, "B");
+  ASSERT_EQ(saved.answers.size(), 7u);
+  EXPECT_EQ(saved.answers[1], "Bob");
 }
 
 // A second kind with one question of every type, each asked by a single row.

@@ -101,7 +101,7 @@ TEST_F(MainProgramTest, ANewDocumentIsNamedProtectedAndHandedToTheInterview) {
   EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "SECRET");
   EXPECT_NE(vars.documentPassword, "SECRET");
   EXPECT_EQ(vars.displayType, 1);
-  EXPECT_EQ(vars.newInterviewFlag, 0);
+  EXPECT_EQ(vars.newInterviewFlag, 1);
   EXPECT_EQ(vars.installType, 1);
 }
 

@@ -443,7 +443,8 @@ TEST_F(LoopTest, CreateHandsOverToTheInterviewProgram) {
   EXPECT_EQ(vars.fileSpec, "*.PRT");
   EXPECT_EQ(UnscramblePassword(vars.documentPassword, "KTR"), "PW");
   EXPECT_EQ(vars.displayType, 1);
-  EXPECT_EQ(vars.newInterviewFlag, 0);
+  // A new document: the interview reads no file it may replace.
+  EXPECT_EQ(vars.newInterviewFlag, 1);
   EXPECT_EQ(vars.installType, 1);
 }
 
@@ -467,6 +468,7 @@ TEST_F(LoopTest, PrintStartsTheDocumentProgramAndEscapesLeadBack) {
   KeyLater(key::kEnter);      // no password
   EXPECT_EQ(menu->Loop(), ProgramExit::Start(kDocumentProgramName));
   EXPECT_EQ(ReadCommonVarsBack().documentFile, "C:\\OLD.LSE");
+  EXPECT_EQ(ReadCommonVarsBack().newInterviewFlag, 0);
 }
 
 // A kind whose data file is missing is named, with where it was looked for,
