@@ -26,7 +26,8 @@ const char kInstallerUsage[] =
     "  --mono    the monochrome display (default: colour when the terminal shows it)\n"
     "  --floppy  the two-floppy layout: data files on B:, help and hint files on A:\n"
     "  --force   replace files that exist already (VERDANO.CFG keeps the print\n"
-    "            options saved as defaults: it is never replaced without this)\n"
+    "            options saved as defaults: it is never replaced without this;\n"
+    "            VERDANO.INI keeps its PasswordKey, which the documents need)\n"
     "  --documents FOLDER  a folder of saved documents besides DIR: documents of a\n"
     "            kind whose questions changed are brought to the new questions\n"
     "  --version the release\n";
@@ -57,7 +58,8 @@ ProgramConfig InstalledConfig(bool floppy, int displayType) {
   return config;
 }
 
-std::string InstalledSettingsText(bool floppy, const std::string& dir) {
+std::string InstalledSettingsText(bool floppy, const std::string& dir,
+                                  std::string_view passwordKey) {
   std::string text =
       "; VERDANO.INI: the platform settings of this Verdano directory. One\r\n"
       "; NAME = VALUE a line; lines starting with \";\" are comments.\r\n"
@@ -111,7 +113,9 @@ std::string InstalledSettingsText(bool floppy, const std::string& dir) {
       ";\r\n"
       "; The key that scrambles document passwords, 1 to 8 printable characters.\r\n"
       "; Documents open only with the key they were saved with.\r\n"
-      "PasswordKey = KTR\r\n";
+      "PasswordKey = ";
+  text += passwordKey;
+  text += "\r\n";
   return text;
 }
 
@@ -261,7 +265,11 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   std::optional<std::vector<InstallFile>> files = LibraryFiles(context.libraryDir, floppy, err);
   if (!files) return kFailed;
   const int displayType = mono || !context.terminalShowsColour ? -1 : 1;
-  files->push_back({"VERDANO.INI", InstalledSettingsText(floppy, dir)});
+  // The key and drives the documents were saved with, before VERDANO.INI is
+  // replaced: the office's own key stays, or none of its documents would open.
+  SettingsResult before = LoadPlatformSettings(dir);
+  const std::string key = before.settings ? before.settings->passwordKey : kDefaultPasswordKey;
+  files->push_back({"VERDANO.INI", InstalledSettingsText(floppy, dir, key)});
   // Last: without it the main program refuses to start, so an installation cut
   // short is never taken for a finished one.
   files->push_back(
@@ -320,9 +328,6 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
     }
     f.data = FormatKindNames(*fresh);
   }
-  // The key and drives the documents were saved with, before VERDANO.INI is replaced.
-  SettingsResult before = LoadPlatformSettings(dir);
-
   std::vector<std::string> folders = {dir};
   if (floppy) {
     folders.push_back(InstallHostPath(office, dir, kFloppyAFolder));
@@ -345,22 +350,29 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       return kFailed;
     }
   }
+  if (key != kDefaultPasswordKey) {
+    out += "VERDANO.INI keeps the PasswordKey its documents were saved with\n";
+  }
   if (namelessKind) {
     out +=
         "warning: a kind installed before had no names file; its documents are left as "
         "they are\n";
   }
   SettingsResult after = before.settings ? std::move(before) : LoadPlatformSettings(dir);
+  bool documentsLeft = false;
   if (after.settings) {
     documentFolders.insert(documentFolders.begin(), dir);
-    // What was left is reported; the installation itself is done.
-    MigrateHostPaths(after.settings->drives, documentFolders, after.settings->passwordKey, out,
-                     err);
+    documentsLeft = MigrateHostPaths(after.settings->drives, documentFolders,
+                                     after.settings->passwordKey, out, err) != 0;
   }
   out += "Verdano is set up in " + dir + (floppy ? " for two floppy drives" : "") +
          ". Start it there with: cd " + ShellWord(dir) + " && " +
          ShellWord(context.verdanoCommand) + "\n";
-  return kDone;
+  // The installation is done, but a script must not take documents left on
+  // the old questions for a finished upgrade.
+  if (!documentsLeft) return kDone;
+  err += kDocumentsLeftText;
+  return kFailed;
 }
 
 }  // namespace vd

@@ -4,9 +4,11 @@
 // out for a hard disk or for two floppy drives.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/config.h"
+#include "platform/settings.h"
 
 namespace vd {
 
@@ -23,7 +25,9 @@ ProgramConfig InstalledConfig(bool floppy, int displayType);
 
 // VERDANO.INI with every default written out and explained; a floppy
 // installation maps A: and B: to their folders under `dir` (absolute).
-std::string InstalledSettingsText(bool floppy, const std::string& dir);
+// `passwordKey`: 1 to 8 printable characters.
+std::string InstalledSettingsText(bool floppy, const std::string& dir,
+                                  std::string_view passwordKey = kDefaultPasswordKey);
 
 struct InstallerContext {
   std::string libraryDir;        // the compiled library: GROUP0.MNU ... and data files

@@ -660,9 +660,14 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   }
   if (documentFolders.empty()) return kDone;
   std::string report;
-  // What was left is reported; the build itself is done.
-  MigrateHostPaths(drives, documentFolders, settings.settings->passwordKey, report, err);
-  return out.Write(report) ? kDone : OutputFailed(out, err);
+  // The build is done, but a script must not take documents left on the old
+  // questions for a finished upgrade.
+  const bool left =
+      MigrateHostPaths(drives, documentFolders, settings.settings->passwordKey, report, err) != 0;
+  if (!out.Write(report)) return OutputFailed(out, err);
+  if (!left) return kDone;
+  err += kDocumentsLeftText;
+  return kFailed;
 }
 
 }  // namespace vd

@@ -51,4 +51,9 @@ void MigrateDocuments(Dos& dos, const std::string& folder, std::string_view pass
 int MigrateHostPaths(const DriveMap& drives, const std::vector<std::string>& paths,
                      std::string_view passwordKey, std::string& out, std::string& err);
 
+// What a build or an installation that is done adds when documents were left.
+inline constexpr char kDocumentsLeftText[] =
+    "The files are written, but saved documents were not all brought to the new questions "
+    "(above); run verdano-lib migrate on them once that is put right\n";
+
 }  // namespace vd

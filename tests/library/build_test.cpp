@@ -10,6 +10,7 @@
 #include "common/answerset.h"
 #include "common/kindnames.h"
 #include "library/libtool.h"
+#include "library/migrate.h"
 #include "tests/library/tool_run.h"
 
 namespace vd {
@@ -120,6 +121,17 @@ TEST(LibraryBuild, WritesTheNamesFileAndKeepsEarlierLists) {
   EXPECT_EQ(unnamed.err, "warning: " + dir / "out/WILL.2" +
                              " was built without names: the saved documents of its kind are "
                              "left as they are\n");
+}
+
+// A build whose documents cannot all be brought along fails after writing the
+// library, so that a script sees it.
+TEST(LibraryBuild, DocumentsLeftAsTheyWereFailTheBuildThatIsDone) {
+  TempDir dir;
+  const ToolRun run =
+      Tool(dir, {"build", FixtureLibrary(), dir / "out", "--documents", dir / "nowhere"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, dir / "nowhere" + ": no such folder or document\n" + kDocumentsLeftText);
+  EXPECT_TRUE(dir.Exists("out/WILL.1"));
 }
 
 // Fingerprints are short: two lists can share one. Documents saved with an

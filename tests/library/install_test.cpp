@@ -15,6 +15,7 @@
 #include "common/answerset.h"
 #include "common/config.h"
 #include "common/kindnames.h"
+#include "library/migrate.h"
 #include "platform/devices.h"
 #include "platform/settings.h"
 #include "platform/terminal_colours.h"
@@ -224,6 +225,32 @@ TEST_F(InstallTest, ANewVersionOfTheLibraryBringsTheDocumentsAlong) {
   EXPECT_EQ(Installed("LIBRARY/WILL.NAM"), names);
 }
 
+// Documents that cannot be brought along fail the run, after everything is
+// written, so that a script does not take the upgrade for finished; so does a
+// folder of documents that does not exist.
+TEST_F(InstallTest, DocumentsLeftAsTheyWereFailTheInstallationThatIsDone) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  QuestionStateFile states;
+  states.header.answerCount = 1;
+  states.header.wordCount = StateWordCount(1);
+  states.header.fourth = kNoFingerprint;
+  states.header.segmentTextFile = "C:\\OTHER\\DEED.4";
+  states.header.segmentTableFile = "C:\\OTHER\\DEED.5";
+  states.stateWords = {1};
+  temp.Write("office/A.WIL", FormatDocumentFile({"pw", {"x"}}, "KTR"));
+  temp.Write("office/A.WI$", FormatQuestionStateFile(states));
+
+  EXPECT_EQ(Install({"--force", temp / "office"}), 1);
+  EXPECT_NE(out.find("A.WIL: left as it is: its kind has no names file"), std::string::npos) << out;
+  EXPECT_NE(out.find("Verdano is set up in "), std::string::npos) << out;
+  EXPECT_EQ(err, kDocumentsLeftText);
+  EXPECT_EQ(Installed("LIBRARY/WILL.1"), Built("WILL.1"));
+
+  std::filesystem::remove(temp / "office/A.WIL");
+  EXPECT_EQ(Install({"--force", "--documents", "nowhere", temp / "office"}), 1);
+  EXPECT_EQ(err, temp / "nowhere" + ": no such folder or document\n" + kDocumentsLeftText);
+}
+
 // An installed list with the fingerprint of the library's but other questions:
 // its documents would be read by the wrong positions.
 TEST_F(InstallTest, AnInstalledListWithTheLibrarysFingerprintIsRefused) {
@@ -264,6 +291,34 @@ TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   EXPECT_EQ(Installed("VERDANO.CFG").substr(0, 10), " 1 \r\n-1 \r\n");
   EXPECT_EQ(Installed("GROUP2.MNU"), Built("GROUP2.MNU"));
   EXPECT_EQ(Installed("LIBRARY/WILL.1"), Built("WILL.1"));
+}
+
+// The office's own PasswordKey survives a reinstallation with --force: its
+// documents were saved with it and open with no other.
+TEST_F(InstallTest, AReinstallationKeepsTheOfficesPasswordKey) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  std::string ini = Installed("VERDANO.INI");
+  ini.replace(ini.find("PasswordKey = KTR"), 17, "PasswordKey = Q7;x");
+  temp.Write("office/VERDANO.INI", ini);
+  temp.Write("office/SMITH.WIL", FormatDocumentFile({"pw", {"Ann Lee"}}, "Q7;x"));
+
+  ASSERT_EQ(Install({"--force", temp / "office"}), 0) << err;
+  EXPECT_NE(out.find("VERDANO.INI keeps the PasswordKey its documents were saved with\n"),
+            std::string::npos)
+      << out;
+  const SettingsResult settings = LoadPlatformSettings(temp / "office");
+  ASSERT_TRUE(settings.settings) << settings.error;
+  EXPECT_EQ(settings.settings->passwordKey, "Q7;x");
+  DocumentFile smith;
+  int error = 0;
+  EXPECT_TRUE(ParseDocumentFile(Installed("SMITH.WIL"), settings.settings->passwordKey, smith, error));
+  EXPECT_EQ(smith.password, "pw");
+
+  // The default key says nothing.
+  std::filesystem::remove(temp / "office/VERDANO.INI");
+  ASSERT_EQ(Install({"--force", temp / "office"}), 0) << err;
+  EXPECT_EQ(out.find("PasswordKey"), std::string::npos) << out;
+  EXPECT_NE(Installed("VERDANO.INI").find("\nPasswordKey = KTR\r\n"), std::string::npos);
 }
 
 // A reinstallation whose writes fail (full or read-only disk, a short write, a
