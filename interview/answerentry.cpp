@@ -69,20 +69,23 @@ void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
   params_.InsertState = 1;
   action_ = kEditSetUp;
   key_.clear();
-  refusedShown_ = false;
+  noteShown_ = false;
   const QuestionKind kind = prompt.kind;
   const int question = prompt.number;
   editor_.SetKeyTrap(
       [this, kind, question](int code, int mods) { return TrapKey(code, mods, kind, question); });
 }
 
+void QuestionScreen::ShowEntryNote(std::string text) {
+  if (noteShown_) return;
+  noteShown_ = true;
+  text.resize(kScreenCols, ' ');
+  screen_.PrintAt(text, kScreenRows - 1, 1, kPlainAttribute);
+}
+
 void QuestionScreen::ShowRefusedCharacter(std::string_view character, std::string_view why) {
-  if (refusedShown_) return;
-  refusedShown_ = true;
-  std::string line =
-      " The character " + std::string(character) + " " + std::string(why) + " and was left out.";
-  line.resize(kScreenCols, ' ');
-  screen_.PrintAt(line, kScreenRows - 1, 1, kPlainAttribute);
+  ShowEntryNote(" The character " + std::string(character) + " " + std::string(why) +
+                " and was left out.");
 }
 
 void QuestionScreen::ShowUnheldCharacter(char32_t codePoint) {
@@ -126,6 +129,8 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int /*mods*/, QuestionKind kind,
   }
   if (!refused) return KeyTrapAction::kPass;
   input_.Beep();
+  ShowEntryNote(" This answer takes at most " + std::to_string(most) +
+                " characters; the rest was left out.");
   return KeyTrapAction::kTaken;
 }
 
@@ -137,6 +142,8 @@ void QuestionScreen::KeepLineSixShort() {
     if (last.size() > kLastLineLength) {
       last.resize(kLastLineLength);
       input_.Beep();
+      ShowEntryNote(" The last line takes at most " + std::to_string(kLastLineLength) +
+                    " characters; the rest was left out.");
       again = true;
     }
     if (params_.CursorLine == kLastLine &&

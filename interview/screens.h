@@ -120,8 +120,9 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   // Keeps line 6 within its 21 characters; true when the editor was called again.
   void KeepLineSixShort();
   KeyTrapAction TrapKey(int code, int mods, QuestionKind kind, int question);
-  // Row 24 names a typed character that the answer cannot hold, once an answer:
-  // the beep alone leaves the user guessing why the text differs.
+  // Row 24 says why typed text was left out, once an answer: the beep alone
+  // leaves the user guessing why the text differs from what was typed.
+  void ShowEntryNote(std::string text);
   void ShowRefusedCharacter(std::string_view character, std::string_view why);
   void ShowUnheldCharacter(char32_t codePoint);
   Entry FinishEditorEntry(EntryEnd end);
@@ -140,7 +141,7 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   int action_ = kEditSetUp;
   std::string key_;
   int selected_ = entryrow::kNext;
-  bool refusedShown_ = false;
+  bool noteShown_ = false;
   // The button row's selection when an exit warning interrupted it.
   int rowFocus_ = 0;
 };

@@ -166,7 +166,7 @@ TEST_F(AnswerEntryTest, ADateQuestionStartsFromTheEnteredText) {
 }
 
 // A text question takes no more characters than it allows: each key past
-// them beeps and is dropped, and the answer is what was kept.
+// them beeps and is dropped, row 24 says so, and the answer is what was kept.
 TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharacters) {
   interview.data.compareValues[1] = "5";
   FirstText("abcdefg");
@@ -174,6 +174,8 @@ TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharacters) {
   const Entry entry = screens.AskQuestion(Prompt(2, 2));
   EXPECT_EQ(entry.answer, "abcde");
   EXPECT_EQ(terminal.headless.BeepCount(), 2);
+  const std::string note = " This answer takes at most 5 characters; the rest was left out.";
+  EXPECT_NE(WaitShowing(24, 1, note + std::string(80 - note.size(), ' ')), nullptr);
 }
 
 }  // namespace

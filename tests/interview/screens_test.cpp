@@ -451,6 +451,8 @@ TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
   EXPECT_NE(WaitShowing(20, 4, "a" + std::string(21, 'x') + " "), nullptr);
   EXPECT_NE(WaitShowing(20, 4, "ab" + std::string(20, 'x') + " "), nullptr);
   EXPECT_NE(WaitShowing(20, 4, "abc" + std::string(19, 'x') + " "), nullptr);
+  EXPECT_NE(WaitShowing(24, 1, " The last line takes at most 21 characters; the rest was left out."),
+            nullptr);
 }
 
 }  // namespace
