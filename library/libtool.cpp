@@ -654,16 +654,28 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   const int status = RunLibraryTool(args, files, settings.settings->passwordKey, out, err,
                                     settings.settings->pdfFont);
   if (status != kDone || !building) return status;
-  // An office built into holds documents of its kinds.
-  if (HostPathExists(JoinPath(absolute(buildNames[1]), std::string(kConfigFileName)))) {
-    documentFolders.insert(documentFolders.begin(), absolute(buildNames[1]));
+  // An office built into holds documents of its kinds. They are its own, so
+  // its drives resolve the data files their state files name and its key
+  // reads them, wherever the tool was started.
+  DriveMap documentDrives = drives;
+  std::string documentKey = settings.settings->passwordKey;
+  const std::string office = absolute(buildNames[1]);
+  if (HostPathExists(JoinPath(office, std::string(kConfigFileName)))) {
+    documentFolders.insert(documentFolders.begin(), office);
+    SettingsResult officeSettings = LoadPlatformSettings(office);
+    if (!officeSettings.settings) {
+      err += officeSettings.error + "\n" + kDocumentsLeftText;
+      return kFailed;
+    }
+    documentDrives = std::move(officeSettings.settings->drives);
+    documentKey = officeSettings.settings->passwordKey;
   }
   if (documentFolders.empty()) return kDone;
   std::string report;
   // The build is done, but a script must not take documents left on the old
   // questions for a finished upgrade.
   const bool left =
-      MigrateHostPaths(drives, documentFolders, settings.settings->passwordKey, report, err) != 0;
+      MigrateHostPaths(documentDrives, documentFolders, documentKey, report, err) != 0;
   if (!out.Write(report)) return OutputFailed(out, err);
   if (!left) return kDone;
   err += kDocumentsLeftText;

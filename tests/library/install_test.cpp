@@ -167,6 +167,44 @@ TEST_F(InstallTest, AFloppyFolderNameThatVerdanoIniCannotHoldIsRefused) {
   EXPECT_EQ(settings.settings->drives.HostRoot('A'), temp / (odd + "/A"));
 }
 
+// A build into an office from the author's own folder brings the office's
+// documents along as the office sees them: its drives resolve the data-file
+// names of their state files, and its PasswordKey reads them.
+TEST_F(InstallTest, ABuildIntoAnOfficeFromElsewhereMovesItsDocumentsThroughItsSettings) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  std::string ini = Installed("VERDANO.INI");
+  ini.replace(ini.find("PasswordKey = KTR"), 17, "PasswordKey = Q7;x");
+  temp.Write("office/VERDANO.INI", ini);
+  std::string problem;
+  const std::optional<KindNames> installed = ParseKindNames(Installed("LIBRARY/WILL.NAM"), problem);
+  ASSERT_TRUE(installed) << problem;
+  QuestionStateFile states;
+  states.header = {6, 1, 4, installed->Current().fingerprint, 5, "C:\\LIBRARY\\WILL.4",
+                   "C:\\LIBRARY\\WILL.5"};
+  states.stateWords = {0x55};
+  temp.Write("office/SMITH.WIL", FormatDocumentFile({"pw", {"Ann Lee", "Y", "Bob", "2"}}, "Q7;x"));
+  temp.Write("office/SMITH.WI$", FormatQuestionStateFile(states));
+  // The folder the author works in has a library of its own at C:\LIBRARY.
+  ASSERT_EQ(testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "LIBRARY"}).status, 0);
+
+  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
+                        temp / "src");
+  std::string source = ReadHostFile(temp / "src/will.yaml");
+  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
+  temp.Write("src/will.yaml", source);
+  const testing::ToolRun build =
+      testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "office"});
+  ASSERT_EQ(build.status, 0) << build.err << build.out;
+  // Named as in the office, where verdano-lib migrate would take it.
+  EXPECT_EQ(build.out,
+            "SMITH.WIL: brought to its kind's questions: added town; 3 answers moved\n"
+            "1 document brought up to date\n");
+  DocumentFile smith;
+  int error = 0;
+  ASSERT_TRUE(ParseDocumentFile(Installed("SMITH.WIL"), "Q7;x", smith, error));
+  EXPECT_EQ(smith.answers, (std::vector<std::string>{"Ann Lee", "", "Y", "Bob", "2"}));
+}
+
 // A library installed again with other questions brings the office's
 // documents (and those of a folder named) to them; a name of another type is
 // refused before anything is written.
