@@ -110,10 +110,9 @@ struct LayoutSettings {
   int copies = 1;
   bool manualFeed = false;
   std::vector<uint8_t> controlCodes;
-  // A print run's line ends: after a wrapped line of flowed text, and after a
-  // line as written. The preview pads its lines and ends them all with CR LF.
+  // A print run's line end after a wrapped line of flowed text; every other
+  // line ends with CR LF. The preview pads its lines and ends them all so.
   std::string wrappedLineEnd = "\r\n";
-  std::string writtenLineEnd = "\r\n";
 };
 
 // State of the markup and of the writer during one output.

@@ -286,14 +286,6 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
   done();
 }
 
-void WrittenLineEnd(DocumentEngine& engine) {
-  if (Preview(engine)) {
-    HardLineEnd(engine);
-  } else {
-    Write(engine, engine.layout.settings.writtenLineEnd);
-  }
-}
-
 // The longest line of the lines layout, which has no margins: the page width,
 // and in the preview never more than its line.
 size_t LinesWidth(const LayoutState& l) {
@@ -304,7 +296,9 @@ size_t LinesWidth(const LayoutState& l) {
 }
 
 // Writes the line being laid out; one longer than the width is wrapped at a
-// blank and goes on under its own indent. `ended`: a line end follows.
+// blank and goes on under its own indent. `ended`: a line end follows. Every
+// output gets CR LF here too: a printer or spooler given CR alone prints each
+// line of a page over the one before.
 void WriteLinesText(DocumentEngine& engine, bool ended) {
   LayoutState& l = engine.layout;
   std::string text;
@@ -312,7 +306,7 @@ void WriteLinesText(DocumentEngine& engine, bool ended) {
   const size_t width = LinesWidth(l);
   if (text.size() <= width) {
     if (!text.empty()) WriteText(engine, text);
-    if (ended) WrittenLineEnd(engine);
+    if (ended) HardLineEnd(engine);
     return;
   }
   size_t indent = std::min(text.find_first_not_of(' '), text.size());
@@ -328,7 +322,7 @@ void WriteLinesText(DocumentEngine& engine, bool ended) {
     }
     WriteText(engine, std::string(indent, ' ') + lines[k]);
     if (k + 1 < lines.size() || ended) {
-      WrittenLineEnd(engine);
+      HardLineEnd(engine);
       if (k + 1 < lines.size()) {
         ++l.currentLine;
         Progress(engine);
@@ -390,10 +384,8 @@ LayoutSettings PrintLayout(const PrintSettings& print) {
   s.copies = print.copies;
   s.manualFeed = print.paperFeed == "M";
   s.controlCodes = ControlCodeBytes(print.controlCodes);
-  // A disk file gets CR LF where a printer port gets CR alone; the document
-  // format ends wrapped lines with CR alone.
+  // The document format ends wrapped lines with CR alone.
   s.wrappedLineEnd = disk && print.diskFormat != 1 ? "\r" : "\r\n";
-  s.writtenLineEnd = disk ? "\r\n" : "\r";
   return s;
 }
 

@@ -214,13 +214,13 @@ TEST(Layout, FooterForms) {
 
 TEST(Layout, LineEndsByOutputAndDiskFormat) {
   PrintSettings p = DiskPrint(3, 23, 1, 1, 8);
-  // Lines as written: CR LF to a disk file, CR alone to a parallel port.
-  for (int port : {6, 1}) {
+  // Lines as written end with CR LF on every output: a printer or spooler given
+  // CR alone would print every line of a page over the first.
+  for (int port : {6, 1, 2, 3, 4, 5}) {
     p.outputPort = port;
     EngineRun run(Doc({"one\rtwo"}, 0));
     ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
-    const std::string end = port == 6 ? "\r\n" : "\r";
-    const std::string expected = "\r\none" + end + "two" + end;
+    const std::string expected = "\r\none\r\ntwo\r\n";
     EXPECT_EQ(run.Text().substr(0, expected.size()), expected) << port;
   }
   // Flowed text: wrapped lines end with LineEnd, the paragraph with CR LF.
