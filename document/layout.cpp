@@ -349,6 +349,21 @@ void LayoutLines(DocumentEngine& engine, int c) {
   l.previous = c;
 }
 
+// The footer line's text; one too long for the line goes on below it, from
+// the same margin.
+std::vector<std::string> FooterLines(const DocumentEngine& engine) {
+  const LayoutState& l = engine.layout;
+  const std::string& footer = engine.data.footerText;
+  if (!footer.empty() && footer[0] == '`') return {" "};
+  std::string line = "Page";
+  line +=
+      Preview(engine) ? " " + std::to_string(l.pageCount) + " " : NumberField(l.pageCount) + " ";
+  line += footer;
+  const size_t width =
+      engine.data.layoutMode == 1 ? static_cast<size_t>(std::max(l.textWidth, 1)) : LinesWidth(l);
+  return line.size() <= width ? std::vector<std::string>{line} : WrapAtBlanks(line, width);
+}
+
 void TopMargin(DocumentEngine& engine) {
   const LayoutState& l = engine.layout;
   for (int line = 1; line <= l.settings.topMargin && !engine.failed; ++line) {
@@ -483,38 +498,33 @@ void PageBreak(DocumentEngine& engine) {
   // The page ends the line: blanks held after its last word go, and a line
   // of the lines layout still being laid out is written.
   l.heldBlanks = 0;
+  bool textOnLine = l.column > 0;
   if (!l.linesText.empty()) {
     WriteLinesText(engine, false);
     if (engine.Stopped()) return;
+    textOnLine = true;
   }
-  if (preview) HardLineEnd(engine);
+  if (preview) textOnLine = !l.lineBuffer.empty();
   ++l.pageCount;
-  BlankLines(engine, preview ? l.currentLine + 1 : l.currentLine, l.bodyEnd - 1);
+
+  const std::vector<std::string> footer = FooterLines(engine);
+  // The footer and the COPY line end on the page's last line at the latest
+  // (a small bottom margin, a long footer): past it, every later line would
+  // go one down, and a PDF page or the next sheet would start with them.
+  // They move up into the blank lines above the footer instead.
+  const int footerBlock = static_cast<int>(footer.size()) + (l.copy >= 2 ? 1 : 0);
+  const int footerLine = std::max(l.currentLine + (textOnLine ? 1 : 0),
+                                  std::min(l.bodyEnd, l.settings.pageLength + 1 - footerBlock));
+  // The first of them ends the line that holds text.
+  BlankLines(engine, l.currentLine, footerLine - 1);
 
   const int k = engine.data.layoutMode * l.settings.leftMargin;
-  WriteMargin(engine, k);
-  const std::string& footer = engine.data.footerText;
-  l.currentLine = l.bodyEnd + 1;
-  if (!footer.empty() && footer[0] == '`') {
-    WriteText(engine, " ");
-  } else {
-    std::string line = "Page";
-    line += preview ? " " + std::to_string(l.pageCount) + " " : NumberField(l.pageCount) + " ";
-    line += footer;
-    // A footer too long for the line goes on below it, from the same margin.
-    const size_t width =
-        engine.data.layoutMode == 1 ? static_cast<size_t>(std::max(l.textWidth, 1)) : LinesWidth(l);
-    const std::vector<std::string> lines =
-        line.size() <= width ? std::vector<std::string>{line} : WrapAtBlanks(line, width);
-    for (size_t n = 0; n < lines.size(); ++n) {
-      if (n > 0) {
-        HardLineEnd(engine);
-        ++l.currentLine;
-        WriteMargin(engine, k);
-      }
-      WriteText(engine, lines[n]);
-    }
+  for (size_t n = 0; n < footer.size(); ++n) {
+    if (n > 0) HardLineEnd(engine);
+    WriteMargin(engine, k);
+    WriteText(engine, footer[n]);
   }
+  l.currentLine = footerLine + static_cast<int>(footer.size());
   HardLineEnd(engine);
   if (!preview) {
     Progress(engine);

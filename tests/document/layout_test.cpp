@@ -278,6 +278,69 @@ TEST(Layout, LongLinesAndFootersWrapWithinThePageWidth) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 12), expected);
 }
 
+// A page keeps its length when its footer and COPY line need more lines than
+// the bottom margin leaves: the footer moves up into the blank lines above it,
+// so no line is pushed onto the next page (which a PDF or the next sheet would
+// show shifted) and every line of text is still there.
+TEST(Layout, FooterAndCopyLineStayWithinThePage) {
+  struct Case {
+    int layoutMode;
+    int bottomMargin;
+    const char* footer;
+  };
+  const Case cases[] = {
+      {1, 0, "X"},  // the COPY line after the footer on the last line
+      {0, 0, "X"},
+      {1, 1, "Lease of Ann Lee-Smith"},  // a footer of two lines, and the COPY line
+      {0, 0, "Lease of Ann Lee-Smith"},
+  };
+  constexpr size_t kLength = 10;
+  std::vector<std::string> segments;
+  for (int i = 1; i <= 12; ++i) segments.push_back("Line " + std::to_string(i));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.layoutMode << " " << c.bottomMargin << " " << c.footer);
+    PrintSettings p = DiskPrint(0, 20, 1, c.bottomMargin, kLength);
+    p.pageWidth = 20;
+    p.copies = 2;
+    EngineRun run(Doc(segments, c.layoutMode, c.footer));
+    ASSERT_EQ(run.Generate(PrintLayout(p)), RunResult::kDone);
+    const auto lines = run.Lines();
+    ASSERT_EQ(lines.size() % kLength, 0u) << ::testing::PrintToString(lines);
+    const size_t pages = lines.size() / kLength / 2;
+    std::vector<std::string> footers;
+    std::vector<std::string> text;
+    for (size_t first = 0; first < lines.size(); first += kLength) {
+      const auto page = lines.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto footer = std::find_if(page, page + kLength, [](const std::string& line) {
+        return line.rfind("Page ", 0) == 0;
+      });
+      ASSERT_NE(footer, page + kLength) << first;
+      footers.push_back(footer->substr(0, 6));
+      // The footer's lines and the COPY line end the page's text.
+      const bool second = first >= lines.size() / 2;
+      const size_t footerLines = std::string(c.footer).size() > 10 ? 2 : 1;
+      const auto after = footer + static_cast<std::ptrdiff_t>(footerLines);
+      if (second) {
+        EXPECT_EQ(*after, "COPY") << first;
+      }
+      for (auto line = page; line != footer; ++line) {
+        if (!line->empty()) text.push_back(*line);
+      }
+      for (auto line = after + (second ? 1 : 0); line != page + kLength; ++line) {
+        EXPECT_EQ(*line, "") << first;
+      }
+    }
+    std::vector<std::string> numbers;
+    for (size_t n = 0; n < 2 * pages; ++n)
+      numbers.push_back("Page " + std::to_string(n % pages + 1));
+    EXPECT_EQ(footers, numbers);
+    std::vector<std::string> expected;
+    for (int copy = 0; copy < 2; ++copy)
+      expected.insert(expected.end(), segments.begin(), segments.end());
+    EXPECT_EQ(text, expected);
+  }
+}
+
 TEST(Layout, ControlCodesStartEveryCopy) {
   EXPECT_EQ(ControlCodeBytes("27,15"), (std::vector<uint8_t>{27, 15}));
   EXPECT_EQ(ControlCodeBytes(""), std::vector<uint8_t>{});
