@@ -38,6 +38,25 @@ std::vector<std::string> StartingLines(std::string_view value) {
   return lines;
 }
 
+// The length of the answer with `c` typed at the cursor as the editor types
+// it: the line filled with blanks up to the cursor, then the character
+// inserted or put over the one there. Typing below the text brings the empty
+// lines between into the answer, each as a blank and a line end.
+size_t AnswerLengthWithKey(std::vector<std::string> lines, const EditorParams& params, char c) {
+  std::string& text = lines[static_cast<size_t>(std::clamp(params.CursorLine, 1, kEntryLines) - 1)];
+  const size_t at = static_cast<size_t>(std::max(params.CursorColumn, 1) - 1);
+  if (text.size() < at) text.resize(at, ' ');
+  if (params.InsertState <= 0 || at == text.size()) {
+    text.insert(at, 1, c);
+  } else {
+    text[at] = c;
+  }
+  // The lines after the last one in use are not part of the answer.
+  auto used = lines.end();
+  while (used != lines.begin() && (used - 1)->empty()) --used;
+  return CollectAnswer({lines.begin(), used}).size();
+}
+
 }  // namespace
 
 void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
@@ -111,23 +130,14 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int /*mods*/, QuestionKind kind,
                          "cannot be kept under this document's password");
     return KeyTrapAction::kTaken;
   }
-  // A character that lengthens the answer is refused once it holds the most
-  // that a date's stored form can count or a text question allows.
+  // A character is refused when the answer would pass the most that a date's
+  // stored form can count or a text question allows.
   const size_t most = kind == QuestionKind::kDate   ? kMaxDateEntry
                       : kind == QuestionKind::kText ? interview_.data.MaxAnswerLength(question)
                                                     : 0;
-  bool refused = false;
-  if (most > 0) {
-    const int line = std::clamp(params_.CursorLine, 1, kEntryLines);
-    const std::string& text = lines_[static_cast<size_t>(line - 1)];
-    const bool lengthens =
-        params_.InsertState <= 0 || params_.CursorColumn > static_cast<int>(text.size());
-    // The lines after the last one in use are not part of the answer.
-    auto used = lines_.end();
-    while (used != lines_.begin() && (used - 1)->empty()) --used;
-    refused = lengthens && CollectAnswer({lines_.begin(), used}).size() >= most;
+  if (most == 0 || AnswerLengthWithKey(lines_, params_, static_cast<char>(code)) <= most) {
+    return KeyTrapAction::kPass;
   }
-  if (!refused) return KeyTrapAction::kPass;
   input_.Beep();
   ShowEntryNote(" This answer takes at most " + std::to_string(most) +
                 " characters; the rest was left out.");

@@ -49,8 +49,10 @@ Step AskQuestion(Interview& interview, InterviewScreens& screens, int i) {
         CheckAnswer(data, i, entry.answer, state.answers[i], interview.currentYear);
     if (!check.problem.empty()) {
       screens.ShowProblem(check.problem);
-      // The refused text is not offered again.
-      prompt.startingValue = StartingValue(kind, state.answers[i]);
+      // A refused number or date is typed again from the stored answer; a text
+      // too long comes back to be shortened, as retyping it would lose it.
+      prompt.startingValue =
+          kind == QuestionKind::kText ? entry.answer : StartingValue(kind, state.answers[i]);
       prompt.retry = true;
       continue;
     }

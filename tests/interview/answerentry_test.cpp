@@ -178,6 +178,33 @@ TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharacters) {
   EXPECT_NE(WaitShowing(24, 1, note + std::string(80 - note.size(), ' ')), nullptr);
 }
 
+// Typing on a line below the text brings the lines between into the answer
+// ("abcd \r \rx" is 9 characters): the key that would take the answer past
+// its most characters is refused there, not at Next.
+TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharactersOnALowerLine) {
+  const struct {
+    const char* most;
+    std::string answer;
+    int beeps;
+  } cases[] = {{"9", "abcd \r \rx", 0}, {"8", "abcd", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.most);
+    terminal.Reset();
+    interview.data.compareValues[1] = c.most;
+    FirstText("abcd");
+    HeadlessTerminal& keys = terminal.headless;
+    const int beeps = keys.BeepCount();
+    keys.Key(key::kDown);
+    keys.Key(key::kHome);
+    keys.Key(key::kDown);
+    keys.Type("x");
+    keys.Key(key::kEnter);
+    const Entry entry = screens.AskQuestion(Prompt(2, 2));
+    EXPECT_EQ(entry.answer, c.answer);
+    EXPECT_EQ(keys.BeepCount() - beeps, c.beeps);
+  }
+}
+
 }  // namespace
 }  // namespace vd
 namespace vd {

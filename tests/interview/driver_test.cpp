@@ -194,6 +194,22 @@ TEST_F(EngineTest, RefusedNumberIsReportedAndAskedAgainFromTheStoredAnswer) {
   EXPECT_EQ(interview->state.State(4), 1);
 }
 
+// A text refused as too long comes back to be shortened: retyping it from the
+// stored answer would lose all that was typed.
+TEST_F(EngineTest, ATooLongTextIsOfferedAgainToBeShortened) {
+  LoadFixture();
+  interview->data.compareValues[1] = "5";
+  interview->state.answers[2] = "Ann";
+  ScriptedScreens screens;
+  screens.Next("Y").Next("Mary Smith").Next("Mary").Next("Y").Next("3").Next();
+  EXPECT_EQ(RunQuestionLoop(*interview, screens), InterviewEnd::kSaveAndContinue);
+  EXPECT_EQ(screens.asked, (std::vector<int>{1, 2, 2, 3, 4, 5}));
+  EXPECT_EQ(screens.problems, (std::vector<std::string>{TooLongText(5)}));
+  EXPECT_TRUE(screens.prompts[2].retry);
+  EXPECT_EQ(screens.prompts[2].startingValue, "Mary Smith");
+  EXPECT_EQ(interview->state.answers[2], "Mary");
+}
+
 TEST(QuestionLoop, StatementsEndTheInterview) {
   CommonVars vars;
   Dos dos(DriveMap::Default("/nonexistent"));
