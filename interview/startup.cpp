@@ -14,9 +14,13 @@ namespace {
 
 constexpr int kFatalTop = 8, kFatalLeft = 10, kFatalBottom = 16, kFatalRight = 70;
 constexpr int kFatalTextColumn = 12, kFatalTextWidth = 58;
-constexpr int kOkRow = 15, kOkColumn = 36;
+constexpr int kOkRow = 15, kBoxCentre = 40;
 const char* const kUnrecoverable[] = {"An unrecoverable error has occurred.  Please reload the",
                                       "program files from the master diskette(s) and try again."};
+// A failed save keeps the answers for another try: leaving loses them.
+const char* const kNotSaved[] = {"Your answers are not saved yet.  Make room on the disk or",
+                                 "let the folder be written to, then try again."};
+constexpr std::string_view kSaveAgainButtons = "< Try again >    < Leave without saving >";
 
 // The first column of a text centred in the fatal box.
 int FatalBoxColumn(std::string_view text) {
@@ -91,6 +95,11 @@ InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, Interview
                              : std::string(reason);
   const std::string fatalText = InterviewFatalText(code, step);
   FatalErrorBox(fatalText);
+  return EndFatally(action, fatalText);
+}
+
+InterviewProgram::ErrorOutcome InterviewProgram::EndFatally(InterviewErrorAction action,
+                                                            const std::string& fatalText) {
   platform.screen.Cls(kPlainAttribute);
   platform.dos.CloseAll();
   platform.screen.Flush();
@@ -102,17 +111,32 @@ InterviewProgram::ErrorOutcome InterviewProgram::HandleError(int code, Interview
   return {action, ProgramExit::Start(kMainProgramName)};
 }
 
-InterviewProgram::ErrorOutcome InterviewProgram::HandleFailure(const InterviewFailure& failure) {
-  if (!failure.reason.empty() || failure.file.empty()) {
-    return HandleError(failure.error, failure.step, failure.reason);
-  }
+std::string InterviewProgram::FailureReason(const InterviewFailure& failure) const {
+  if (!failure.reason.empty() || failure.file.empty()) return failure.reason;
   // Where the installation has words of its own (the hint to run INSTALL on
   // two floppies), they follow the name in place of the plain fault.
   const std::optional<std::string> own = InterviewErrorText(failure.error, vars.installType);
-  const std::string fault = own && own != InterviewErrorText(failure.error, 1)
-                                ? failure.file + ": " + *own
-                                : FileFaultText(failure.file, failure.error);
-  return HandleError(failure.error, failure.step, fault);
+  return own && own != InterviewErrorText(failure.error, 1)
+             ? failure.file + ": " + *own
+             : FileFaultText(failure.file, failure.error);
+}
+
+InterviewProgram::ErrorOutcome InterviewProgram::HandleFailure(const InterviewFailure& failure) {
+  return HandleError(failure.error, failure.step, FailureReason(failure));
+}
+
+bool InterviewProgram::OfferToSaveAgain(const InterviewFailure& failure) {
+  const std::string reason = FailureReason(failure);
+  errorText =
+      reason.empty() ? InterviewErrorText(failure.error, vars.installType).value_or("") : reason;
+  return AlertBox(InterviewFatalText(failure.error, failure.step), "(" + errorText + ")",
+                  kNotSaved[0], kNotSaved[1], kSaveAgainButtons) == 0;
+}
+
+ProgramExit InterviewProgram::EndWithoutSaving(const InterviewFailure& failure) {
+  return *EndFatally(ClassifyInterviewError(failure.error, failure.step),
+                     InterviewFatalText(failure.error, failure.step))
+              .exit;
 }
 
 ProgramExit InterviewProgram::EndAfterFailure(const InterviewFailure& failure) {
@@ -125,8 +149,9 @@ void InterviewProgram::FatalErrorBox(std::string_view fatalText) {
   AlertBox(fatalText, "(" + errorText + ")", kUnrecoverable[0], kUnrecoverable[1]);
 }
 
-void InterviewProgram::AlertBox(std::string_view first, std::string_view second,
-                                std::string_view explanation1, std::string_view explanation2) {
+int InterviewProgram::AlertBox(std::string_view first, std::string_view second,
+                               std::string_view explanation1, std::string_view explanation2,
+                               std::string_view buttons) {
   Screen& screen = platform.screen;
   const int attr = colors[slot::kMessageBox];
   MessageBoxWindow box(screen, platform.input, windows);
@@ -137,10 +162,18 @@ void InterviewProgram::AlertBox(std::string_view first, std::string_view second,
   box.Print(explanation1, 12, kFatalTextColumn);
   box.Print(explanation2, 13, kFatalTextColumn);
   box.Divider(14);
-  ButtonRow ok(screen, kOkRow, kOkColumn, "<  OK  >", attr, colors[slot::kAlertButton]);
-  box.WaitForButton(ok);
+  ButtonRow row(screen, kOkRow, kBoxCentre - static_cast<int>(buttons.size()) / 2, buttons, attr,
+                colors[slot::kAlertButton]);
+  int chosen = 0;
+  if (row.Count() == 1) {
+    chosen = box.WaitForButton(row);
+  } else {
+    platform.input.MouseShow();
+    chosen = row.Ask(platform.input, 0, ButtonRow::Escape::kFocusesOnly);
+  }
   screen.SetCursorVisible(false);
   box.Close();
+  return chosen;
 }
 
 ProgramExit InterviewProgram::HandOverToDocumentProgram() {

@@ -45,16 +45,28 @@ struct InterviewProgram {
   ErrorOutcome HandleError(int code, InterviewStep step, std::string_view reason = {});
   // A failure's reason, else the fault of the file it names, else the table text.
   ErrorOutcome HandleFailure(const InterviewFailure& failure);
+  // That reason, or the fault of the file it names; empty for the table text.
+  std::string FailureReason(const InterviewFailure& failure) const;
+  // The fatal actions' end: the screen cleared, every file closed.
+  ErrorOutcome EndFatally(InterviewErrorAction action, const std::string& fatalText);
   // How the run ends after a failure: as the handler says, else back to the main program.
   ProgramExit EndAfterFailure(const InterviewFailure& failure);
+  // A save that failed on the disk, the answers still in memory: the fatal
+  // box's texts with the choice to try again once the disk or folder is put
+  // right (true) or to leave without saving.
+  bool OfferToSaveAgain(const InterviewFailure& failure);
+  // After Leave in that box: the handler's way out, the box not shown again.
+  ProgramExit EndWithoutSaving(const InterviewFailure& failure);
 
   // The fatal box with `fatalText` and ErrorText, until Enter, Esc or OK.
   void FatalErrorBox(std::string_view fatalText);
   // The alert box of the fatal and file error boxes: two lines centred in the
   // box (the second broken over the row below when too long), two lines of
-  // explanation and OK, until Enter, Esc or OK.
-  void AlertBox(std::string_view first, std::string_view second, std::string_view explanation1,
-                std::string_view explanation2);
+  // explanation and OK, until Enter, Esc or OK. With a row of several
+  // `buttons`, Tab and the arrows move between them and Esc only focuses the
+  // first; gives the button chosen.
+  int AlertBox(std::string_view first, std::string_view second, std::string_view explanation1,
+               std::string_view explanation2, std::string_view buttons = "<  OK  >");
 
   // Start-up screen again, then the document program.
   ProgramExit HandOverToDocumentProgram();

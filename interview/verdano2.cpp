@@ -44,12 +44,17 @@ ProgramExit RunSteps(InterviewProgram& session) {
   if (RunQuestionLoop(interview, screens) == InterviewEnd::kLeaveWithoutSaving) {
     return session.LeaveToMainProgram();
   }
-  // Still ours: a lock taken over after its time has run out loses to the newer user.
-  if (auto failure = LockDocument(session, InterviewStep::kWriteDocumentFile)) {
-    return session.EndAfterFailure(*failure);
+  for (;;) {
+    // Still ours: a lock taken over after its time has run out loses to the newer user.
+    if (auto failure = LockDocument(session, InterviewStep::kWriteDocumentFile)) {
+      return session.EndAfterFailure(*failure);
+    }
+    const std::optional<InterviewFailure> failure = SaveAnswerSet(interview);
+    if (!failure) return session.HandOverToDocumentProgram();
+    // Only a file that could not be written can be tried again.
+    if (failure->file.empty()) return session.EndAfterFailure(*failure);
+    if (!session.OfferToSaveAgain(*failure)) return session.EndWithoutSaving(*failure);
   }
-  if (auto failure = SaveAnswerSet(interview)) return session.EndAfterFailure(*failure);
-  return session.HandOverToDocumentProgram();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "interview/answerfile.h"
 #include "interview/startup.h"
 #include "tests/interview/engine_fixture.h"
+#include "tests/support/faulty_host_fs.h"
 #include "tests/support/program_fixture.h"
 
 namespace vd {
@@ -195,9 +196,10 @@ TEST_F(InterviewRunTest, AnUnusableFileIsNamedInTheFatalBox) {
   EXPECT_FALSE(AnyQuestionShown());
 }
 
-// The interview runs to its end and the pair cannot be written: the fatal box,
-// then the main program in place of the document program, the old pair kept.
-TEST_F(InterviewRunTest, AFailedSaveShowsTheFatalBoxAndStartsTheMainProgram) {
+// The interview runs to its end and the pair cannot be written: the box says
+// why and keeps the answers for another try; only Leave goes back to the main
+// program, the old pair kept.
+TEST_F(InterviewRunTest, AFailedSaveIsOfferedAgainAndLeftOnlyWhenAsked) {
   vars.newInterviewFlag = 1;
   WriteFile("SMITH.WIL", "old document");
   WriteFile("SMITH.WI$", "old states");
@@ -211,27 +213,82 @@ TEST_F(InterviewRunTest, AFailedSaveShowsTheFatalBoxAndStartsTheMainProgram) {
   keys.Key(key::kEnter);
   FirstKey(key::kEnter);  // 5 has no hint: the file error box
   FirstKey(key::kEnter);  // 5: OK saves
-  keys.Key(key::kEnter);  // the fatal box
+  keys.Key(key::kEnter);  // Try again: the file is still read-only
+  keys.Key(key::kTab);
+  keys.Key(key::kEnter);  // Leave without saving
   const ProgramExit exit = Run();
   chmod((Dir() / "SMITH.WIL").c_str(), 0644);
   EXPECT_EQ(exit, ProgramExit::Start("VERDANO.EXE"));
   EXPECT_TRUE(keys.ScriptEmpty());
-  const std::string fatal =
-      InterviewFatalText(errnum::kPathFileAccessError, InterviewStep::kWriteDocumentFile);
-  EXPECT_EQ(RowText(AtLastWait(), 9, 12 + (58 - static_cast<int>(fatal.size())) / 2,
-                    static_cast<int>(fatal.size())),
-            fatal);
-  const std::string why = "(C:\\SMITH.WIL: not a plain file, or access denied)";
-  EXPECT_EQ(RowText(AtLastWait(), 10, 12 + (58 - static_cast<int>(why.size())) / 2,
-                    static_cast<int>(why.size())),
-            why);
-  EXPECT_EQ(RowText(AtLastWait(), 15, 36, 8), "<  OK  >");
+  const ScreenBuffer& box = AtLastWait();
+  const auto centred = [&box](int row, const std::string& text) {
+    const int length = static_cast<int>(text.size());
+    EXPECT_EQ(RowText(box, row, 12 + (58 - length) / 2, length), text) << "row " << row;
+  };
+  centred(9, InterviewFatalText(errnum::kPathFileAccessError, InterviewStep::kWriteDocumentFile));
+  centred(10, "(C:\\SMITH.WIL: not a plain file, or access denied)");
+  EXPECT_EQ(RowText(box, 12, 12, 57), "Your answers are not saved yet.  Make room on the disk or");
+  EXPECT_EQ(RowText(box, 13, 12, 45), "let the folder be written to, then try again.");
+  EXPECT_EQ(RowText(box, 15, 20, 41), "< Try again >    < Leave without saving >");
+  EXPECT_EQ(box.cursor.row, 15);
+  EXPECT_EQ(box.cursor.col, 39);  // on Leave, chosen by Tab
+  const auto boxes = std::count_if(
+      terminal.screens.begin(), terminal.screens.end(),
+      [](const ScreenBuffer& s) { return RowText(s, 15, 20, 13) == "< Try again >"; });
+  EXPECT_GE(boxes, 2);
   // The screen is cleared for the main program, not the hand-over screen drawn.
   EXPECT_EQ(platform.screen.CellAt(1, 1), (Cell{' ', 7}));
   EXPECT_EQ(ReadFile("SMITH.WIL"), "old document");
   EXPECT_EQ(ReadFile("SMITH.WI$"), "old states");
   // No temporary file left behind.
   EXPECT_EQ(Names(), (std::vector<std::string>{"COMVAR.$$$", "DATA", "SMITH.WI$", "SMITH.WIL"}));
+}
+
+// A disk full at the save loses nothing: once there is room, Try again saves
+// the answers given and the document program follows.
+TEST_F(InterviewRunTest, ASaveOnAFullDiskSucceedsWhenTriedAgain) {
+  testing::FaultyHostFileSystem disk;
+  Platform faulty(
+      terminal, clock,
+      PlatformSettings{DriveMap::Default(Dir().string()), DeviceMap::Default(), "KTR", {}}, disk);
+  faulty.input.MouseInit();
+  // The disk is full for the first write after the closing statement: the
+  // first try at the save fails, the one from the box does not.
+  int writes = 0;
+  bool full = true;
+  disk.onWrite = [&] {
+    ++writes;
+    if (full && !terminal.screens.empty() &&
+        RowText(terminal.screens.back(), 4, 4, 10) == "Thank you.") {
+      disk.Inject({testing::HostCall::kWrite, writes, ENOSPC});
+      full = false;
+    }
+  };
+  vars.newInterviewFlag = 1;
+  HeadlessTerminal& keys = terminal.headless;
+  FirstKey(key::kEnter);  // 1: Yes
+  FirstKey('A');          // 2: the spouse's name
+  keys.Type("nn");
+  keys.Key(key::kEnter);
+  FirstKey('n');  // 3: No
+  keys.Key(key::kEnter);
+  FirstKey(key::kEnter);  // the file error box of 5's hint
+  FirstKey(key::kEnter);  // 5: OK saves, and the disk is full
+  keys.Key(key::kEnter);  // Try again
+  WriteFile("COMVAR.$$$", FormatCommonVars(vars));
+  InterviewProgram program(faulty, "KTR");
+  ASSERT_FALSE(program.Startup());
+  EXPECT_EQ(RunInterview(program), ProgramExit::Start("VERDANO.003"));
+  EXPECT_TRUE(keys.ScriptEmpty());
+  EXPECT_TRUE(
+      std::any_of(terminal.screens.begin(), terminal.screens.end(), [](const ScreenBuffer& s) {
+        return RowText(s, 10, 12, 58).find("(C:\\SMITH.WI$: Disk full)") != std::string::npos;
+      }));
+  Interview saved(platform.dos, testing::FixtureVars(), "KTR");
+  ASSERT_FALSE(LoadAnswers(saved));
+  EXPECT_EQ(saved.state.answers[1], "Y");
+  EXPECT_EQ(saved.state.answers[2], "Ann");
+  EXPECT_EQ(saved.state.answers[3], "N");
 }
 
 }  // namespace
