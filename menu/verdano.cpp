@@ -25,6 +25,9 @@ MainProgram::MainProgram(Platform& platformIn, std::string passwordKeyIn)
     : platform(platformIn), windows(platformIn.screen), passwordKey(std::move(passwordKeyIn)) {}
 
 ProgramExit MainProgram::Run() {
+  // A document's road ends here: a lock that the program before could not
+  // release (it refused a hand-over that another workstation rewrote) goes.
+  platform.dos.UnlockDocuments();
   if (std::optional<ProgramExit> refused = Startup()) return *refused;
   return MainMenuLoop();
 }

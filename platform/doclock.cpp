@@ -210,10 +210,14 @@ LockResult LockDocumentFile(HostFileSystem& fs, const std::string& lockPath,
 }
 
 void UnlockDocumentFile(HostFileSystem& fs, const std::string& lockPath) {
+  if (OwnsDocumentLock(fs, lockPath)) fs.Unlink(lockPath);
+}
+
+bool OwnsDocumentLock(HostFileSystem& fs, const std::string& lockPath) {
   const std::optional<std::string> bytes = fs.ReadSmallFile(lockPath);
-  if (!bytes) return;
+  if (!bytes) return false;
   const std::optional<DocumentLockOwner> found = ParseDocumentLock(*bytes);
-  if (found && SameProcess(*found, Ourselves(fs))) fs.Unlink(lockPath);
+  return found && SameProcess(*found, Ourselves(fs));
 }
 
 std::string LockHolderText(const DocumentLockOwner& holder) {

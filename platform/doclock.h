@@ -48,6 +48,8 @@ LockResult LockDocumentFile(HostFileSystem& fs, const std::string& lockPath,
                             DocumentLockOwner& holder, int& error);
 // Removes the lock if it is ours; another's lock is left alone.
 void UnlockDocumentFile(HostFileSystem& fs, const std::string& lockPath);
+// Whether the lock exists and is this process's.
+bool OwnsDocumentLock(HostFileSystem& fs, const std::string& lockPath);
 
 // "clerk at WS1 since 01-03-27 14:05" (the lock time in local time, the
 // system's month-day-year form).

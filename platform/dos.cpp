@@ -883,6 +883,18 @@ void Dos::UnlockDocuments() {
   heldLocks_.clear();
 }
 
+std::vector<std::string> Dos::HeldLocks() const {
+  return {heldLocks_.begin(), heldLocks_.end()};
+}
+
+void Dos::AdoptLocks(const std::vector<std::string>& lockPaths) {
+  for (const std::string& lockPath : lockPaths) {
+    if (heldLocks_.count(lockPath) != 0 || !OwnsDocumentLock(fs_, lockPath)) continue;
+    RemoveOnEndingSignal(lockPath);
+    heldLocks_.insert(lockPath);
+  }
+}
+
 bool Dos::FinishFileSet(std::string_view lastName) {
   if (!FinishFileSetOnly(lastName)) return false;
   const std::optional<std::string> journal = SaveJournalOf(lastName);

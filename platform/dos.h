@@ -159,6 +159,12 @@ class Dos {
   void UnlockDocument(std::string_view name);
   // Releases every lock this Dos took and still holds (a hand-over that failed).
   void UnlockDocuments();
+  // The host paths of the locks held, for the next program on the road, which
+  // takes them over with AdoptLocks: a program that ends before it locks the
+  // document again (a hand-over it refuses) still releases them, and so does
+  // an ending signal. Only a lock that is this process's own is taken.
+  std::vector<std::string> HeldLocks() const;
+  void AdoptLocks(const std::vector<std::string>& lockPaths);
 
   // The host path of a DOS name (nullopt and an error code when the drive is not
   // mapped or a directory on the way is missing). ".." at a drive's root stays

@@ -25,6 +25,7 @@ namespace vd {
 namespace {
 
 constexpr char kHandOverMarkVariable[] = "VERDANO_HANDOVER";
+constexpr char kHandedOnLocksVariable[] = "VERDANO_LOCKS";
 
 bool EndsWithFolder(std::string_view dir, std::string_view folder) {
   return dir.size() > folder.size() && dir.substr(dir.size() - folder.size()) == folder &&
@@ -136,7 +137,10 @@ int ExecProgramStarter::StartProgram(std::string_view name) {
   const std::optional<std::string> path = ProgramPath(name, *self);
   if (!path) return errnum::kFileNotFound;
   if (access(path->c_str(), X_OK) != 0) return DosErrorFromErrno(errno);
-  if (dos_ != nullptr) dos_->CloseAll();
+  if (dos_ != nullptr) {
+    SetHandedOnLocks(dos_->HeldLocks());
+    dos_->CloseAll();
+  }
   terminal_.Suspend();
   // Every descriptor the layer opens is close-on-exec, so nothing leaks into the
   // next program.
@@ -205,6 +209,32 @@ std::optional<std::string> HandOverMark() {
   const char* mark = std::getenv(kHandOverMarkVariable);
   if (mark == nullptr) return std::nullopt;
   return std::string(mark);
+}
+
+// One path a line: no host path of a lock holds a line feed (DOS names refuse
+// control characters, and a drive's root is one line of VERDANO.INI).
+void SetHandedOnLocks(const std::vector<std::string>& lockPaths) {
+  std::string joined;
+  for (const std::string& path : lockPaths) {
+    if (path.find('\n') != std::string::npos) continue;
+    if (!joined.empty()) joined += '\n';
+    joined += path;
+  }
+  setenv(kHandedOnLocksVariable, joined.c_str(), 1);
+}
+
+std::vector<std::string> HandedOnLocks() {
+  const char* joined = std::getenv(kHandedOnLocksVariable);
+  std::vector<std::string> paths;
+  if (joined == nullptr) return paths;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    if (end != 0) paths.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return paths;
 }
 
 }  // namespace vd

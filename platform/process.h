@@ -27,6 +27,12 @@ std::optional<std::string> ProgramPath(std::string_view name, std::string_view o
 void SetHandOverMark(std::string_view mark);
 std::optional<std::string> HandOverMark();
 
+// The host paths of the document locks this run holds (Dos::HeldLocks), for the
+// next program, which takes them over (Dos::AdoptLocks). They travel as the
+// hand-over mark does.
+void SetHandedOnLocks(const std::vector<std::string>& lockPaths);
+std::vector<std::string> HandedOnLocks();
+
 // The running executable's own path, from /proc/self/exe.
 std::optional<std::string> OwnExecutablePath();
 

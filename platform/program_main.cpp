@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
+#include "platform/process.h"
 #include "platform/settings.h"
 #include "platform/working_directory.h"
 
@@ -27,6 +28,7 @@ int RunProgram(const std::function<int(Platform&)>& program) {
     return 1;
   }
   Platform platform(terminal, clock, std::move(*settings.settings));
+  platform.dos.AdoptLocks(HandedOnLocks());
   const int status = program(platform);
   terminal.Finish({});
   return status;

@@ -157,6 +157,8 @@ TEST_F(WorkstationsTest, AHandOverRewrittenByTheSecondIsRefusedToTheFirstsDocume
   ASSERT_TRUE(first.WaitForText(7, 4, "Real estate"));
   // The second's document was neither opened nor locked by the first.
   EXPECT_EQ(ParseDocumentLock(dir.Read(".JONES.LSE.VDL"))->pid, second.Pid());
+  // The first's road ended: its own document is free again.
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/.SMITH.LSE.VDL"));
 }
 
 TEST_F(WorkstationsTest, TwoCreatingTheSameNameAtOnceGiveOneOfThemFileAlreadyExists) {

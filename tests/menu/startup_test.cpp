@@ -57,6 +57,21 @@ TEST_F(MainStartupTest, DistributionDiskAndMissingConfigurationEndWithThreeLines
   }
 }
 
+// The program before it could not release the document it was handed (a
+// hand-over rewritten by another workstation): the main program's start ends
+// the road, lock and all.
+TEST_F(MainStartupTest, ALockHandedOnToTheMainProgramIsReleasedAtItsStart) {
+  DocumentLockOwner holder;
+  ASSERT_EQ(platform.dos.LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  const std::vector<std::string> handedOn = platform.dos.HeldLocks();
+  ASSERT_EQ(handedOn.size(), 1u);
+  Platform mainPlatform(terminal, clock, DriveMap::Default(Dir().string()));
+  mainPlatform.dos.AdoptLocks(handedOn);
+  MainProgram fresh(mainPlatform, "KTR");
+  ASSERT_EQ(fresh.Run().kind, ProgramExit::Kind::kEnd);  // no configuration here
+  EXPECT_FALSE(std::filesystem::exists(handedOn[0]));
+}
+
 TEST_F(MainStartupTest, NotInstalledStopsEvenWithValidOtherFields) {
   WriteFile("VERDANO.CFG", " 0 " + kColourConfig.substr(3));
   terminal.headless.Key('x', 0, 1);  // after the start has emptied the keyboard

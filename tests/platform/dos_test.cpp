@@ -674,5 +674,36 @@ TEST_F(DosTest, AnEndingSignalReleasesTheDocumentsLockWhileItIsHeld) {
   EXPECT_EQ(Host("c"), (std::vector<std::string>{".SMITH.WIL.VDL"}));
 }
 
+// The next program on the road takes over the locks the one before held; it
+// never takes another process's.
+TEST_F(DosTest, TheNextProgramTakesOverOnlyItsOwnProcesssLocks) {
+  DocumentLockOwner holder;
+  ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  const std::vector<std::string> handedOn = dos->HeldLocks();
+  EXPECT_EQ(handedOn, std::vector<std::string>{C(".SMITH.WIL.VDL")});
+  KeepOnEndingSignal(handedOn[0]);  // what the exec forgets
+  tmp.Write("c/.JONES.WIL.VDL", FormatDocumentLock({"elsewhere", "bob", 4242, 1, 1}));  // another's
+  const struct {
+    const char* what;
+    bool signal;
+  } endings[] = {{"an ending signal", true}, {"a run that ends", false}};
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    if (!ending.signal) {
+      ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+    }
+    KeepOnEndingSignal(handedOn[0]);
+    Dos next(DriveMap::Default(tmp / "c"));
+    next.AdoptLocks({handedOn[0], C(".JONES.WIL.VDL"), C(".GONE.WIL.VDL")});
+    EXPECT_EQ(next.HeldLocks(), handedOn);
+    if (ending.signal) {
+      RemoveFilesOnEnding();
+    } else {
+      next.UnlockDocuments();
+    }
+    EXPECT_EQ(Host("c"), (std::vector<std::string>{".JONES.WIL.VDL"}));
+  }
+}
+
 }  // namespace
 }  // namespace vd
