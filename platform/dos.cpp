@@ -842,6 +842,19 @@ bool Dos::WriteFilesAtomic(std::span<const FileWrite> files, size_t* failed) {
   return Succeed();
 }
 
+namespace {
+
+// An ending signal removes the lock only while it is still this one: a lock
+// taken over since (its time ran out) is another program's.
+void RemoveLockOnEndingSignal(HostFileSystem& fs, const std::string& lockPath) {
+  KeepOnEndingSignal(lockPath);
+  if (const std::optional<std::string> bytes = fs.ReadSmallFile(lockPath)) {
+    RemoveOnEndingSignalIfUnchanged(lockPath, *bytes);
+  }
+}
+
+}  // namespace
+
 LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
   const std::optional<Resolved> r = Resolve(name, false);
   if (!r) return LockResult::kFailed;
@@ -855,8 +868,7 @@ LockResult Dos::LockDocument(std::string_view name, DocumentLockOwner& holder) {
   if (result == LockResult::kTaken) {
     // A program ended by a signal (a closed terminal) leaves no lock for
     // another workstation to wait out; held once however often it is taken.
-    KeepOnEndingSignal(lockPath);
-    RemoveOnEndingSignal(lockPath);
+    RemoveLockOnEndingSignal(fs_, lockPath);
     heldLocks_.insert(lockPath);
   }
   lastError_ = error;
@@ -890,7 +902,7 @@ std::vector<std::string> Dos::HeldLocks() const {
 void Dos::AdoptLocks(const std::vector<std::string>& lockPaths) {
   for (const std::string& lockPath : lockPaths) {
     if (heldLocks_.count(lockPath) != 0 || !OwnsDocumentLock(fs_, lockPath)) continue;
-    RemoveOnEndingSignal(lockPath);
+    RemoveLockOnEndingSignal(fs_, lockPath);
     heldLocks_.insert(lockPath);
   }
 }

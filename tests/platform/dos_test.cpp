@@ -672,6 +672,15 @@ TEST_F(DosTest, AnEndingSignalReleasesTheDocumentsLockWhileItIsHeld) {
   tmp.Write("c/.SMITH.WIL.VDL", "another program's lock");
   RemoveFilesOnEnding();
   EXPECT_EQ(Host("c"), (std::vector<std::string>{".SMITH.WIL.VDL"}));
+
+  // Taken over by another workstation once its time ran out, while still held
+  // here: the other's lock stays.
+  std::filesystem::remove(C(".SMITH.WIL.VDL"));
+  ASSERT_EQ(dos->LockDocument("SMITH.WIL", holder), LockResult::kTaken);
+  const std::string taken = FormatDocumentLock({"WS2", "bob", 4242, 1, 1});
+  tmp.Write("c/.SMITH.WIL.VDL", taken);
+  RemoveFilesOnEnding();
+  EXPECT_EQ(ReadHostFile(C(".SMITH.WIL.VDL")), taken);
 }
 
 // The next program on the road takes over the locks the one before held; it
