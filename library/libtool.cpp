@@ -178,7 +178,8 @@ const char kDumpHelp[] =
     "usage: verdano-lib dump DATADIR BASE\n"
     "Shows the kind whose data files are DATADIR/BASE.1 and so on as a document\n"
     "source on standard output; a menu file GROUP1.MNU to GROUP4.MNU in DATADIR\n"
-    "that lists the kind gives its title, description and file specification.\n";
+    "that lists the kind gives its title, description and file specification, and\n"
+    "its names file DATADIR/BASE.NAM the questions' names (else q1, q2, ...).\n";
 const char kEncodeHelp[] =
     "usage: verdano-lib encode PLAIN OUT\n"
     "Codes a plain segment text into a segment text file.\n";
@@ -403,6 +404,26 @@ int Dump(DocumentFileAccess& files, const std::string& dir, std::string base, Ou
   if (!kind) {
     err += problem + "\n";
     return kFailed;
+  }
+  // The names the kind was built with: built again under q1, q2, ... its saved
+  // documents would lose every answer to the removed names.
+  int error = 0;
+  if (const std::optional<std::string> text =
+          files.ReadFile(JoinPath(dir, base + kNamesSuffix), error)) {
+    std::string unused;
+    const std::optional<KindNames> names = ParseKindNames(*text, unused);
+    const auto fits = [&](const QuestionList& list) {
+      if (list.questions.size() != kind->questions.size()) return false;
+      for (size_t q = 0; q < list.questions.size(); ++q) {
+        if (list.questions[q].type != kind->questions[q].type) return false;
+      }
+      return true;
+    };
+    if (names && fits(names->Current())) {
+      for (size_t q = 0; q < kind->questions.size(); ++q) {
+        kind->questions[q].name = names->Current().questions[q].name;
+      }
+    }
   }
   const std::optional<KindMenuEntry> entry = FindMenuEntry(files, dir, base);
   return out.Write(DumpKind(*kind, entry ? &*entry : nullptr)) ? kDone : kFailed;

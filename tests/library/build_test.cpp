@@ -187,13 +187,15 @@ TEST(LibraryBuild, TheDocumentEngineRendersWhatIsBuilt) {
   EXPECT_NE(run.out.find(line("        Page 1 Will of John Smith")), std::string::npos);
 }
 
+// The questions keep the names of the kind's names file, so that the kind
+// built again from its dump keeps its saved documents' answers where they are.
 TEST(LibraryBuild, ADumpBuildsTheSameFiles) {
   TempDir dir;
   ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "first"}).status, 0);
   const ToolRun dump = Tool(dir, {"dump", dir / "first", "will"});
   ASSERT_EQ(dump.status, 0) << dump.err;
   EXPECT_NE(dump.out.find("title: Simple will\n"), std::string::npos) << dump.out;
-  EXPECT_NE(dump.out.find("when: q2 and not q4\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("when: married and not children\n"), std::string::npos) << dump.out;
   dir.MakeDir("src");
   dir.Write("src/will.yaml", dump.out);
   dir.Write("src/library.yaml",
@@ -202,10 +204,22 @@ TEST(LibraryBuild, ADumpBuildsTheSameFiles) {
   const ToolRun again = Tool(dir, {"build", dir / "src/library.yaml", dir / "second"});
   ASSERT_EQ(again.status, 0) << again.err;
   for (const char* name : {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5", "WILL.HLP", "WILL.HLX",
-                           "WILL.HNT", "WILL.HNX", "GROUP0.MNU", "GROUP1.MNU"}) {
+                           "WILL.HNT", "WILL.HNX", "WILL.NAM", "GROUP0.MNU", "GROUP1.MNU"}) {
     EXPECT_EQ(testing::ReadHostFile(dir / ("second/" + std::string(name))),
               testing::ReadHostFile(dir / ("first/" + std::string(name))))
         << name;
+  }
+
+  // Without a names file that lists these questions they are q1, q2, ...
+  KindNames other;
+  other.MakeCurrent({{"testator", 2}, {"married", 2}, {"spouse", 2}, {"children", 5}});
+  for (const std::optional<std::string>& names :
+       {std::optional<std::string>(), std::optional<std::string>(FormatKindNames(other))}) {
+    std::filesystem::remove(dir / "first/WILL.NAM");
+    if (names) dir.Write("first/WILL.NAM", *names);
+    const ToolRun unnamed = Tool(dir, {"dump", dir / "first", "will"});
+    ASSERT_EQ(unnamed.status, 0) << unnamed.err;
+    EXPECT_NE(unnamed.out.find("when: q2 and not q4\n"), std::string::npos) << unnamed.out;
   }
 }
 
