@@ -355,18 +355,15 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     names->MakeCurrent(current->Current().questions);
     data = FormatKindNames(*names);
   }
-  for (const auto& [name, data] : output) {
-    const std::string path = JoinPath(places->Of(name), name);
-    int error = 0;
-    std::unique_ptr<OutputSink> out = files.CreateFile(path, error);
-    if (!out) {
-      err += "Unable to open output file " + path + ". " + ToolErrorText(error) + "\n";
-      return kFailed;
-    }
-    if (!out->Write(data) || !out->Close()) {
-      err += "Error writing " + path + ". " + ToolErrorText(out->Error()) + "\n";
-      return kFailed;
-    }
+  // One commit: a kind's new question texts beside its old conditions, types
+  // or names would put the answers typed into it under other questions.
+  std::vector<HostFileWrite> writes;
+  for (const auto& [name, data] : output) writes.push_back({JoinPath(places->Of(name), name), data});
+  size_t failedAt = 0;
+  int error = 0;
+  if (!WriteHostFilesAtomic(writes, failedAt, error)) {
+    err += "Error writing " + writes[failedAt].path + ". " + ToolErrorText(error) + "\n";
+    return kFailed;
   }
   return kDone;
 }
@@ -643,12 +640,19 @@ int RunLibraryToolIn(const std::string& startDirectory, const std::vector<std::s
   }
   // Build's library and OUTDIR, wherever its options stand.
   std::vector<std::string> buildNames;
+  std::vector<size_t> buildAt;
   if (!args.empty() && args[0] == "build") {
     for (size_t i = 1; i < args.size(); ++i) {
-      if (!args[i].empty() && args[i][0] != '-') buildNames.push_back(args[i]);
+      if (!args[i].empty() && args[i][0] != '-') {
+        buildNames.push_back(args[i]);
+        buildAt.push_back(i);
+      }
     }
   }
   const bool building = buildNames.size() == 2;
+  // The files of a build are one commit, whose journal names every folder's
+  // files by absolute path.
+  if (building) buildNames[1] = args[buildAt[1]] = absolute(buildNames[1]);
   const DriveMap drives = settings.settings->drives;
   Dos dos(std::move(settings.settings->drives));
   ToolFileAccess files(dos);
