@@ -358,7 +358,8 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
   // One commit: a kind's new question texts beside its old conditions, types
   // or names would put the answers typed into it under other questions.
   std::vector<HostFileWrite> writes;
-  for (const auto& [name, data] : output) writes.push_back({JoinPath(places->Of(name), name), data});
+  for (const auto& [name, data] : output)
+    writes.push_back({JoinPath(places->Of(name), name), data});
   size_t failedAt = 0;
   int error = 0;
   if (!WriteHostFilesAtomic(writes, failedAt, error)) {

@@ -7,14 +7,11 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <map>
 #include "common/answerset.h"
 #include "common/kindnames.h"
 #include "library/libtool.h"
 #include "library/migrate.h"
-#include "platform/hostfs.h"
 #include "tests/library/tool_run.h"
-#include "tests/support/faulty_host_fs.h"
 
 namespace vd {
 namespace {
@@ -170,28 +167,21 @@ TEST(LibraryBuild, AnEarlierListWithTheNewListsFingerprintIsRefused) {
 TEST(LibraryBuild, AFailingWriteLeavesTheLibraryAsItWas) {
   TempDir dir;
   ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "out"}).status, 0);
-  const auto files = [&] {
-    std::map<std::string, std::string> found;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
-      found[e.path().filename().string()] = testing::ReadHostFile(e.path().string());
-    return found;
-  };
+  const auto files = [&] { return testing::FilesBelow(dir / "out"); };
   const std::map<std::string, std::string> before = files();
   std::filesystem::copy(std::filesystem::path(FixtureLibrary()).parent_path(), dir / "src");
   std::string source = testing::ReadHostFile(dir / "src/will.yaml");
   source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
   dir.Write("src/will.yaml", source);
   using testing::HostCall;
-  const testing::FaultyHostFileSystem::Fault faults[] = {
-      {HostCall::kCreate, 8, ENOSPC}, {HostCall::kWrite, 12, ENOSPC, true}, {HostCall::kSync, 10, EIO}};
+  const testing::FaultyHostFileSystem::Fault faults[] = {{HostCall::kCreate, 8, ENOSPC},
+                                                         {HostCall::kWrite, 12, ENOSPC, true},
+                                                         {HostCall::kSync, 10, EIO}};
   for (const auto& fault : faults) {
-    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(fault.call) << " #"
-                                      << fault.nth << " errno " << fault.error);
-    testing::FaultyHostFileSystem fs;
-    fs.Inject(fault);
-    SetToolHostFileSystem(&fs);
-    const ToolRun run = Tool(dir, {"build", dir / "src/library.yaml", dir / "out"});
-    SetToolHostFileSystem(nullptr);
+    SCOPED_TRACE(testing::FaultText(fault));
+    const ToolRun run = testing::WithFailingToolWrites(fault, [&] {
+      return Tool(dir, {"build", dir / "src/library.yaml", dir / "out"});
+    });
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Error writing " + dir / "out/"), std::string::npos) << run.err;
     EXPECT_EQ(files(), before);

@@ -365,12 +365,7 @@ TEST_F(InstallTest, AReinstallationKeepsTheOfficesPasswordKey) {
 // gives them, and no temporary file behind.
 TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
   ASSERT_EQ(Install({"--mono", temp / "office"}), 0) << err;
-  const auto files = [&] {
-    std::map<std::string, std::string> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(temp / "office"))
-      if (e.is_regular_file()) found[e.path().string()] = ReadHostFile(e.path().string());
-    return found;
-  };
+  const auto files = [&] { return testing::FilesBelow(temp / "office"); };
   const std::map<std::string, std::string> before = files();
   using testing::HostCall;
   const testing::FaultyHostFileSystem::Fault faults[] = {
@@ -380,13 +375,10 @@ TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
       {HostCall::kRename, 5, EIO},
   };
   for (const auto& fault : faults) {
-    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(fault.call) << " #"
-                                      << fault.nth << " errno " << fault.error);
-    testing::FaultyHostFileSystem fs;
-    fs.Inject(fault);
-    SetToolHostFileSystem(&fs);
-    const int status = Install({"--force", "--mono", temp / "office"});
-    SetToolHostFileSystem(nullptr);
+    SCOPED_TRACE(testing::FaultText(fault));
+    const int status = testing::WithFailingToolWrites(fault, [&] {
+      return Install({"--force", "--mono", temp / "office"});
+    });
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find(temp / "office"), std::string::npos) << err;
     EXPECT_EQ(files(), before);
