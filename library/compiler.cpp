@@ -896,6 +896,7 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
   std::vector<std::vector<std::string>> categories;
   std::map<std::string, SourcePos> bases;
   std::map<std::string, SourcePos> extensions;
+  std::map<std::string, std::pair<std::string, SourcePos>> companions;  // by ".XY"
   // Told only when nothing else is wrong: a library being written has empty menus.
   std::vector<Diagnostic> empty;
   for (size_t c = 0; c < library.categories.size(); ++c) {
@@ -965,6 +966,18 @@ std::optional<std::map<std::string, std::string>> CompileLibrary(const std::stri
       if (!unshared) {
         diagnostics.Error(source.files.pos, "the extension " + extension + " is already that of " +
                                                 other->second.file);
+        continue;
+      }
+      // A document's state and prepared text files replace the extension's last
+      // letter: SMITH.WIX would take the state file of SMITH.WIL.
+      const auto [twin, apart] =
+          companions.emplace(extension.substr(0, 3), std::pair(extension, source.files.pos));
+      if (!apart) {
+        diagnostics.Error(source.files.pos,
+                          "the extension " + extension + " begins as " + twin->second.first +
+                              " of " + twin->second.second.file +
+                              " does: their documents' state and prepared text files would "
+                              "have the same names");
         continue;
       }
       std::vector<std::string> lines = {doc->title};

@@ -335,6 +335,10 @@ TEST(LibraryCompiler, LibraryErrorsNameTheirLineAndColumn) {
        "[b.yaml]\n",
        {{"a.yaml", doc("A", "*.WIL")}, {"b.yaml", doc("B", "*.WIL")}},
        "b.yaml:3:8: the extension .WIL is already that of a.yaml"},
+      {library("C", "a.yaml, b.yaml"),
+       {{"a.yaml", doc("A", "*.WIL")}, {"b.yaml", doc("B", "*.wix")}},
+       "b.yaml:3:8: the extension .WIX begins as .WIL of a.yaml does: their documents' state "
+       "and prepared text files would have the same names"},
       {library("C", Repeat("\"-\", ", 16) + "a.yaml"),
        {{"a.yaml", doc("A", "*.WIL")}},
        "lib.yaml:3:97: a document menu holds at most 16 entries"},
