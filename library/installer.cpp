@@ -342,13 +342,16 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
       return kFailed;
     }
   }
-  for (const InstallFile& f : *files) {
-    const std::string path = InstallHostPath(office, dir, f.path);
-    int error = 0;
-    if (!WriteHostFileAtomic(path, f.data, error)) {
-      err += "Unable to write " + path + ". " + ToolErrorText(error) + "\n";
-      return kFailed;
-    }
+  // One commit: a kind's new question texts beside its old conditions, types
+  // or names would put the answers typed into it under other questions.
+  std::vector<HostFileWrite> writes;
+  for (const InstallFile& f : *files)
+    writes.push_back({InstallHostPath(office, dir, f.path), f.data});
+  size_t failedAt = 0;
+  int error = 0;
+  if (!WriteHostFilesAtomic(writes, failedAt, error)) {
+    err += "Unable to write " + writes[failedAt].path + ". " + ToolErrorText(error) + "\n";
+    return kFailed;
   }
   if (key != kDefaultPasswordKey) {
     out += "VERDANO.INI keeps the PasswordKey its documents were saved with\n";

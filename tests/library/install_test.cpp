@@ -359,20 +359,27 @@ TEST_F(InstallTest, AReinstallationKeepsTheOfficesPasswordKey) {
   EXPECT_NE(Installed("VERDANO.INI").find("\nPasswordKey = KTR\r\n"), std::string::npos);
 }
 
-// A reinstallation whose writes fail (full or read-only disk, a short write, a
-// failing sync or rename, at its first file or a later one) says so and leaves
-// every file of the office whole: the same bytes as before, as the same install
-// gives them, and no temporary file behind.
+// A reinstallation of a new library whose writes fail (full or read-only disk,
+// a short write, a failing sync or rename, at its first file or a later one)
+// says so and leaves the office as it was: the same bytes in every file and no
+// temporary file behind. A kind's new question texts beside its old conditions
+// would put the answers typed into it under other questions.
 TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
   ASSERT_EQ(Install({"--mono", temp / "office"}), 0) << err;
   const auto files = [&] { return testing::FilesBelow(temp / "office"); };
   const std::map<std::string, std::string> before = files();
+  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
+                        temp / "src");
+  std::string source = ReadHostFile(temp / "src/will.yaml");
+  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
+  temp.Write("src/will.yaml", source);
+  ASSERT_EQ(testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "lib2"}).status, 0);
+  context.libraryDir = temp / "lib2";
   using testing::HostCall;
   const testing::FaultyHostFileSystem::Fault faults[] = {
       {HostCall::kCreate, 1, ENOSPC}, {HostCall::kCreate, 4, EROFS},
       {HostCall::kWrite, 1, ENOSPC},  {HostCall::kWrite, 3, EIO, true},
       {HostCall::kSync, 2, EIO},      {HostCall::kRename, 1, EACCES},
-      {HostCall::kRename, 5, EIO},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(testing::FaultText(fault));
@@ -383,6 +390,14 @@ TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
     EXPECT_NE(err.find(temp / "office"), std::string::npos) << err;
     EXPECT_EQ(files(), before);
   }
+  // A rename failing once the set is committed: the set goes forward, whole.
+  const int status = testing::WithFailingToolWrites({HostCall::kRename, 5, EIO}, [&] {
+    return Install({"--force", "--mono", temp / "office"});
+  });
+  EXPECT_EQ(status, 0) << err;
+  for (const std::string name : {"WILL.1", "WILL.2", "WILL.3", "WILL.4", "WILL.5"})
+    EXPECT_EQ(Installed("LIBRARY/" + name), ReadHostFile(temp / ("lib2/" + name))) << name;
+  EXPECT_EQ(Installed("VERDANO.CFG"), before.at(temp / "office/VERDANO.CFG"));
 }
 
 // The programs match names in any case: a file or folder there in small
