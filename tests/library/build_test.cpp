@@ -169,10 +169,7 @@ TEST(LibraryBuild, AFailingWriteLeavesTheLibraryAsItWas) {
   ASSERT_EQ(Tool(dir, {"build", FixtureLibrary(), dir / "out"}).status, 0);
   const auto files = [&] { return testing::FilesBelow(dir / "out"); };
   const std::map<std::string, std::string> before = files();
-  std::filesystem::copy(std::filesystem::path(FixtureLibrary()).parent_path(), dir / "src");
-  std::string source = testing::ReadHostFile(dir / "src/will.yaml");
-  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
-  dir.Write("src/will.yaml", source);
+  testing::FixtureSourcesWithTown(dir);
   using testing::HostCall;
   const testing::FaultyHostFileSystem::Fault faults[] = {{HostCall::kCreate, 8, ENOSPC},
                                                          {HostCall::kWrite, 12, ENOSPC, true},

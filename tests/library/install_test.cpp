@@ -187,11 +187,7 @@ TEST_F(InstallTest, ABuildIntoAnOfficeFromElsewhereMovesItsDocumentsThroughItsSe
   // The folder the author works in has a library of its own at C:\LIBRARY.
   ASSERT_EQ(testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "LIBRARY"}).status, 0);
 
-  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
-                        temp / "src");
-  std::string source = ReadHostFile(temp / "src/will.yaml");
-  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
-  temp.Write("src/will.yaml", source);
+  testing::FixtureSourcesWithTown(temp);
   const testing::ToolRun build =
       testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "office"});
   ASSERT_EQ(build.status, 0) << build.err << build.out;
@@ -230,11 +226,7 @@ TEST_F(InstallTest, ANewVersionOfTheLibraryBringsTheDocumentsAlong) {
     temp.Write(stateName, FormatQuestionStateFile(states));
   }
 
-  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
-                        temp / "src");
-  std::string source = ReadHostFile(temp / "src/will.yaml");
-  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
-  temp.Write("src/will.yaml", source);
+  std::string source = testing::FixtureSourcesWithTown(temp);
   ASSERT_EQ(testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "lib"}).status, 0);
   ASSERT_EQ(Install({"--force", "--documents", "clients", temp / "office"}), 0) << err;
   EXPECT_NE(out.find("SMITH.WIL: brought to its kind's questions: added town; 3 answers moved\n"),
@@ -368,11 +360,7 @@ TEST_F(InstallTest, AFailingWriteLeavesEveryFileWholeAndNothingBehind) {
   ASSERT_EQ(Install({"--mono", temp / "office"}), 0) << err;
   const auto files = [&] { return testing::FilesBelow(temp / "office"); };
   const std::map<std::string, std::string> before = files();
-  std::filesystem::copy(std::filesystem::path(testing::FixtureLibrary()).parent_path(),
-                        temp / "src");
-  std::string source = ReadHostFile(temp / "src/will.yaml");
-  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
-  temp.Write("src/will.yaml", source);
+  testing::FixtureSourcesWithTown(temp);
   ASSERT_EQ(testing::Tool(temp, {"build", temp / "src/library.yaml", temp / "lib2"}).status, 0);
   context.libraryDir = temp / "lib2";
   using testing::HostCall;

@@ -34,6 +34,16 @@ inline ToolRun Tool(const TempDir& dir, std::vector<std::string> args) {
   return run;
 }
 
+// The fixture library's sources copied into `dir`/src, with a text question
+// "town" asked before "married"; the will's source as now written.
+inline std::string FixtureSourcesWithTown(const TempDir& dir) {
+  std::filesystem::copy(std::filesystem::path(FixtureLibrary()).parent_path(), dir / "src");
+  std::string source = ReadHostFile(dir / "src/will.yaml");
+  source.insert(source.find("  - name: married"), "  - name: town\n    type: text\n    text: Q?\n");
+  dir.Write("src/will.yaml", source);
+  return source;
+}
+
 // Every file below `folder` by path, with its bytes.
 inline std::map<std::string, std::string> FilesBelow(const std::string& folder) {
   std::map<std::string, std::string> found;
