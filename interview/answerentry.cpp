@@ -93,6 +93,13 @@ void QuestionScreen::StartEditorEntry(const QuestionPrompt& prompt) {
   const int question = prompt.number;
   editor_.SetKeyTrap(
       [this, kind, question](int code, int mods) { return TrapKey(code, mods, kind, question); });
+  // A key that would push text already on the last line past its end (typed
+  // in front of it, wrapped or pasted onto it) is refused, not that text.
+  editor_.SetTextGuard([this](const std::vector<std::string>& lines) {
+    if (lines[kLastLine - 1].size() <= kLastLineLength) return true;
+    ShowLastLineNote();
+    return false;
+  });
 }
 
 void QuestionScreen::ShowEntryNote(std::string text) {
@@ -152,8 +159,7 @@ void QuestionScreen::KeepLineSixShort() {
     if (last.size() > kLastLineLength) {
       last.resize(kLastLineLength);
       input_.Beep();
-      ShowEntryNote(" The last line takes at most " + std::to_string(kLastLineLength) +
-                    " characters; the rest was left out.");
+      ShowLastLineNote();
       again = true;
     }
     if (params_.CursorLine == kLastLine &&
@@ -167,6 +173,11 @@ void QuestionScreen::KeepLineSixShort() {
     editor_.EditText(lines_, none, action_, params_);
   }
   key_ = returned;
+}
+
+void QuestionScreen::ShowLastLineNote() {
+  ShowEntryNote(" The last line takes at most " + std::to_string(kLastLineLength) +
+                " characters; the rest was left out.");
 }
 
 Entry QuestionScreen::AskWithEditor(const QuestionPrompt& prompt) {

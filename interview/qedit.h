@@ -91,6 +91,10 @@ enum class KeyTrapAction {
 // Called with the key's code (as EditKeyCode gives it) and modifier bits (mod::).
 // It must not call EditText.
 using KeyTrap = std::function<KeyTrapAction(int code, int mods)>;
+// Called with the lines as a key, a paste or a block delete has just changed
+// them: false undoes that change (the text, cursor and view as they were
+// before it) with the bell. It must not call EditText.
+using TextGuard = std::function<bool(const std::vector<std::string>& lines)>;
 
 class QEdit {
  public:
@@ -106,6 +110,8 @@ class QEdit {
 
   // An empty trap lets every key through.
   void SetKeyTrap(KeyTrap trap) { keyTrap_ = std::move(trap); }
+  // An empty guard lets every change stand.
+  void SetTextGuard(TextGuard guard) { textGuard_ = std::move(guard); }
   // True when the key the last EditText call returned was returned by the trap.
   bool ReturnedByTrap() const { return returnedByTrap_; }
 
@@ -180,6 +186,8 @@ class QEdit {
   void CtrlY();
   void CtrlN();
   void LeaveLineCheck();
+  // Undoes a change the text guard refuses; false then.
+  bool GuardChange(const std::vector<std::string>& before, const EditorParams& saved, int edited);
   void Help();
 
   // Step (c): the next event.
@@ -248,6 +256,7 @@ class QEdit {
   bool pasteDropped_ = false;   // column block lines past line N were left out
   std::optional<PendingKey> pendingKey_;
   KeyTrap keyTrap_;
+  TextGuard textGuard_;
   bool returnedByTrap_ = false;
 
   // Marking.

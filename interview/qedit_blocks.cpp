@@ -149,6 +149,7 @@ void QEdit::Paste() {
     p.EditStatus = 2;
     return;
   }
+  if (!GuardChange(before, saved, edited)) return;
   if (pasteDropped_) {
     input_.Beep();
     p.EditStatus = 2;

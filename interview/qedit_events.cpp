@@ -140,9 +140,11 @@ std::optional<std::string> QEdit::Incoming(int code, int mods) {
     }
     if (code != key::kF1) {
       const std::vector<std::string> before = *lines_;
+      const EditorParams saved = *p_;
+      const int edited = editedLine_;
       const bool consumed = Capture(code == key::kDel || (shift && code == '.'));
       LeaveLineCheck();
-      AfterChange(before);
+      if (GuardChange(before, saved, edited)) AfterChange(before);
       if (consumed) {
         Draw();
         return EditKey(kEditKeyHandled);

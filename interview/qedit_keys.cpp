@@ -32,6 +32,8 @@ void QEdit::Act(int code) {
     return;
   }
   const std::vector<std::string> before = *lines_;
+  const EditorParams saved = p;
+  const int edited = editedLine_;
   if (literalNext_ && code > 0) {
     literalNext_ = false;
     TypeChar(code);
@@ -101,7 +103,19 @@ void QEdit::Act(int code) {
     }
   }
   LeaveLineCheck();
+  if (!GuardChange(before, saved, edited)) return;
   AfterChange(before);
+}
+
+bool QEdit::GuardChange(const std::vector<std::string>& before, const EditorParams& saved,
+                        int edited) {
+  if (!textGuard_ || *lines_ == before || textGuard_(*lines_)) return true;
+  *lines_ = before;
+  *p_ = saved;
+  editedLine_ = edited;
+  fullRedraw_ = true;
+  input_.Beep();
+  return false;
 }
 
 void QEdit::AfterChange(const std::vector<std::string>& before) {

@@ -117,8 +117,10 @@ class QuestionScreen final : public InterviewScreens, InterviewScreen {
   // The text, number and date entry (answerentry.cpp).
   Entry AskWithEditor(const QuestionPrompt& prompt);
   void StartEditorEntry(const QuestionPrompt& prompt);
-  // Keeps line 6 within its 21 characters; true when the editor was called again.
+  // Keeps line 6 within its 21 characters where the editor's own re-wrap
+  // takes it past them, and the cursor within them.
   void KeepLineSixShort();
+  void ShowLastLineNote();
   KeyTrapAction TrapKey(int code, int mods, QuestionKind kind, int question);
   // Row 24 says why typed text was left out, once an answer: the beep alone
   // leaves the user guessing why the text differs from what was typed.

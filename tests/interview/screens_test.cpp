@@ -431,28 +431,42 @@ TEST_F(QuestionScreenTest, ACharacterTypedWithCtrlHeldIsCheckedAgainstThePasswor
   EXPECT_EQ(keys.BeepCount(), beeps + 1);
 }
 
-// Typing in insert mode pushes line 6 past its 21 characters: each time it
-// is cut back to 21 with one bell, the text pushed off its end dropped.
-TEST_F(QuestionScreenTest, LineSixCutInInsertModeRingsOncePerCut) {
+// A full last line keeps what it holds: a key that would push its text off
+// the end, typed in front of it, wrapped down onto it from the line above or
+// pasted there, is refused with the bell, and the answer is what was there.
+TEST_F(QuestionScreenTest, AFullLastLineRefusesTheKeyInsteadOfCuttingItsText) {
   HeadlessTerminal& keys = terminal.headless;
   FirstKey(key::kIns);  // insert typing
   TypeFiveLines();
   keys.Type(std::string(21, 'x'));
   keys.Key(key::kHome);
   keys.Type("abc");
+  // Line 5 wraps its last word down in front of line 6 once it passes 42.
+  keys.Key(key::kUp);
+  keys.Key(key::kEnd);
+  keys.Type(" the quick brown fox jumps over the lazy dog");
+  // "l1" marked and captured on line 1, then pasted in front of line 6.
+  for (int k = 0; k < 4; ++k) keys.Key(key::kUp);
+  keys.Key(key::kHome);
+  keys.Key(key::kRight, mod::kShift);
+  keys.Key(key::kRight, mod::kShift);
+  keys.Key(key::kHome);
+  for (int k = 0; k < 5; ++k) keys.Key(key::kDown);
+  keys.Key(key::kIns, mod::kShift);
   keys.Key(key::kEnter);
   const int beeps = keys.BeepCount();
   const Entry entry = screens.AskQuestion(Prompt(2, 2, "Name?"));
   EXPECT_EQ(entry.end, EntryEnd::kNext);
-  EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 \rabc" + std::string(18, 'x'));
-  EXPECT_EQ(keys.BeepCount(), beeps + 3);
-  // The editor shows each key before it returns with the next one: each wait
-  // shows the line one longer than the cut that came before left it.
-  EXPECT_NE(WaitShowing(20, 4, "a" + std::string(21, 'x') + " "), nullptr);
-  EXPECT_NE(WaitShowing(20, 4, "ab" + std::string(20, 'x') + " "), nullptr);
-  EXPECT_NE(WaitShowing(20, 4, "abc" + std::string(19, 'x') + " "), nullptr);
-  EXPECT_NE(WaitShowing(24, 1, " The last line takes at most 21 characters; the rest was left out."),
-            nullptr);
+  EXPECT_EQ(entry.answer, "l1 \rl2 \rl3 \rl4 \rl5 the quick brown fox jumps over the lazy \r" +
+                              std::string(21, 'x'));
+  EXPECT_EQ(keys.BeepCount(), beeps + 7);  // a, b, c, each letter of "dog", the paste
+  // Refused before the editor waits again: no screen shows the pushed text.
+  EXPECT_NE(WaitShowing(20, 4, std::string(21, 'x') + " "), nullptr);
+  EXPECT_EQ(WaitShowing(20, 4, "a" + std::string(21, 'x')), nullptr);
+  EXPECT_EQ(WaitShowing(20, 4, "d " + std::string(20, 'x')), nullptr);
+  EXPECT_NE(
+      WaitShowing(24, 1, " The last line takes at most 21 characters; the rest was left out."),
+      nullptr);
 }
 
 }  // namespace
