@@ -1,6 +1,7 @@
 #include "library/migrate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "interview/answerfile.h"
@@ -196,7 +197,8 @@ std::string MigrateDocument(Dos& dos, const std::string& documentFile, std::stri
 
 void MigrateDocuments(Dos& dos, const std::string& folder, std::string_view passwordKey,
                       MigrationReport& report, const std::string& only) {
-  for (const std::string& padded : dos.ReadFileNames(folder + "*.*", 10000)) {
+  // Every name: a document left out would stay on its old questions unnamed.
+  for (const std::string& padded : dos.ReadFileNames(folder + "*.*", SIZE_MAX)) {
     const std::string name = TrimBlanks(padded);
     if (name.empty() || name.back() == '$' || name.back() == '#' || name.back() == 'T') continue;
     const std::string documentFile = folder + name;

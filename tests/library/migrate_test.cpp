@@ -120,6 +120,17 @@ TEST_F(MigrateTest, AFolderIsBroughtUpToDateOnceWithRemovedAnswersKept) {
   EXPECT_EQ(out, "");
 }
 
+// An office's folder of many years holds more names than a listing for a menu
+// shows: every document in it is brought along, the last one by name too.
+TEST_F(MigrateTest, EveryDocumentOfALargeFolderIsBroughtAlong) {
+  for (int i = 0; i < 10'000; ++i) temp.Write("A" + std::to_string(i) + ".TXT", "");
+  Save("ZZ.WIL", kOld, {"pw", {"Ann Lee", "Y", "Bob Lee", "Riverside"}},
+       States(kOld, {1, 1, 1, 1}));
+  ASSERT_EQ(Migrate({temp.path()}), 0) << err;
+  EXPECT_NE(out.find("ZZ.WIL: brought to its kind's questions"), std::string::npos) << out;
+  EXPECT_EQ(Read("ZZ.WIL").answers, (std::vector<std::string>{"Ann Lee", "Riverside", "Y", ""}));
+}
+
 // A document someone is revising on another workstation is left and named;
 // the others are migrated and keep no lock of the migration.
 TEST_F(MigrateTest, ADocumentInUseIsLeftAndNamed) {
