@@ -206,7 +206,8 @@ const char kPathsHelp[] =
     "Writes into OUTDIR a small set of answer scripts BASE-n.answers.yaml, each a\n"
     "real path the interview accepts, that together ask every question that can be\n"
     "asked and print every segment that can print, with the document of each as\n"
-    "BASE-n.expected.txt for verdano-lib test; names what no path can reach.\n";
+    "BASE-n.expected.txt for verdano-lib test; names what no path can reach.\n"
+    "Writes nothing when any of those files exists already.\n";
 
 const char kTestHelp[] =
     "usage: verdano-lib test [--update] [--no-path-check] [--strict] SOURCE ANSWERS.yaml "

@@ -136,6 +136,7 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
   if (!base.empty() && base.back() == '.') base.pop_back();
   const std::string folder = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
   bool failed = false;
+  std::vector<std::pair<std::string, std::string>> written;  // file and contents
   for (size_t p = 0; p < paths.size(); ++p) {
     const AnswerPath& path = paths[p];
     const std::string name = folder + base + "-" + std::to_string(p + 1);
@@ -161,18 +162,32 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
       failed = true;
       continue;
     }
-    for (const auto& [file, data] :
-         {std::pair{name + ".answers.yaml", script}, {name + ".expected.txt", *document}}) {
-      std::unique_ptr<OutputSink> sink = files.CreateFile(file, error);
-      if (!sink || !sink->Write(data) || !sink->Close()) {
-        err +=
-            "Unable to write " + file + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
-        return 1;
-      }
-    }
-    out += "Wrote " + name + ".answers.yaml and " + name + ".expected.txt\n";
+    written.emplace_back(name + ".answers.yaml", std::move(script));
+    written.emplace_back(name + ".expected.txt", std::move(*document));
   }
   if (failed) return 1;
+  // Scripts written before are the author's, with realistic answers and
+  // reviewed documents: never replaced.
+  std::string existing;
+  for (const auto& [file, data] : written) {
+    if (files.ReadFile(file, error)) existing += "  " + file + "\n";
+  }
+  if (!existing.empty()) {
+    err +=
+        "These files exist already; nothing was written (paths writes new scripts only: give "
+        "another folder, or remove them):\n" +
+        existing;
+    return 1;
+  }
+  for (size_t w = 0; w < written.size(); ++w) {
+    const auto& [file, data] = written[w];
+    std::unique_ptr<OutputSink> sink = files.CreateFile(file, error);
+    if (!sink || !sink->Write(data) || !sink->Close()) {
+      err += "Unable to write " + file + ". " + ToolErrorText(sink ? sink->Error() : error) + "\n";
+      return 1;
+    }
+    if (w % 2 == 1) out += "Wrote " + written[w - 1].first + " and " + file + "\n";
+  }
   std::string summary = std::to_string(paths.size()) + (paths.size() == 1 ? " path" : " paths") +
                         " print every segment that can print and ask every question that can be "
                         "asked";

@@ -258,6 +258,21 @@ TEST(ScriptTest, PathsWritesScriptsThatReachEverySegmentAndQuestion) {
   EXPECT_EQ(all.out, "2 paths, all match\nsegments printed: 1 of 1; questions asked: 5 of 5\n");
   both.pop_back();
   EXPECT_EQ(Tool(dir, both).status, 2);
+
+  // The scripts are the author's once written: paths again writes nothing
+  // over them, and names them.
+  dir.Write("out/GIFT-1.answers.yaml", "answers:\n  giver: Ann\n");
+  const std::string reviewed = testing::ReadHostFile(dir / "out/GIFT-2.expected.txt");
+  const ToolRun again = Tool(dir, {"paths", source, dir / "out"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err,
+            "These files exist already; nothing was written (paths writes new "
+            "scripts only: give another folder, or remove them):\n  " +
+                dir / "out/GIFT-1.answers.yaml\n  " + dir / "out/GIFT-1.expected.txt\n  " +
+                dir / "out/GIFT-2.answers.yaml\n  " + dir / "out/GIFT-2.expected.txt\n");
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GIFT-1.answers.yaml"), "answers:\n  giver: Ann\n");
+  EXPECT_EQ(testing::ReadHostFile(dir / "out/GIFT-2.expected.txt"), reviewed);
 }
 
 TEST(ScriptTest, LineDiffShowsOnlyTheLinesThatDiffer) {
