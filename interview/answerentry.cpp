@@ -38,6 +38,14 @@ std::vector<std::string> StartingLines(std::string_view value) {
   return lines;
 }
 
+// The length of the answer the lines give; the lines after the last one in
+// use are not part of it.
+size_t AnswerLength(const std::vector<std::string>& lines) {
+  auto used = lines.end();
+  while (used != lines.begin() && (used - 1)->empty()) --used;
+  return CollectAnswer({lines.begin(), used}).size();
+}
+
 // The length of the answer with `c` typed at the cursor as the editor types
 // it: the line filled with blanks up to the cursor, then the character
 // inserted or put over the one there. Typing below the text brings the empty
@@ -51,10 +59,7 @@ size_t AnswerLengthWithKey(std::vector<std::string> lines, const EditorParams& p
   } else {
     text[at] = c;
   }
-  // The lines after the last one in use are not part of the answer.
-  auto used = lines.end();
-  while (used != lines.begin() && (used - 1)->empty()) --used;
-  return CollectAnswer({lines.begin(), used}).size();
+  return AnswerLength(lines);
 }
 
 }  // namespace
@@ -137,14 +142,15 @@ KeyTrapAction QuestionScreen::TrapKey(int code, int /*mods*/, QuestionKind kind,
                          "cannot be kept under this document's password");
     return KeyTrapAction::kTaken;
   }
-  // A character is refused when the answer would pass the most that a date's
-  // stored form can count or a text question allows.
+  // A character is refused when it would take the answer past the most that
+  // a date's stored form can count or a text question allows.
   const size_t most = kind == QuestionKind::kDate   ? kMaxDateEntry
                       : kind == QuestionKind::kText ? interview_.data.MaxAnswerLength(question)
                                                     : 0;
-  if (most == 0 || AnswerLengthWithKey(lines_, params_, static_cast<char>(code)) <= most) {
-    return KeyTrapAction::kPass;
-  }
+  // A text refused as too long and offered again may still be corrected.
+  const size_t length =
+      most == 0 ? 0 : AnswerLengthWithKey(lines_, params_, static_cast<char>(code));
+  if (most == 0 || length <= most || length <= AnswerLength(lines_)) return KeyTrapAction::kPass;
   input_.Beep();
   ShowEntryNote(" This answer takes at most " + std::to_string(most) +
                 " characters; the rest was left out.");

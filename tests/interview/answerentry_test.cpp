@@ -205,6 +205,22 @@ TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharactersOnALowerLine) {
   }
 }
 
+// A text offered again after it was refused as too long can be corrected
+// and shortened, but grows no longer.
+TEST_F(AnswerEntryTest, ATextOverItsMostIsCorrectedButNotLengthened) {
+  interview.data.compareValues[1] = "5";
+  FirstKey('X');  // over the a, typing over it
+  HeadlessTerminal& keys = terminal.headless;
+  keys.Key(key::kEnd);
+  keys.Type("h");  // refused
+  keys.Key(key::kBackspace);
+  keys.Key(key::kEnter);
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(Prompt(2, 2, "abcdefg"));
+  EXPECT_EQ(entry.answer, "Xbcdef");
+  EXPECT_EQ(keys.BeepCount() - beeps, 1);
+}
+
 }  // namespace
 }  // namespace vd
 namespace vd {
