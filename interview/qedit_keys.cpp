@@ -111,7 +111,15 @@ bool QEdit::GuardChange(const std::vector<std::string>& before, const EditorPara
                         int edited) {
   if (!textGuard_ || *lines_ == before || textGuard_(*lines_)) return true;
   *lines_ = before;
-  *p_ = saved;
+  // A block captured on the way stays in the paste buffer, described as it is.
+  EditorParams& p = *p_;
+  const EditorParams captured = p;
+  p = saved;
+  p.BlockFirstLine = captured.BlockFirstLine;
+  p.BlockFirstColumn = captured.BlockFirstColumn;
+  p.BlockLastLine = captured.BlockLastLine;
+  p.BlockLastColumn = captured.BlockLastColumn;
+  p.BlockIsColumn = captured.BlockIsColumn;
   editedLine_ = edited;
   fullRedraw_ = true;
   input_.Beep();
