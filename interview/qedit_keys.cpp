@@ -63,6 +63,8 @@ void QEdit::Act(int code) {
         break;
       case key::kIns:
         insert_ = !insert_;
+        // At once: a key trap sees the next key before this call returns.
+        p.InsertState = insert_ ? 0 : 1;
         ApplyCursorShape();
         break;
       case key::kDel:

@@ -205,6 +205,22 @@ TEST_F(AnswerEntryTest, ATextAnswerStopsAtItsMostCharactersOnALowerLine) {
   }
 }
 
+// Ins switches to insert typing for the very next key: the character typed
+// into a full answer then would lengthen it and is refused.
+TEST_F(AnswerEntryTest, ATextAtItsMostTakesNoInsertAfterIns) {
+  interview.data.compareValues[1] = "5";
+  FirstText("abcde");
+  HeadlessTerminal& keys = terminal.headless;
+  keys.Key(key::kHome);
+  keys.Key(key::kIns);
+  keys.Type("X");
+  keys.Key(key::kEnter);
+  const int beeps = keys.BeepCount();
+  const Entry entry = screens.AskQuestion(Prompt(2, 2));
+  EXPECT_EQ(entry.answer, "abcde");
+  EXPECT_EQ(keys.BeepCount() - beeps, 1);
+}
+
 // A text offered again after it was refused as too long can be corrected
 // and shortened, but grows no longer.
 TEST_F(AnswerEntryTest, ATextOverItsMostIsCorrectedButNotLengthened) {
