@@ -1,5 +1,6 @@
 #include "library/markup.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "common/segcode.h"
@@ -142,6 +143,12 @@ class SegmentMarkupWalk {
     } else if (c == '[') {
       Field(i);
     } else if (c == '^') {
+      // A caret written as a character ("10 m^2") would print as "10 mFIRST:2".
+      if (i > 0 && std::isalnum(static_cast<unsigned char>(text_[i - 1]))) {
+        Problem(i,
+                "\"^\" directly after a word prints the next ordinal word and a colon joined "
+                "to it: a segment has no caret; write a blank before \"^\" for an ordinal");
+      }
       out_.text += '^';
       out_.ordinals.push_back(i);
       afterWord_ = true;

@@ -95,6 +95,12 @@ TEST(LibraryCompiler, SourceErrorsNameTheirLineAndColumn) {
        "doc.yaml:10:7: \"~\" does not escape \"{\""},
       {Doc(kTwoQuestions, "  - text: \"x ~~ y\"\n"), "doc.yaml:8:14: \"~~\" would end"},
       {Doc(kTwoQuestions, "  - text: \"[a^]\"\n"), "doc.yaml:8:14: \"^\" inside a field"},
+      // A caret as a character: "10 m^2" would print "10 mFIRST:2".
+      {Doc(kTwoQuestions, "  - text: \"10 m^2\"\n"),
+       "doc.yaml:8:16: \"^\" directly after a word prints the next ordinal word and a colon "
+       "joined to it: a segment has no caret; write a blank before \"^\" for an ordinal"},
+      {Doc(kTwoQuestions, "  - text: \"2^10\"\n", "layout: lines\n"),
+       "doc.yaml:8:13: \"^\" directly"},
       {Doc(kTwoQuestions, "  - text: \"[c]\"\n"), "doc.yaml:8:12: no question is named \"c\""},
       {Doc(kTwoQuestions, "  - text: \"[a\"\n"), "doc.yaml:8:12: a field left open"},
       {Doc(kTwoQuestions, "  - text: \"caf\xC3\xA9\"\n"),
