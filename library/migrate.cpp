@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 
-#include "interview/answerfile.h"
 #include "platform/hostfile.h"
 #include "toolkit/strrest.h"
 
@@ -68,10 +67,12 @@ std::string Join(const std::vector<std::string>& names) {
   return text;
 }
 
-// Appends the removed answers (those not empty) to the side file, which is
-// laid out as a document file: the password line, then name and answer in turn.
-bool KeepRemovedAnswers(Dos& dos, const std::string& documentFile, std::string_view passwordKey,
-                        const MovedAnswers& moved, std::string& sideFile, std::string& why) {
+// The side file with the removed answers (those not empty) appended, laid out
+// as a document file: the password line, then name and answer in turn. Empty
+// `sideFile` when there is nothing to keep; false with `why`.
+bool RemovedAnswersText(Dos& dos, const std::string& documentFile, std::string_view passwordKey,
+                        const MovedAnswers& moved, std::string& sideFile, std::string& text,
+                        std::string& why) {
   sideFile = RemovedAnswersFileName(documentFile);
   DocumentFile side{moved.document.password, {}};
   if (const std::optional<std::string> old = dos.ReadWholeFile(sideFile)) {
@@ -95,10 +96,7 @@ bool KeepRemovedAnswers(Dos& dos, const std::string& documentFile, std::string_v
     sideFile.clear();
     return true;
   }
-  if (!dos.WriteFileAtomic(sideFile, FormatDocumentFile(side, passwordKey))) {
-    why = "Unable to write " + sideFile + " (error " + std::to_string(dos.FailureCode()) + ")";
-    return false;
-  }
+  text = FormatDocumentFile(side, passwordKey);
   return true;
 }
 
@@ -169,13 +167,22 @@ std::string MigrateDocument(Dos& dos, const std::string& documentFile, std::stri
     return left("question \"" + *name + "\" is now of another type");
   }
   const MovedAnswers moved = MoveAnswers(*from, current, document, states);
-  std::string sideFile, why;
-  if (!KeepRemovedAnswers(dos, documentFile, passwordKey, moved, sideFile, why)) return left(why);
-  const AnswerSetFiles files{FormatQuestionStateFile(moved.states),
-                             FormatDocumentFile(moved.document, passwordKey)};
-  bool stateFailed = false;
-  if (!WriteAnswerSetFiles(dos, documentFile, files, stateFailed)) {
-    return left("Unable to write " + (stateFailed ? stateName : documentFile) + " (error " +
+  std::string sideFile, sideText, why;
+  if (!RemovedAnswersText(dos, documentFile, passwordKey, moved, sideFile, sideText, why)) {
+    return left(why);
+  }
+  // One commit, the document last as in every save of the pair (its readers
+  // finish the set by its name): a removed answer is never kept twice, nor
+  // kept while the document still holds it.
+  const std::string newStates = FormatQuestionStateFile(moved.states);
+  const std::string newDocument = FormatDocumentFile(moved.document, passwordKey);
+  std::vector<Dos::FileWrite> set;
+  if (!sideFile.empty()) set.push_back({sideFile, sideText});
+  set.push_back({stateName, newStates});
+  set.push_back({documentFile, newDocument});
+  size_t failed = 0;
+  if (!dos.WriteFilesAtomic(set, &failed)) {
+    return left("Unable to write " + std::string(set[failed].name) + " (error " +
                 std::to_string(dos.FailureCode()) + ")");
   }
   changed = true;

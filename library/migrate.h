@@ -2,8 +2,8 @@
 // Bringing saved documents to their kind's current question list: answers and
 // their states move by question name, a new question starts unasked, and the
 // answer of a removed question is kept in a side file beside the document
-// (its name with "#" as the last character). Each pair is rewritten with the
-// interview's pair save.
+// (its name with "#" as the last character). A document, its state file and
+// its side file are replaced as one commit, as the interview saves a pair.
 
 #include <optional>
 #include <string>

@@ -6,10 +6,12 @@
 
 #include <ctime>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/doclock.h"
 #include "tests/library/tool_run.h"
+#include "tests/support/faulty_host_fs.h"
 
 namespace vd {
 namespace {
@@ -129,6 +131,32 @@ TEST_F(MigrateTest, EveryDocumentOfALargeFolderIsBroughtAlong) {
   ASSERT_EQ(Migrate({temp.path()}), 0) << err;
   EXPECT_NE(out.find("ZZ.WIL: brought to its kind's questions"), std::string::npos) << out;
   EXPECT_EQ(Read("ZZ.WIL").answers, (std::vector<std::string>{"Ann Lee", "Riverside", "Y", ""}));
+}
+
+// A migration that fails on the disk leaves the document and the file of its
+// removed answers as they were: run again, it keeps each answer once.
+TEST_F(MigrateTest, AFailingWriteLeavesTheDocumentAndItsRemovedAnswersAsTheyWere) {
+  const DocumentFile smith{"pw", {"Ann Lee", "Y", "Bob Lee", "Riverside"}};
+  int failures = 0;
+  for (int nth = 1; nth <= 6; ++nth) {
+    SCOPED_TRACE(nth);
+    Save("SMITH.WIL", kOld, smith, States(kOld, {1, 1, 1, 1}));
+    std::filesystem::remove(temp / "SMITH.WI#");
+    const std::string before = ReadHostFile(temp / "SMITH.WIL");
+    testing::FaultyHostFileSystem fs;
+    fs.Inject({testing::HostCall::kRename, nth, EIO});
+    Dos dos(DriveMap::Default(temp.path()), fs);
+    MigrationReport report;
+    MigrateDocuments(dos, "C:\\", "KTR", report);
+    if (report.failed == 1) {
+      ++failures;
+      EXPECT_EQ(ReadHostFile(temp / "SMITH.WIL"), before);
+      EXPECT_FALSE(temp.Exists("SMITH.WI#"));
+    }
+    ASSERT_EQ(Migrate({temp.path()}), 0) << err;
+    EXPECT_EQ(Read("SMITH.WI#").answers, (std::vector<std::string>{"spouse", "Bob Lee"}));
+  }
+  EXPECT_GT(failures, 0);
 }
 
 // A document someone is revising on another workstation is left and named;
