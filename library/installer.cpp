@@ -208,6 +208,29 @@ std::string InstallHostPath(Dos& office, const std::string& dir, const std::stri
   return found ? *found : JoinHost(dir, path);
 }
 
+// The key of a VERDANO.INI that does not parse as a whole (a reinstallation is
+// what mends its other lines): its PasswordKey lines alone, the others left
+// empty so that a problem keeps its line number.
+SettingsResult PasswordKeyLines(std::string_view text, const std::string& dir) {
+  std::string kept;
+  const auto keep = [&](std::string_view line) {
+    const size_t eq = line.find('=');
+    std::string name(line.substr(0, eq == std::string_view::npos ? 0 : eq));
+    std::erase_if(name, [](char c) { return c == ' ' || c == '\t'; });
+    if (DosUpper(name) == "PASSWORDKEY") kept += line;
+    kept += '\n';
+  };
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    keep(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) keep(text.substr(start));
+  return ParsePlatformSettings(kept, dir);
+}
+
 }  // namespace
 
 int RunInstaller(const std::vector<std::string>& args, const InstallerContext& context,
@@ -267,17 +290,33 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
   const int displayType = mono || !context.terminalShowsColour ? -1 : 1;
   // The key and drives the documents were saved with, before VERDANO.INI is
   // replaced: the office's own key stays, or none of its documents would open.
+  DriveMap drives;
+  drives.Set('C', dir);
+  Dos office(drives);
   SettingsResult before = LoadPlatformSettings(dir);
-  const std::string key = before.settings ? before.settings->passwordKey : kDefaultPasswordKey;
+  std::string key = kDefaultPasswordKey;
+  if (before.settings) {
+    key = before.settings->passwordKey;
+  } else if (const std::string iniPath = InstallHostPath(office, dir, "VERDANO.INI");
+             force && HostPathExists(iniPath)) {  // without --force it stays and is refused below
+    int error = 0;
+    const std::optional<std::string> ini = ReadHostFile(iniPath, error);
+    const SettingsResult keyLines =
+        ini ? PasswordKeyLines(*ini, dir) : SettingsResult{std::nullopt, before.error};
+    if (!keyLines.settings) {
+      err += keyLines.error +
+             "; it holds the key the office's documents were saved with, so nothing was "
+             "written: put that line right first\n";
+      return kFailed;
+    }
+    key = keyLines.settings->passwordKey;
+  }
   files->push_back({"VERDANO.INI", InstalledSettingsText(floppy, dir, key)});
   // Last: without it the main program refuses to start, so an installation cut
   // short is never taken for a finished one.
   files->push_back(
       {std::string(kConfigFileName), FormatConfig(InstalledConfig(floppy, displayType))});
 
-  DriveMap drives;
-  drives.Set('C', dir);
-  Dos office(drives);
   if (!force) {
     std::string existing;
     int count = 0;

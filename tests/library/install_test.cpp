@@ -351,6 +351,35 @@ TEST_F(InstallTest, AReinstallationKeepsTheOfficesPasswordKey) {
   EXPECT_NE(Installed("VERDANO.INI").find("\nPasswordKey = KTR\r\n"), std::string::npos);
 }
 
+// A VERDANO.INI that stops the programs (a wrong printer line) is what a
+// reinstallation mends; its PasswordKey stays all the same, or no document of
+// the office would open. A key line that cannot be read stops it, naming it.
+TEST_F(InstallTest, AReinstallationOverAFaultyVerdanoIniKeepsItsPasswordKey) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  temp.Write("office/VERDANO.INI", "LPT1 = | lp\r\nLPT2 = printer\r\n passwordkey = Q7;x \r\n");
+  temp.Write("office/SMITH.WIL", FormatDocumentFile({"pw", {"Ann Lee"}}, "Q7;x"));
+  ASSERT_FALSE(LoadPlatformSettings(temp / "office").settings);
+
+  ASSERT_EQ(Install({"--force", temp / "office"}), 0) << err;
+  const SettingsResult settings = LoadPlatformSettings(temp / "office");
+  ASSERT_TRUE(settings.settings) << settings.error;
+  EXPECT_EQ(settings.settings->passwordKey, "Q7;x");
+  EXPECT_NE(out.find("VERDANO.INI keeps the PasswordKey its documents were saved with\n"),
+            std::string::npos)
+      << out;
+
+  const std::string faulty = "PasswordKey = far too long a key\r\n";
+  temp.Write("office/VERDANO.INI", faulty);
+  const std::string config = Installed("VERDANO.CFG");
+  EXPECT_EQ(Install({"--force", temp / "office"}), 1);
+  EXPECT_EQ(err,
+            "VERDANO.INI line 1: PasswordKey must be at most 8 characters; it holds the key the "
+            "office's documents were saved with, so nothing was written: put that line right "
+            "first\n");
+  EXPECT_EQ(Installed("VERDANO.INI"), faulty);
+  EXPECT_EQ(Installed("VERDANO.CFG"), config);
+}
+
 // A reinstallation of a new library whose writes fail (full or read-only disk,
 // a short write, a failing sync or rename, at its first file or a later one)
 // says so and leaves the office as it was: the same bytes in every file and no
