@@ -199,7 +199,8 @@ std::optional<CompiledKind> ReadKindDataFiles(const DataFileReader& read, const 
   for (const char* suffix : kDataFileSuffixes) {
     std::optional<std::string> data = read(base + suffix);
     if (!data) {
-      problem = base + suffix + " cannot be read";
+      // The reader may have said where and why.
+      if (problem.empty()) problem = base + suffix + " cannot be read";
       return std::nullopt;
     }
     files[suffix] = std::move(*data);

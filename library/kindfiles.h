@@ -73,8 +73,9 @@ constexpr const char* kDataFileSuffixes[] = {"1", "2", "3", "4", "5", "HLP", "HL
 // The kind's question names and types in asking order, for its names file.
 std::vector<NamedQuestion> KindQuestionNames(const CompiledKind& kind);
 
-// Reads a kind back from its data files; nullopt with what is wrong. Question
-// names are q1, q2, ...
+// Reads a kind back from its data files; nullopt with what is wrong (what
+// `read` put into `problem` for a file it cannot read). Question names are
+// q1, q2, ...
 using DataFileReader = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<CompiledKind> ReadKindDataFiles(const DataFileReader& read, const std::string& base,
                                               std::string& problem);

@@ -247,6 +247,10 @@ TEST(LibraryBuild, ADumpBuildsTheSameFiles) {
     ASSERT_EQ(unnamed.status, 0) << unnamed.err;
     EXPECT_NE(unnamed.out.find("when: q2 and not q4\n"), std::string::npos) << unnamed.out;
   }
+  // A kind that is not there is named with the file and the reason.
+  const ToolRun missing = Tool(dir, {"dump", dir / "first", "deed"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, dir / "first/DEED.1" + ": File not found\n");
 }
 
 TEST(LibraryBuild, FailuresWriteNothing) {
