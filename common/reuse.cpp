@@ -142,6 +142,18 @@ std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
   return ParseReuseFile(*text, documentFile, password, passwordKey);
 }
 
+void ClearReuseFile(Dos& dos, std::string_view documentFile, std::string_view passwordKey) {
+  const std::optional<std::string> text = dos.ReadWholeFile(kReuseFileName);
+  if (!text) return;
+  DocumentFile file;
+  int error = 0;
+  if (ParseDocumentFile(*text, passwordKey, file, error) && !file.answers.empty() &&
+      file.answers[0] != DosUpper(documentFile)) {
+    return;
+  }
+  dos.DeleteFile(kReuseFileName);
+}
+
 std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,
                                          std::string_view password, std::string_view passwordKey) {
   DocumentFile file;

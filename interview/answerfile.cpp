@@ -117,7 +117,7 @@ void TakeReusedAnswers(Interview& interview) {
   Dos& dos = interview.dos;
   const std::vector<ReusedAnswer> reused = ReadReuseFile(
       dos, interview.vars.documentFile, interview.documentPassword, interview.passwordKey);
-  if (dos.ReadWholeFile(kReuseFileName)) dos.DeleteFile(kReuseFileName);
+  ClearReuseFile(dos, interview.vars.documentFile, interview.passwordKey);
   PutReusedAnswers(interview, reused);
 }
 

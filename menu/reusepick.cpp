@@ -21,8 +21,8 @@ constexpr std::string_view kStartEmpty = "Start empty";
 }  // namespace
 
 void ReuseOffer::Offer(bool creating) {
-  // A hand-over of an earlier run never reaches another document.
-  if (dos_.ReadWholeFile(kReuseFileName)) dos_.DeleteFile(kReuseFileName);
+  // A hand-over of an earlier run never reaches this document.
+  ClearReuseFile(dos_, program_.documentFile, program_.passwordKey);
   if (!creating) return;
   CommonVars vars;
   PutDocumentFileNames(BuildDocumentFileNames(program_.baseName, program_.config.installType),

@@ -300,10 +300,14 @@ TEST_F(AnswerFileTest, ReusedAnswersStandReadyByName) {
   interview->data.compareValues[1] = "0";
   interview->state.answers[2] = "Bob Lee";
 
-  // Written for another document: not taken, and gone all the same.
+  // Written for another document (by another workstation sharing the office):
+  // not taken, and left for that document's interview; one nobody can read goes.
   ASSERT_TRUE(WriteReuseFile(*dos, "C:\\JONES.WIL", "secret", {{"spouse", "Al"}}, "KTR", error));
   TakeReusedAnswers(*interview);
   EXPECT_EQ(interview->state.answers[2], "Bob Lee");
+  EXPECT_TRUE(temp.Exists("REUSE.$$$"));
+  temp.Write("REUSE.$$$", "cut short");
+  TakeReusedAnswers(*interview);
   EXPECT_FALSE(temp.Exists("REUSE.$$$"));
 }
 

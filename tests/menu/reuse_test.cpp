@@ -70,6 +70,22 @@ TEST_F(ReuseOfferTest, TheChosenDocumentsAnswersGoOverUnderItsOwnPassword) {
   EXPECT_FALSE(program->windows.IsOpen(main_window::kReusePassword));
 }
 
+// The office's workstations share REUSE.$$$: one written for another document
+// waits there for that document's interview, an earlier run's for this one goes.
+TEST_F(ReuseOfferTest, AnotherDocumentsHandOverIsLeftForItsInterview) {
+  int error = 0;
+  ASSERT_TRUE(WriteReuseFile(platform->dos, "C:\\OTHER.WIL", "QQ", {{"client", "Al"}}, "KTR",
+                             error));
+  terminal.Key(key::kEsc);
+  menu->OfferReuse(true);
+  EXPECT_EQ(ReadReuseFile(platform->dos, "C:\\OTHER.WIL", "QQ", "KTR"),
+            (std::vector<ReusedAnswer>{{"client", "Al"}}));
+  ASSERT_TRUE(
+      WriteReuseFile(platform->dos, "C:\\NEW.LSE", "OLD", {{"client", "Al"}}, "KTR", error));
+  menu->OfferReuse(false);
+  EXPECT_FALSE(std::filesystem::exists(root / "REUSE.$$$"));
+}
+
 TEST_F(ReuseOfferTest, EscapeOrStartEmptyHandsNothingOver) {
   for (const int key : {key::kEsc, key::kEnter}) {  // Enter on "Start empty"
     terminal.Key(key);
