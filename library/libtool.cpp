@@ -284,6 +284,10 @@ std::optional<BuildPlaces> PlacesIn(DocumentFileAccess& files, const std::string
   for (auto [path, place] :
        {std::pair{&config.dataPath, &places.data}, {&config.helpPath, &places.help}}) {
     std::string folder = *path;
+    // Without a path the programs name the files on the drive of the layout:
+    // data on B: and help on A: for two floppy drives, else the office itself.
+    if (folder.empty() && config.installType != 2) continue;
+    if (folder.empty()) folder = path == &config.dataPath ? "B:\\" : "A:\\";
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     const std::optional<std::string> host = dos.HostPath(folder);
     if (!host || !MakeHostDirectory(*host, error)) {

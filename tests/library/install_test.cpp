@@ -147,6 +147,16 @@ TEST_F(InstallTest, TheFloppyLayoutPutsDataOnBAndHelpOnA) {
     EXPECT_EQ(dos.ReadWholeFile("A:" + std::string(name)), Built(name)) << name;
   }
   EXPECT_FALSE(temp.Exists("office/LIBRARY"));
+
+  // A build into the office puts the files where the programs look for them.
+  ASSERT_TRUE(dos.DeleteFile("B:WILL.4"));
+  ASSERT_TRUE(dos.DeleteFile("A:WILL.HLP"));
+  const testing::ToolRun build =
+      testing::Tool(temp, {"build", testing::FixtureLibrary(), temp / "office"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(dos.ReadWholeFile("B:WILL.4"), Built("WILL.4"));
+  EXPECT_EQ(dos.ReadWholeFile("A:WILL.HLP"), Built("WILL.HLP"));
+  EXPECT_FALSE(temp.Exists("office/WILL.4"));
 }
 
 // VERDANO.INI holds the floppy drives' folders a line each: a folder name that
