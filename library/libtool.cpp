@@ -169,7 +169,8 @@ const char kBuildHelp[] =
     "FOLDER (and in OUTDIR when it holds VERDANO.CFG) are brought to the new\n"
     "questions as migrate does; a question name given another type stops the build.\n"
     "Into an office (OUTDIR holds VERDANO.CFG) the menus go into OUTDIR and the\n"
-    "kinds' files where its DataPath and HelpPath point, through its VERDANO.INI.\n";
+    "kinds' files where its DataPath and HelpPath point, through its VERDANO.INI\n"
+    "(without them, on B: and A: for two floppy drives).\n";
 const char kCheckHelp[] =
     "usage: verdano-lib check [--strict] LIBRARY.yaml\n"
     "Runs every check of build, the path check included, and writes nothing.\n"
