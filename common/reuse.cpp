@@ -65,6 +65,15 @@ std::optional<SavedDocument> ReadSavedDocument(Dos& dos, const std::string& docu
   return saved;
 }
 
+// True when `data` is a hand-over that names a document other than this one.
+bool ForAnotherDocument(std::string_view data, std::string_view documentFile,
+                        std::string_view passwordKey) {
+  DocumentFile file;
+  int error = 0;
+  return ParseDocumentFile(data, passwordKey, file, error) && !file.answers.empty() &&
+         file.answers[0] != DosUpper(documentFile);
+}
+
 }  // namespace
 
 std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
@@ -144,14 +153,17 @@ std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
 
 void ClearReuseFile(Dos& dos, std::string_view documentFile, std::string_view passwordKey) {
   const std::optional<std::string> text = dos.ReadWholeFile(kReuseFileName);
-  if (!text) return;
-  DocumentFile file;
-  int error = 0;
-  if (ParseDocumentFile(*text, passwordKey, file, error) && !file.answers.empty() &&
-      file.answers[0] != DosUpper(documentFile)) {
-    return;
+  if (text && !ForAnotherDocument(*text, documentFile, passwordKey)) {
+    dos.DeleteFile(kReuseFileName);
   }
-  dos.DeleteFile(kReuseFileName);
+}
+
+std::vector<ReusedAnswer> TakeReuseFile(Dos& dos, std::string_view documentFile,
+                                        std::string_view password, std::string_view passwordKey) {
+  const std::optional<std::string> text = dos.ReadWholeFile(kReuseFileName);
+  if (!text) return {};
+  if (!ForAnotherDocument(*text, documentFile, passwordKey)) dos.DeleteFile(kReuseFileName);
+  return ParseReuseFile(*text, documentFile, password, passwordKey);
 }
 
 std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,

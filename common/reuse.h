@@ -58,12 +58,15 @@ bool WriteReuseFile(Dos& dos, std::string_view documentFile, std::string_view pa
 // is none or it was written for another document.
 std::vector<ReusedAnswer> ReadReuseFile(Dos& dos, std::string_view documentFile,
                                         std::string_view password, std::string_view passwordKey);
+// The same on the file's contents.
+std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,
+                                         std::string_view password, std::string_view passwordKey);
 // Removes REUSE.$$$ unless it was written for another document: the office's
 // workstations share the file, and another's waits there for its interview.
 // An earlier run's for this document, or one that cannot be read, goes.
 void ClearReuseFile(Dos& dos, std::string_view documentFile, std::string_view passwordKey);
-// The same on the file's contents.
-std::vector<ReusedAnswer> ParseReuseFile(std::string_view data, std::string_view documentFile,
-                                         std::string_view password, std::string_view passwordKey);
+// ReadReuseFile, then ClearReuseFile, on one reading of the file.
+std::vector<ReusedAnswer> TakeReuseFile(Dos& dos, std::string_view documentFile,
+                                        std::string_view password, std::string_view passwordKey);
 
 }  // namespace vd

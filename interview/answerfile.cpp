@@ -114,11 +114,8 @@ std::optional<InterviewFailure> CheckStoredDocument(Interview& interview) {
 }
 
 void TakeReusedAnswers(Interview& interview) {
-  Dos& dos = interview.dos;
-  const std::vector<ReusedAnswer> reused = ReadReuseFile(
-      dos, interview.vars.documentFile, interview.documentPassword, interview.passwordKey);
-  ClearReuseFile(dos, interview.vars.documentFile, interview.passwordKey);
-  PutReusedAnswers(interview, reused);
+  PutReusedAnswers(interview, TakeReuseFile(interview.dos, interview.vars.documentFile,
+                                             interview.documentPassword, interview.passwordKey));
 }
 
 void PutReusedAnswers(Interview& interview, const std::vector<ReusedAnswer>& reused) {
