@@ -24,9 +24,7 @@ void ReuseOffer::Offer(bool creating) {
   // A hand-over of an earlier run never reaches this document.
   ClearReuseFile(dos_, program_.documentFile, program_.passwordKey);
   if (!creating) return;
-  CommonVars vars;
-  PutDocumentFileNames(BuildDocumentFileNames(program_.baseName, program_.config.installType),
-                       program_.config.dataPath, program_.config.helpPath, vars);
+  const CommonVars vars = program_.KindFileVars();
   const std::optional<std::string> namesText =
       dos_.ReadWholeFile(KindFileOf(vars.dataFiles[0], kNamesSuffix));
   if (!namesText) return;

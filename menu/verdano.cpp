@@ -144,10 +144,15 @@ bool MainProgram::LockChosenDocument(const std::string& name, bool newName, int 
   return true;
 }
 
-bool MainProgram::KindFilesPresent(bool forInterview) {
+CommonVars MainProgram::KindFileVars() const {
   CommonVars vars;
   PutDocumentFileNames(BuildDocumentFileNames(baseName, config.installType), config.dataPath,
                        config.helpPath, vars);
+  return vars;
+}
+
+bool MainProgram::KindFilesPresent(bool forInterview) {
+  const CommonVars vars = KindFileVars();
   // The next program would stop on a missing one with an internal error; the
   // help files the interview does without.
   const size_t first = forInterview ? kind_file::kQuestionTexts : kind_file::kSegmentTexts;
@@ -170,10 +175,8 @@ bool MainProgram::KindFilesPresent(bool forInterview) {
 std::optional<ProgramExit> MainProgram::HandOver() {
   Screen& screen = platform.screen;
   errorText.clear();
-  CommonVars vars;
+  CommonVars vars = KindFileVars();
   vars.documentTitle = TrimBlanks(documentTitle);
-  PutDocumentFileNames(BuildDocumentFileNames(baseName, config.installType), config.dataPath,
-                       config.helpPath, vars);
   vars.documentFile = documentFile;
   vars.fileSpec = TrimBlanks(fileSpec);
   vars.documentPassword = documentPassword;

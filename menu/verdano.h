@@ -62,6 +62,9 @@ struct MainProgram {
   // program's (4 and 5). For the first that is not, message boxes name it and
   // where it was looked for.
   bool KindFilesPresent(bool forInterview);
+  // The data and help file names of the chosen kind (baseName) where this
+  // office keeps them; nothing else of the variables is filled.
+  CommonVars KindFileVars() const;
 
   // Close all files, clear the screen, back to the operating system.
   ProgramExit EndProgram(std::vector<std::string> finalLines = {}, int status = 0);
