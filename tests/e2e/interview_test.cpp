@@ -346,17 +346,11 @@ TEST_F(InterviewTest, ANewDocumentOverAnExistingOneStartsEmptyUnderItsOwnPasswor
   dir.Write("SMITH.TS$", kQuestionStateFile);
   dir.Write("SMITH.TST", DocumentFile("Boo Mff"));
   ChooseMode(0);
-  ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
-  session.SendText("smith");
-  session.SendKey(key::kEnter);
+  EnterNewDocumentName(session, "smith");
   ASSERT_TRUE(session.WaitForText(12, 20, "A file by that name already exists."));
   session.SendKey(key::kLeft);  // OK
   session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  session.SendText("b");
-  session.SendKey(key::kEnter);
-  ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
-  session.SendText("b");
+  TypeNewDocumentPassword(session, "b");
   session.SendKey(key::kEnter);
 
   AtQuestion("Is there a tenant?");

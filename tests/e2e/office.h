@@ -30,18 +30,30 @@ inline void WriteInstalledConfig(const ScratchDir& dir, const std::string& dataP
   dir.Write(file, FormatConfig(config));
 }
 
-// The new-document dialog of the main program answered up to the last key: the
-// file `name`, then `password` typed twice, the second Enter not yet pressed.
-inline void TypeNewDocument(PtySession& session, const std::string& name,
-                            const std::string& password) {
+// The new-document dialog's file name: `name` typed and entered.
+inline void EnterNewDocumentName(PtySession& session, const std::string& name) {
   ASSERT_TRUE(session.WaitForText(13, 11, "Enter the filename for the new document"));
   session.SendText(name);
   session.SendKey(key::kEnter);
+}
+
+// The new-document dialog's password prompts: `password` typed twice, the
+// second Enter not yet pressed.
+inline void TypeNewDocumentPassword(PtySession& session, const std::string& password) {
   ASSERT_TRUE(session.WaitForText(13, 15, "Enter a password that will protect this new document."));
   session.SendText(password);
   session.SendKey(key::kEnter);
   ASSERT_TRUE(session.WaitForText(13, 20, "Enter your password again for verification"));
   session.SendText(password);
+}
+
+// The new-document dialog of the main program answered up to the last key: the
+// file `name`, then `password` typed twice, the second Enter not yet pressed.
+inline void TypeNewDocument(PtySession& session, const std::string& name,
+                            const std::string& password) {
+  EnterNewDocumentName(session, name);
+  if (::testing::Test::HasFatalFailure()) return;
+  TypeNewDocumentPassword(session, password);
 }
 
 // The new-document dialog of the main program answered: the file `name`, then

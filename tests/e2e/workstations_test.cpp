@@ -166,12 +166,9 @@ TEST_F(WorkstationsTest, TwoCreatingTheSameNameAtOnceGiveOneOfThemFileAlreadyExi
   ChooseMode(first, 0);
   ASSERT_TRUE(first.WaitForText(13, 11, "Enter the filename for the new document"));
   ChooseMode(second, 0);
-  ASSERT_TRUE(second.WaitForText(13, 11, "Enter the filename for the new document"));
-  first.SendText("jones");
-  first.SendKey(key::kEnter);
+  EnterNewDocumentName(first, "jones");
   ASSERT_TRUE(first.WaitForText(13, 15, "Enter a password that will protect this new document."));
-  second.SendText("jones");
-  second.SendKey(key::kEnter);
+  EnterNewDocumentName(second, "jones");
   ASSERT_TRUE(
       second.WaitFor([&] { return Shows(second, "File already exists"); }, "File already exists"));
   second.SendKey(key::kEnter);
@@ -180,10 +177,7 @@ TEST_F(WorkstationsTest, TwoCreatingTheSameNameAtOnceGiveOneOfThemFileAlreadyExi
   second.SendKey(key::kEnter);
   // The second is asked for a name again; the first goes on to its interview.
   ASSERT_TRUE(second.WaitForText(13, 11, "Enter the filename for the new document"));
-  first.SendText("k");
-  first.SendKey(key::kEnter);
-  ASSERT_TRUE(first.WaitForText(13, 20, "Enter your password again"));
-  first.SendText("k");
+  TypeNewDocumentPassword(first, "k");
   first.SendKey(key::kEnter);
   AtQuestion(first);
   EXPECT_EQ(ParseDocumentLock(dir.Read(".JONES.LSE.VDL"))->pid, first.Pid());
