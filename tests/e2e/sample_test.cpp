@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <filesystem>
 
 #include <algorithm>
 #include <cctype>
