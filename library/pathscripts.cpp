@@ -78,17 +78,8 @@ std::string Quoted(const std::string& text) {
 int WritePathScripts(DocumentFileAccess& files, const std::string& source,
                      const std::string& outDir, std::string_view passwordKey, std::string& out,
                      std::string& err) {
-  int error = 0;
-  const std::optional<std::string> text = files.ReadFile(source, error);
-  if (!text) {
-    err += "Unable to read " + source + ". " + ToolErrorText(error) + "\n";
-    return 1;
-  }
   Diagnostics d;
-  std::optional<CompiledDocument> doc;
-  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *text, d)) {
-    doc = CompileDocument(*parsed, d, false);
-  }
+  const std::optional<CompiledDocument> doc = CompileSourceFile(files, source, false, d, err);
   if (!doc || d.HasErrors()) {
     err += d.Text();
     return 1;
@@ -168,6 +159,7 @@ int WritePathScripts(DocumentFileAccess& files, const std::string& source,
   if (failed) return 1;
   // Scripts written before are the author's, with realistic answers and
   // reviewed documents: never replaced.
+  int error = 0;
   std::string existing;
   for (const auto& [file, data] : written) {
     if (files.ReadFile(file, error)) existing += "  " + file + "\n";

@@ -436,23 +436,30 @@ std::string Coverage(size_t done, const std::vector<std::string>& never) {
 
 }  // namespace
 
+std::optional<CompiledDocument> CompileSourceFile(DocumentFileAccess& files,
+                                                 const std::string& source, bool checkPaths,
+                                                 Diagnostics& d, std::string& err) {
+  int error = 0;
+  const std::optional<std::string> text = files.ReadFile(source, error);
+  if (!text) {
+    err += "Unable to read " + source + ". " + ToolErrorText(error) + "\n";
+    return std::nullopt;
+  }
+  const std::optional<DocumentSource> parsed = ParseDocumentSource(source, *text, d);
+  if (!parsed) return std::nullopt;
+  return CompileDocument(*parsed, d, checkPaths);
+}
+
 int RunScriptTest(DocumentFileAccess& files, const std::string& source,
                   const std::vector<std::pair<std::string, std::string>>& scripts,
                   const ScriptTestOptions& options, std::string_view passwordKey, std::string& out,
                   std::string& err) {
-  int error = 0;
-  const std::optional<std::string> sourceText = files.ReadFile(source, error);
-  if (!sourceText) {
-    err += "Unable to read " + source + ". " + ToolErrorText(error) + "\n";
-    return 1;
-  }
   Diagnostics d;
-  std::optional<CompiledDocument> doc;
-  if (std::optional<DocumentSource> parsed = ParseDocumentSource(source, *sourceText, d)) {
-    doc = CompileDocument(*parsed, d, options.checkPaths);
-  }
+  const std::optional<CompiledDocument> doc =
+      CompileSourceFile(files, source, options.checkPaths, d, err);
   err += d.Text();
   if (!doc || d.HasErrors()) return 1;
+  int error = 0;
   bool failed = false, warned = !d.List().empty();
   std::vector<bool> printed(doc->kind.segments.size(), false);
   std::vector<bool> shown(doc->kind.questions.size() + 1, false);

@@ -25,6 +25,13 @@ struct AskedQuestion {
   std::vector<std::string> typed;
 };
 
+// The path an interview took: each question's QuestionState (index 1 to N)
+// and whether it saved.
+struct PathTaken {
+  std::vector<int> state;
+  bool saved = false;
+};
+
 // The preview text of `doc` interviewed with the script's answers, or nullopt
 // with the errors in `diagnostics`: a question asked that the script does not
 // answer, an answer the interview refuses (with the PROBLEM box's text), a
@@ -34,13 +41,6 @@ struct AskedQuestion {
 // `reused` stand ready in their questions' entries, as another document's
 // answers do; a question asked with one and without a scripted answer takes it
 // as it stands. `saved` (may be null) gets the answers 1 to N as saved.
-// The path an interview took: each question's QuestionState (index 1 to N)
-// and whether it saved.
-struct PathTaken {
-  std::vector<int> state;
-  bool saved = false;
-};
-
 // `taken` (may be null) gets the path the interview took.
 std::optional<std::string> InterviewWithScript(
     const CompiledDocument& doc, const AnswerScriptSource& script, std::string_view passwordKey,
@@ -51,6 +51,12 @@ std::optional<std::string> InterviewWithScript(
 // The lines that differ: "-N: line" as expected, "+N: line" as got, each with
 // its line number; CR line ends are not shown. Empty when the texts are equal.
 std::string LineDiff(std::string_view expected, std::string_view got);
+
+// The document source file `source` compiled: nullopt when it cannot be read
+// (the message added to `err`) or does not compile (the findings in `d`).
+std::optional<CompiledDocument> CompileSourceFile(DocumentFileAccess& files,
+                                                 const std::string& source, bool checkPaths,
+                                                 Diagnostics& d, std::string& err);
 
 struct ScriptTestOptions {
   bool update = false;     // write the expected text instead of comparing
