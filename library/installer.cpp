@@ -350,20 +350,19 @@ int RunInstaller(const std::vector<std::string>& args, const InstallerContext& c
     std::optional<KindNames> installed = ParseKindNames(*old, problem);
     std::optional<KindNames> fresh = ParseKindNames(f.data, problem);
     if (!installed || !fresh) continue;
-    if (const std::optional<std::string> reused =
-            TypeConflict(installed->Current(), fresh->Current())) {
-      err += "The library asks question \"" + *reused + "\" of " + f.path +
-             " with another type than the installed kind; nothing was written\n";
-      return kFailed;
-    }
-    for (auto v = installed->versions.rbegin(); v != installed->versions.rend(); ++v) {
-      if (fresh->FingerprintClash(*v) != nullptr) {
+    std::string reused;
+    switch (KeepInstalledLists(*installed, *fresh, reused)) {
+      case KeptLists::kTypeChanged:
+        err += "The library asks question \"" + reused + "\" of " + f.path +
+               " with another type than the installed kind; nothing was written\n";
+        return kFailed;
+      case KeptLists::kFingerprintClash:
         err += "The library's questions of " + f.path +
                " have the fingerprint of another list of the installed kind, so its documents "
                "would be read as the wrong list's; nothing was written\n";
         return kFailed;
-      }
-      if (fresh->Version(v->fingerprint) == nullptr) fresh->versions.push_back(*v);
+      case KeptLists::kKept:
+        break;
     }
     f.data = FormatKindNames(*fresh);
   }

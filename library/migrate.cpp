@@ -19,6 +19,22 @@ std::optional<std::string> TypeConflict(const QuestionList& from, const Question
   return std::nullopt;
 }
 
+KeptLists KeepInstalledLists(const KindNames& installed, KindNames& fresh, std::string& question) {
+  if (const std::optional<std::string> name = TypeConflict(installed.Current(), fresh.Current())) {
+    question = *name;
+    return KeptLists::kTypeChanged;
+  }
+  for (const QuestionList& v : installed.versions) {
+    if (fresh.FingerprintClash(v) != nullptr) return KeptLists::kFingerprintClash;
+  }
+  KindNames kept = installed;
+  for (auto v = fresh.versions.rbegin(); v != fresh.versions.rend(); ++v) {
+    kept.MakeCurrent(v->questions);
+  }
+  fresh = std::move(kept);
+  return KeptLists::kKept;
+}
+
 MovedAnswers MoveAnswers(const QuestionList& from, const QuestionList& to,
                          const DocumentFile& document, const QuestionStateFile& states) {
   std::map<std::string, size_t> position;

@@ -18,6 +18,18 @@ namespace vd {
 // The name of a question that `to` asks with another type than `from`; nullopt when none.
 std::optional<std::string> TypeConflict(const QuestionList& from, const QuestionList& to);
 
+// What keeping an installed kind's lists in its new names file found.
+enum class KeptLists {
+  kKept,
+  kTypeChanged,       // a question name is now of another type
+  kFingerprintClash,  // an installed list has a new one's fingerprint, other questions
+};
+// `fresh`, a kind's names as built now, with the older lists of `installed`
+// after its own, newest first, so that documents saved with any of them can
+// still be moved by name. Refused with `fresh` as it was (and `question` naming
+// the question of kTypeChanged) when the documents could not be told apart.
+KeptLists KeepInstalledLists(const KindNames& installed, KindNames& fresh, std::string& question);
+
 struct MovedAnswers {
   DocumentFile document;
   QuestionStateFile states;

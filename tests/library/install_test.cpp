@@ -315,6 +315,25 @@ TEST_F(InstallTest, AnInstalledListWithTheLibrarysFingerprintIsRefused) {
   EXPECT_EQ(Installed("LIBRARY/WILL.NAM"), FormatKindNames(installed));
 }
 
+// The lists installed before stay after the library's own, newest first, as a
+// build into the office keeps them.
+TEST_F(InstallTest, TheInstalledListsStayNewestFirst) {
+  ASSERT_EQ(Install({temp / "office"}), 0) << err;
+  std::string problem;
+  const std::optional<KindNames> built = ParseKindNames(Built("WILL.NAM"), problem);
+  ASSERT_TRUE(built) << problem;
+  KindNames installed;
+  installed.MakeCurrent({{"older", 2}});
+  installed.MakeCurrent({{"newer", 2}});
+  temp.Write("office/LIBRARY/WILL.NAM", FormatKindNames(installed));
+  ASSERT_EQ(Install({"--force", temp / "office"}), 0) << err;
+  const std::optional<KindNames> now = ParseKindNames(Installed("LIBRARY/WILL.NAM"), problem);
+  ASSERT_TRUE(now) << problem;
+  std::vector<std::string> first;
+  for (const QuestionList& v : now->versions) first.push_back(v.questions[0].name);
+  EXPECT_EQ(first, (std::vector<std::string>{built->Current().questions[0].name, "newer", "older"}));
+}
+
 TEST_F(InstallTest, NothingExistingIsReplacedWithoutForce) {
   ASSERT_EQ(Install({temp / "office"}), 0) << err;
   temp.Write("office/VERDANO.CFG", "saved defaults");
