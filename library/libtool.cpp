@@ -345,21 +345,22 @@ int Build(DocumentFileAccess& files, const std::string& library, const std::stri
     std::optional<KindNames> current = ParseKindNames(data, fresh);
     // Documents keep their answers by name: a name that changes its type
     // would give an answer to a question that cannot hold it.
-    if (const std::optional<std::string> reused =
-            TypeConflict(names->Current(), current->Current())) {
-      err += JoinPath(places->Of(name), name) + ": question \"" + *reused +
-             "\" is of another type than before; give it a new name (nothing was written)\n";
-      return kFailed;
+    std::string reused;
+    switch (KeepInstalledLists(*names, *current, reused)) {
+      case KeptLists::kTypeChanged:
+        err += JoinPath(places->Of(name), name) + ": question \"" + reused +
+               "\" is of another type than before; give it a new name (nothing was written)\n";
+        return kFailed;
+      case KeptLists::kFingerprintClash:
+        err += JoinPath(places->Of(name), name) +
+               ": the questions have the fingerprint of an earlier list of the kind, so its "
+               "documents would be read as the new list's; rename or add a question (nothing was "
+               "written)\n";
+        return kFailed;
+      case KeptLists::kKept:
+        break;
     }
-    if (names->FingerprintClash(current->Current()) != nullptr) {
-      err += JoinPath(places->Of(name), name) +
-             ": the questions have the fingerprint of an earlier list of the kind, so its "
-             "documents would be read as the new list's; rename or add a question (nothing was "
-             "written)\n";
-      return kFailed;
-    }
-    names->MakeCurrent(current->Current().questions);
-    data = FormatKindNames(*names);
+    data = FormatKindNames(*current);
   }
   // One commit: a kind's new question texts beside its old conditions, types
   // or names would put the answers typed into it under other questions.
