@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
 #include "platform/fd_write.h"
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -198,30 +199,11 @@ class SerialDevice final : public FdDevice {
   bool afterCarriageReturn_ = false;
 };
 
-// The program's host path: an absolute name as it is, a bare name looked up in
-// the absolute entries of PATH only. An empty or relative entry (or a relative
-// name) would run a program planted in the office under the spooler's name.
+// A relative name (one holding "/" but not starting with it) would run a
+// program planted in the office under the spooler's name.
 std::optional<std::string> FindProgram(const std::string& name) {
-  if (name.empty()) return std::nullopt;
-  if (name.find('/') != name.npos) {
-    if (name[0] != '/' || access(name.c_str(), X_OK) != 0) return std::nullopt;
-    return name;
-  }
-  const char* path = getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  while (true) {
-    const size_t colon = dirs.find(':');
-    const std::string dir(dirs.substr(0, colon));
-    if (!dir.empty() && dir[0] == '/') {
-      const std::string candidate = dir + "/" + name;
-      struct stat st;
-      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-          access(candidate.c_str(), X_OK) == 0)
-        return candidate;
-    }
-    if (colon == dirs.npos) return std::nullopt;
-    dirs.remove_prefix(colon + 1);
-  }
+  if (name.find('/') != name.npos && name[0] != '/') return std::nullopt;
+  return FindHostProgram(name);
 }
 
 // The spooler's exit status as the layer's code: 0, 68 when it could not run the
