@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/dos.h"
@@ -72,9 +73,12 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
     return true;
   }
   HostFileSystem& fs = ToolHostFileSystem();
+  // An interrupted earlier save is finished first, once in each folder.
+  std::set<std::string> folders;
+  for (const HostFileWrite& f : files) folders.insert(FolderOfPath(f.path));
+  for (const std::string& folder : folders) RemoveDeadTemporaries(fs, folder);
   std::vector<HostReplace> replaces;
   for (const HostFileWrite& f : files) {
-    RemoveDeadTemporaries(fs, FolderOfPath(f.path));
     struct stat st;
     std::optional<uint32_t> mode;
     if (stat(f.path.c_str(), &st) == 0) mode = static_cast<uint32_t>(st.st_mode & 07777);
