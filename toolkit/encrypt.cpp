@@ -23,6 +23,13 @@ bool CanScramble(char c, std::string_view key) {
   return Code(c) <= kHighestUnmoved || Code(c) + ScrambleShift(key) <= 255;
 }
 
+bool CanScrambleAll(std::string_view text, std::string_view key) {
+  for (const char c : text) {
+    if (!CanScramble(c, key)) return false;
+  }
+  return true;
+}
+
 bool Scramble(std::string& text, std::string_view key) {
   const int shift = ScrambleShift(key);
   bool all = true;

@@ -15,6 +15,8 @@ int ScrambleShift(std::string_view key);
 // False when `c` has no scrambled form under `key` (its code plus the shift
 // would pass 255). Input fields refuse such characters.
 bool CanScramble(char c, std::string_view key);
+// Whether every character of `text` has a scrambled form under `key`.
+bool CanScrambleAll(std::string_view text, std::string_view key);
 
 // In place, length unchanged. Returns false when the text held a character that
 // CanScramble rejects; such characters are left as they are.
