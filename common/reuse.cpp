@@ -1,5 +1,6 @@
 #include "common/reuse.h"
 
+#include <algorithm>
 #include <map>
 
 #include "common/comvars.h"
@@ -24,11 +25,19 @@ std::optional<QuestionKind> EntryOf(int type) {
   }
 }
 
-bool Scrambles(std::string_view text, std::string_view key) {
-  for (const char c : text) {
-    if (!CanScramble(c, key)) return false;
-  }
-  return true;
+// The entry each question of a list answers in, by name.
+using EntriesByName = std::map<std::string, std::optional<QuestionKind>>;
+
+EntriesByName EntriesOf(const QuestionList& list) {
+  EntriesByName entries;
+  for (const NamedQuestion& q : list.questions) entries.emplace(q.name, EntryOf(q.type));
+  return entries;
+}
+
+// Whether `entries` holds a question of `q`'s name with an entry of the same kind.
+bool SharesEntry(const EntriesByName& entries, const NamedQuestion& q) {
+  const auto it = entries.find(q.name);
+  return it != entries.end() && it->second && it->second == EntryOf(q.type);
 }
 
 struct SavedDocument {
@@ -79,16 +88,12 @@ bool ForAnotherDocument(std::string_view data, std::string_view documentFile,
 std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
                                           const std::vector<std::string>& answers,
                                           const QuestionList& to, std::string_view password) {
-  std::map<std::string, std::optional<QuestionKind>> entries;
-  for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
+  const EntriesByName entries = EntriesOf(to);
   std::vector<ReusedAnswer> reusable;
   for (size_t i = 0; i < from.questions.size() && i < answers.size(); ++i) {
     const NamedQuestion& q = from.questions[i];
-    const auto it = entries.find(q.name);
-    if (it == entries.end() || !it->second || it->second != EntryOf(q.type)) {
-      continue;
-    }
-    if (answers[i].empty() || !Scrambles(answers[i], password)) continue;
+    if (!SharesEntry(entries, q)) continue;
+    if (answers[i].empty() || !CanScrambleAll(answers[i], password)) continue;
     reusable.push_back({q.name, answers[i]});
   }
   return reusable;
@@ -96,8 +101,7 @@ std::vector<ReusedAnswer> ReusableAnswers(const QuestionList& from,
 
 std::vector<ReuseCandidate> FindReuseCandidates(Dos& dos, const std::string& folder,
                                                 const QuestionList& to, std::string_view exclude) {
-  std::map<std::string, std::optional<QuestionKind>> entries;
-  for (const NamedQuestion& q : to.questions) entries.emplace(q.name, EntryOf(q.type));
+  const EntriesByName entries = EntriesOf(to);
   std::vector<ReuseCandidate> found;
   for (const std::string& padded : dos.ReadFileNames(folder + "*.*", 10000)) {
     const std::string name = TrimBlanks(padded);
@@ -106,12 +110,10 @@ std::vector<ReuseCandidate> FindReuseCandidates(Dos& dos, const std::string& fol
     if (DosUpper(documentFile) == DosUpper(exclude)) continue;
     const std::optional<SavedDocument> saved = ReadSavedDocument(dos, documentFile);
     if (!saved) continue;
-    for (const NamedQuestion& q : saved->list->questions) {
-      const auto it = entries.find(q.name);
-      if (it != entries.end() && it->second && it->second == EntryOf(q.type)) {
-        found.push_back({documentFile, name});
-        break;
-      }
+    const std::vector<NamedQuestion>& asked = saved->list->questions;
+    if (std::any_of(asked.begin(), asked.end(),
+                    [&](const NamedQuestion& q) { return SharesEntry(entries, q); })) {
+      found.push_back({documentFile, name});
     }
   }
   return found;
