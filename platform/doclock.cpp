@@ -37,11 +37,6 @@ std::optional<int64_t> Number(std::string_view text) {
   return value;
 }
 
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 DocumentLockOwner Ourselves(HostFileSystem& fs) {
   DocumentLockOwner me;
   me.host = Clean(fs.HostName());
@@ -74,7 +69,7 @@ bool Stale(HostFileSystem& fs, const std::optional<DocumentLockOwner>& holder,
 bool Create(HostFileSystem& fs, const std::string& lockPath, const DocumentLockOwner& me,
             int& failure) {
   std::string temp;
-  const int fd = CreateTemporaryFile(fs, Folder(lockPath), temp);
+  const int fd = CreateTemporaryFile(fs, HostFolderOf(lockPath), temp);
   if (fd < 0) {
     failure = errno;
     return false;
@@ -191,7 +186,7 @@ LockResult LockDocumentFile(HostFileSystem& fs, const std::string& lockPath,
     // A stale lock goes, but only the one judged: it is moved aside first, and
     // put back if another program replaced it meanwhile.
     std::string aside;
-    const int fd = CreateTemporaryFile(fs, Folder(lockPath), aside, ".BAK");
+    const int fd = CreateTemporaryFile(fs, HostFolderOf(lockPath), aside, ".BAK");
     if (fd < 0) {
       error = DosErrorFromErrno(errno);
       return LockResult::kFailed;

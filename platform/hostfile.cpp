@@ -43,8 +43,7 @@ std::optional<std::string> ReadHostFile(const std::string& path, int& error) {
 
 bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& error, bool flush) {
   HostFileSystem& fs = ToolHostFileSystem();
-  const size_t slash = path.rfind('/');
-  RemoveDeadTemporaries(fs, slash == std::string::npos ? std::string() : path.substr(0, slash));
+  RemoveDeadTemporaries(fs, HostFolderOf(path));
   const HostReplace file{path, data, std::nullopt, flush};
   size_t failedAt = 0;
   if (!ReplaceHostFiles(fs, {&file, 1}, {}, failedAt, error)) return false;
@@ -54,15 +53,8 @@ bool WriteHostFileAtomic(const std::string& path, std::string_view data, int& er
 
 namespace {
 
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string JournalOfPath(const std::string& lastPath) {
-  const size_t slash = lastPath.rfind('/');
-  return SaveJournalPath(FolderOfPath(lastPath),
-                         slash == std::string::npos ? lastPath : lastPath.substr(slash + 1));
+  return SaveJournalPath(HostFolderOf(lastPath), HostEntryOf(lastPath));
 }
 
 }  // namespace
@@ -75,7 +67,7 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
   HostFileSystem& fs = ToolHostFileSystem();
   // An interrupted earlier save is finished first, once in each folder.
   std::set<std::string> folders;
-  for (const HostFileWrite& f : files) folders.insert(FolderOfPath(f.path));
+  for (const HostFileWrite& f : files) folders.insert(HostFolderOf(f.path));
   for (const std::string& folder : folders) RemoveDeadTemporaries(fs, folder);
   std::vector<HostReplace> replaces;
   for (const HostFileWrite& f : files) {
@@ -93,7 +85,7 @@ bool WriteHostFilesAtomic(const std::vector<HostFileWrite>& files, size_t& faile
 bool FinishHostFileSet(const std::string& lastPath, int& error) {
   HostFileSystem& fs = ToolHostFileSystem();
   if (!FinishSavedSet(fs, JournalOfPath(lastPath), error)) return false;
-  RemoveDeadTemporaries(fs, FolderOfPath(lastPath));
+  RemoveDeadTemporaries(fs, HostFolderOf(lastPath));
   return true;
 }
 

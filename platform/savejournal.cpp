@@ -15,16 +15,6 @@ namespace {
 constexpr std::string_view kJournalHeader = "VERDANO SAVE 1";
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string EntryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Join(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   std::string out = folder;
@@ -90,7 +80,7 @@ std::optional<std::string> Unescape(std::string_view text) {
 
 // A name alone when it lies in the folder, else the whole path.
 std::string StoredName(const std::string& path, const std::string& folder) {
-  return FolderOf(path) == folder ? EntryOf(path) : path;
+  return HostFolderOf(path) == folder ? HostEntryOf(path) : path;
 }
 
 std::optional<std::string> StoredPath(std::string_view field, const std::string& folder) {
@@ -194,6 +184,16 @@ void SyncFolders(HostFileSystem& fs, const std::set<std::string>& folders) {
 
 }  // namespace
 
+std::string HostFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string HostEntryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int CreateTemporaryFile(HostFileSystem& fs, const std::string& folder, std::string& name,
                         std::string_view suffix) {
   return CreateBeside(fs, folder, suffix, name);
@@ -235,8 +235,8 @@ std::optional<SaveJournal> ParseSaveJournal(std::string_view bytes, const std::s
     std::optional<std::string> temp = StoredPath(line.substr(0, blank), folder);
     std::optional<std::string> target = StoredPath(line.substr(blank + 1), folder);
     // Only a temporary file of a save may be renamed, and only in its own folder.
-    if (!temp || !target || !ParseTemporaryName(EntryOf(*temp)) ||
-        FolderOf(*temp) != FolderOf(*target) || EntryOf(*target).empty())
+    if (!temp || !target || !ParseTemporaryName(HostEntryOf(*temp)) ||
+        HostFolderOf(*temp) != HostFolderOf(*target) || HostEntryOf(*target).empty())
       return std::nullopt;
     journal.entries.push_back({std::move(*temp), std::move(*target)});
   }
@@ -306,13 +306,13 @@ bool ReplaceHostFiles(HostFileSystem& fs, std::span<const HostReplace> files,
     return false;
   };
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string folder = FolderOf(files[i].target);
+    const std::string folder = HostFolderOf(files[i].target);
     folders.insert(folder);
     if (!WriteTemporary(fs, folder, files[i].mode, files[i].data, temps[i], files[i].flush))
       return fail(i, errno, true);
   }
   SaveJournal journal;
-  const std::string journalFolder = FolderOf(journalPath);
+  const std::string journalFolder = HostFolderOf(journalPath);
   if (journaled) {
     for (size_t i = 0; i < files.size(); ++i)
       journal.entries.push_back({temps[i], files[i].target});
@@ -362,7 +362,7 @@ bool FinishSavedSet(HostFileSystem& fs, const std::string& journalPath, int& err
     error = DosErrorFromErrno(errno);
     return false;
   }
-  const std::string folder = FolderOf(journalPath);
+  const std::string folder = HostFolderOf(journalPath);
   const std::optional<SaveJournal> journal = ParseSaveJournal(*bytes, folder);
   if (!journal) {
     error = errnum::kPathFileAccessError;
@@ -375,7 +375,7 @@ bool FinishSavedSet(HostFileSystem& fs, const std::string& journalPath, int& err
     return false;
   }
   std::set<std::string> folders{folder};
-  for (const SaveJournal::Entry& e : journal->entries) folders.insert(FolderOf(e.target));
+  for (const SaveJournal::Entry& e : journal->entries) folders.insert(HostFolderOf(e.target));
   SyncFolders(fs, folders);
   if (fs.Unlink(journalPath) != 0 && errno != ENOENT) {
     error = DosErrorFromErrno(errno);

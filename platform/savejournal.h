@@ -45,6 +45,10 @@ std::string FormatSaveJournal(const SaveJournal& journal, const std::string& fol
 // ours lying beside its target. Names stored alone are taken in `folder`.
 std::optional<SaveJournal> ParseSaveJournal(std::string_view bytes, const std::string& folder);
 
+// The folder of a host path (empty for a bare name) and the entry in it.
+std::string HostFolderOf(const std::string& path);
+std::string HostEntryOf(const std::string& path);
+
 // The journal of the set whose last file is `lastEntry` (a host name) in `folder`.
 std::string SaveJournalPath(const std::string& folder, std::string_view lastEntry);
 
