@@ -360,11 +360,10 @@ TEST_F(SampleKindTest, ChangedQuestionsKeepEveryDocumentPrintingAsBefore) {
     std::ofstream(src + "/lease.yaml", std::ios::binary) << source;
   };
   const std::string witness = "  - name: witness\n    type: text\n    text: Who witnesses?\n";
+  const std::string original = dir.Read("src/lease.yaml");
+  const size_t furnishedAt = original.find("  - name: furnished");
   const std::string furnished =
-      dir.Read("src/lease.yaml")
-          .substr(dir.Read("src/lease.yaml").find("  - name: furnished"),
-                  dir.Read("src/lease.yaml").find("  - name: pets") -
-                      dir.Read("src/lease.yaml").find("  - name: furnished"));
+      original.substr(furnishedAt, original.find("  - name: pets") - furnishedAt);
   const struct {
     const char* what;
     std::function<void()> change;
