@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/figure.h"
+#include "bench/peak_memory.h"
 #include "common/comvars.h"
 #include "platform/input_event.h"
 #include "tests/e2e/office.h"
@@ -40,16 +41,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // VmHWM of the process in KiB, or -1 once it is no longer the document program
 // (it has gone, or has handed over to the main program by exec).
-long PeakKiB(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
+long DocumentPeakKiB(pid_t pid) {
   char exe[4096];
-  const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+  const ssize_t n =
+      readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
   if (n <= 0 || std::string(exe, static_cast<size_t>(n)) != DocumentPath()) return -1;
-  std::ifstream status(proc + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+  return PeakKiB(pid);
 }
 
 // Bytes the process has read so far (rchar), -1 when it cannot be read.
@@ -154,7 +151,7 @@ void WriteToDisk(PtySession& s, int format, Write& w) {
   long peak = 0;
   const bool completed = s.WaitFor(
       [&] {
-        peak = std::max(peak, PeakKiB(s.Pid()));
+        peak = std::max(peak, DocumentPeakKiB(s.Pid()));
         return s.Text(12, 30, 19) == "Printing Completed.";
       },
       "Printing Completed.", WriteLimitMs());
@@ -268,7 +265,7 @@ void RunOnce(int pages, Figures& f) {
       },
       "the mode menu after the preparation", kLongMs));
   f.prepareS = Seconds(start);
-  f.prepareKiB = PeakKiB(s.Pid());
+  f.prepareKiB = DocumentPeakKiB(s.Pid());
   // The keys of the preview on the longest, which the viewer cuts at 16,383 lines.
   std::string prepared;
   if (pages >= 5000) {
@@ -280,7 +277,7 @@ void RunOnce(int pages, Figures& f) {
   for (int format = 1; format <= 2; ++format) {
     Write& w = f.format[format - 1];
     WriteToDisk(s, format, w);
-    w.peakKiB = std::max(w.peakKiB, PeakKiB(s.Pid()));
+    w.peakKiB = std::max(w.peakKiB, DocumentPeakKiB(s.Pid()));
     const std::string kept = dir.path() + "/DOC" + std::to_string(format) + ".TXT";
     ASSERT_EQ(rename((dir.path() + "/DOC.TXT").c_str(), kept.c_str()), 0);
     w.bytes = FileBytes(kept);
@@ -294,7 +291,7 @@ void RunOnce(int pages, Figures& f) {
       [&] {
         // Read while the program is being replaced, VmHWM may already be the
         // new image's: the peak is the greatest reading.
-        const long now = PeakKiB(s.Pid());
+        const long now = DocumentPeakKiB(s.Pid());
         if (now < 0) return true;
         f.leavingKiB = std::max(f.leavingKiB, now);
         return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/figure.h"
+#include "bench/peak_memory.h"
 #include "platform/clock.h"
 #include "platform/input_event.h"
 #include "tests/e2e/office.h"
@@ -129,19 +130,6 @@ double FirstFrameMs(const std::string& command,
 void Row(const char* what, const char* program, double value) {
   std::printf("%-44s %-10s %8.2f\n", what, program, value);
   Figure("terminal", what, program, value);
-}
-
-// VmHWM of a running process in KiB, -1 when it cannot be read.
-long PeakKiB(pid_t pid) {
-  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-  if (status == nullptr) return -1;
-  long kib = -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
-  }
-  std::fclose(status);
-  return kib;
 }
 
 // Typed character, bar move, first frame and peak memory of a peer: its input
