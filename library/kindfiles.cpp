@@ -34,8 +34,7 @@ int TypeOutcomes(int typeCode) {
 }
 
 bool TypeHasAnswerLimit(int typeCode) {
-  return typeCode == qtype::kText || typeCode == 4 || typeCode == 6 || typeCode == 8 ||
-         typeCode == 9;
+  return KindOfType(typeCode) == QuestionKind::kText;
 }
 
 bool TypeHasCompareValue(int typeCode) {
