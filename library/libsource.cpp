@@ -8,6 +8,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/cp437.h"
+
 namespace vd {
 
 std::string FormatDiagnostic(const Diagnostic& d) {
@@ -152,21 +154,9 @@ class ScalarPlaces {
     places_.emplace_back(static_cast<int>(l) + 1, Column(l, b));
   }
   void PutUtf8(uint32_t cp, size_t l, size_t b) {
-    if (cp < 0x80) {
-      Put(static_cast<char>(cp), l, b);
-    } else if (cp < 0x800) {
-      Put(static_cast<char>(0xC0 | (cp >> 6)), l, b);
-      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
-    } else if (cp < 0x10000) {
-      Put(static_cast<char>(0xE0 | (cp >> 12)), l, b);
-      Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), l, b);
-      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
-    } else {
-      Put(static_cast<char>(0xF0 | (cp >> 18)), l, b);
-      Put(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)), l, b);
-      Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), l, b);
-      Put(static_cast<char>(0x80 | (cp & 0x3F)), l, b);
-    }
+    std::string bytes;
+    AppendUtf8(bytes, cp);
+    for (const char c : bytes) Put(c, l, b);
   }
   static bool Blank(char c) { return c == ' ' || c == '\t'; }
   size_t SkipBlanks(size_t l, size_t b) const {
