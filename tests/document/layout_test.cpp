@@ -112,6 +112,8 @@ TEST(LayoutFlowed, LeadingBlanksLongWordsCentredAndHalfLinePieces) {
       // goes on over further lines, a half-line piece always from the half line.
       {"{ABCDEFGHIJ}\r", 1, 6, {"ABCD", "EFGH", " IJ", ""}},
       {"{AB CDEF GH}\r", 1, 8, {"  AB", " CDEF", "  GH", ""}},
+      // A blank before an overlong word is no place to break: no empty line.
+      {"{ ABCDEFGHIJ}\r", 1, 6, {" ABC", "DEFG", " HIJ", ""}},
       {"|ab cd ef|\r", 3, 12, {Blanks(6) + "ab", Blanks(6) + "cd", Blanks(6) + "ef", ""}},
       {"|Ann Lee-Smith|\r", 1, 22, {Blanks(10) + "Ann", Blanks(10) + "Lee-Smith", ""}},
       {"ab Overlong", 1, 6, {"ab", "Over", "long"}},
