@@ -59,7 +59,8 @@ void MigrateDocuments(Dos& dos, const std::string& folder, std::string_view pass
 
 // The same for host paths, each a folder or one document file, seen through
 // `drives` (so that the data-file names in the state files resolve as the
-// programs resolve them): 0 when nothing was left, 1 with the report in `err`.
+// programs resolve them): the report in `out`; 0 when nothing was left, 1 when
+// a document was left or a path is missing (said in `err`).
 int MigrateHostPaths(const DriveMap& drives, const std::vector<std::string>& paths,
                      std::string_view passwordKey, std::string& out, std::string& err);
 
