@@ -12,18 +12,6 @@ std::string_view TextOf(std::string_view buffer) {
   return buffer.substr(0, TextEnd(buffer));
 }
 
-// A line feed without a carriage return before it, as editors on the host
-// write line ends, ends a line as carriage return and line feed do.
-std::string WithCrLfLineEnds(std::string text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kLf && (i == 0 || text[i - 1] != kCr)) out += kCr;
-    out += text[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 int CountLines(std::string_view buffer) {
@@ -106,7 +94,7 @@ int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block) {
     dos.SetDosError(textfile_error::kEmpty);
     return 0;
   }
-  block.bytes = WithCrLfLineEnds(std::move(*bytes));
+  block.bytes = std::move(*bytes);
   const int lines = CountLines(TextOf(block.bytes));
   block.valid = true;
   return lines;

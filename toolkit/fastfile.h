@@ -48,7 +48,7 @@ struct TextBlock {
 };
 
 // Reads the whole file into `block` and returns its number of lines (up to the
-// text end). A line feed alone is read as carriage return and line feed. On failure returns 0,
+// text end), its lines ended as NextLineLength ends them. On failure returns 0,
 // leaves the block invalid and sets the last DOS error: 62 empty file, 14 too large, 7 no memory,
 // or the open/read error.
 int LoadTextFile(Dos& dos, std::string_view fileName, TextBlock& block);
