@@ -149,7 +149,6 @@ class Dos {
   bool FinishFileSetOnly(std::string_view lastName);
   // The host path of the save journal of that set.
   std::optional<std::string> SaveJournalOf(std::string_view lastName);
-  HostFileSystem& HostFiles() { return fs_; }
 
   // The lock of a document in use (platform/doclock.h), beside the document
   // `name` (which need not exist yet). kHeld tells who has it in `holder`;
