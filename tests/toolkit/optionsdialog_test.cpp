@@ -81,8 +81,11 @@ TEST_F(OptionsDialogTest, KeysAndClicksMoveTheFocusAndSetTheValues) {
          t.Key(key::kTab), t.Key(key::kRight), t.Key(key::kTab), t.Key(key::kEnter);
        },
        kDialogAccept, 7, 1, 0},
-      {"out of range: the message, the focus stays, then Esc",
-       [](auto& t) { t.Type("12"), t.Key(key::kTab), t.Key(key::kEsc); }, kDialogCancel, 3, 0, 1},
+      {"out of range: the message, the focus stays for a number in range, then Esc",
+       [](auto& t) {
+         t.Type("12"), t.Key(key::kTab), t.Type("5"), t.Key(key::kTab), t.Key(key::kEsc);
+       },
+       kDialogCancel, 5, 0, 1},
       {"a click on the second option, then on Cancel",
        [](auto& t) { t.Click(5, 18), t.Click(7, 16); }, kDialogCancel, 3, 1, 0},
       {"Esc in the field drops what was typed", [](auto& t) { t.Type("5"), t.Key(key::kEsc); },
