@@ -167,19 +167,28 @@ int HalfRoundedEven(int width) {
   return static_cast<int>(std::nearbyint(width / 2.0));
 }
 
-// Ends the line where flowed text wraps; the next one starts at column 0,
-// its margin not yet written.
-void WrapLine(DocumentEngine& engine) {
+// Ends a line of flowed text, wrapped or at a hard return, or the page when
+// its text lines are full; the next line starts at column 0, its margin not
+// yet written. False when the run stopped at the page break.
+bool EndFlowedLine(DocumentEngine& engine, bool wrapped) {
   LayoutState& l = engine.layout;
   if (l.currentLine > l.lastTextLine) {
     PageBreak(engine);
-    if (engine.Stopped()) return;
-  } else {
-    WrappedLineEnd(engine);
-    ++l.currentLine;
+    return !engine.Stopped();
   }
-  Progress(engine);
+  if (wrapped) {
+    WrappedLineEnd(engine);
+  } else {
+    HardLineEnd(engine);
+  }
+  ++l.currentLine;
   l.column = 0;
+  return true;
+}
+
+// Ends the line where flowed text wraps.
+void WrapLine(DocumentEngine& engine) {
+  if (EndFlowedLine(engine, true)) Progress(engine);
 }
 
 // Writes the word buffer, on a new line when it does not fit on this one; a
@@ -273,14 +282,7 @@ void LayoutFlowed(DocumentEngine& engine, int c) {
       ++l.column;
     }
   } else if (c == '\r') {
-    if (l.currentLine > l.lastTextLine) {
-      PageBreak(engine);
-      if (engine.Stopped()) return;
-    } else {
-      HardLineEnd(engine);
-      ++l.currentLine;
-      l.column = 0;
-    }
+    if (!EndFlowedLine(engine, false)) return;
   }
   Progress(engine);
   done();
