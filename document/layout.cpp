@@ -596,6 +596,12 @@ RunResult GenerateDocument(DocumentEngine& engine, const LayoutSettings& setting
   }
   Flush(engine);
   if (engine.failed) return stop();
+  // The rest was dropped for a cancel that no later Esc check saw: no
+  // completion for a document that did not reach the printer whole.
+  if (engine.output && engine.output->GivenUp()) {
+    engine.cancelRequest = true;
+    return stop();
+  }
   if (engine.output && !engine.output->Close()) {
     OutputFailed(engine);
     return stop();

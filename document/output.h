@@ -28,6 +28,8 @@ class OutputSink {
   // The output is given up (a cancel or a failure): a file written in place of
   // another is dropped and the old one stays. A port is simply closed.
   virtual void Discard() { Close(); }
+  // A cancel gave up a stalled wait: what came after it was dropped.
+  virtual bool GivenUp() const { return false; }
   virtual int Error() const = 0;
   // What went wrong in words, where an error number says too little; empty
   // when the error number says it.

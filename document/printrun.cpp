@@ -56,6 +56,7 @@ class DeviceSink final : public OutputSink {
     return error_ == 0;
   }
   int Error() const override { return error_; }
+  bool GivenUp() const override { return givenUp_; }
 
  private:
   // A wait given up for a cancel is no failure: the rest is dropped while the

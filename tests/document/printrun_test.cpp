@@ -347,6 +347,19 @@ TEST(PrintRunCancel, EscBetweenStepsManualFeedAndWriteFailure) {
   EXPECT_NE(atPrompt.find("Page 1  X"), std::string::npos);  // at the printer before the prompt
   EXPECT_EQ(manual.devices.At(3).written.find("Page 2"), std::string::npos);
 
+  // A cancel that gave up a stalled printer's wait in the last page drops the
+  // rest: the run is cancelled, not completed, though no Esc check came after.
+  bool done = false;
+  EngineHooks noInterrupt;
+  noInterrupt.completion = [&] { done = true; };
+  PrintFixture stalled(Doc({"one", "two"}), noInterrupt);
+  stalled.devices.At(1).writeError = kDeviceWaitGivenUp;
+  stalled.devices.At(1).failAfterBytes = 10;
+  EXPECT_EQ(stalled.Print(Settings(1)), PrintRunResult::kCancelled);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(stalled.devices.At(1).closes, 1);
+  EXPECT_TRUE(stalled.run.failures.empty());
+
   // A write that fails mid-run leaves to the main program.
   PrintFixture broken(Doc({"one", "two"}));
   broken.devices.At(1).writeError = 25;
