@@ -6,17 +6,6 @@
 #include "toolkit/encrypt.h"
 
 namespace vd {
-namespace {
-
-bool Scrambles(std::string_view text, std::string_view key) {
-  for (const char c : text) {
-    if (!CanScramble(c, key)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<InterviewFailure> LoadAnswers(Interview& interview) {
   if (interview.vars.newInterviewFlag == 1) return std::nullopt;
   std::string text;
@@ -146,9 +135,9 @@ std::optional<AnswerSetFiles> FormatAnswerSet(const Interview& interview,
   const std::string& password = interview.documentPassword;
   DocumentFile document;
   document.password = password;
-  bool storable = !password.empty() && Scrambles(password, interview.passwordKey);
+  bool storable = !password.empty() && CanScrambleAll(password, interview.passwordKey);
   for (int k = 1; k <= data.count && storable; ++k) {
-    storable = Scrambles(state.answers[static_cast<size_t>(k)], password);
+    storable = CanScrambleAll(state.answers[static_cast<size_t>(k)], password);
     document.answers.push_back(state.answers[static_cast<size_t>(k)]);
   }
   if (!storable) {
